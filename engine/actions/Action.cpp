@@ -1,0 +1,52 @@
+#include "engine/actions/Action.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+    originalTarget_ = target;
+    running_ = true;
+}
+
+void Action::stop() {
+    running_ = false;
+    target_ = nullptr;
+}
+
+void FiniteTimeAction::updateTime(double elapsed) {
+    const double t = duration_ > 0 ? std::clamp(elapsed / duration_, 0.0, 1.0) : 1.0;
+    update(static_cast<float>(t));
+}
+
+bool ActionInterval::initWithDuration(float duration) {
+    setDuration(duration);
+    return true;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+}
+
+void ActionInterval::step(float dt) {
+    elapsed_ += dt;
+    updateTime(elapsed_);
+}
+
+bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+}
+
+void ActionInstant::step(float) { updateTime(0); }
+
+void ActionInstant::updateTime(double) {
+    update(1);
+    done_ = true;
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Node;
+
+// Hooks, in the order the engine calls them: startWithTarget (when the action starts on its
+// target), step (each frame, from the action manager) which calls update, and stop (when it has
+// finished or is stopped). Game code may subclass any of them.
+class Action : public Ref {
+public:
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    virtual void step(float dt) = 0;
+    // t runs from 0 to 1 over the action's life.
+    virtual void update(float t) { (void)t; }
+    virtual bool isDone() const = 0;
+
+    Node* getTarget() const { return target_; }
+    Node* getOriginalTarget() const { return originalTarget_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    // Started and not yet stopped.
+    bool isRunning() const { return running_; }
+
+protected:
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = -1;
+    bool running_ = false;
+};
+
+// An action with a known duration, which sequences, spawns and repeats can hold.
+class FiniteTimeAction : public Action {
+public:
+    double getDuration() const { return duration_; }
+    void setDuration(double d) { duration_ = d > 0 ? d : 0; }
+    // Brings the action to `elapsed` seconds after its start (parents drive children this way).
+    virtual void updateTime(double elapsed);
+
+protected:
+    double duration_ = 0;
+};
+
+// An action that lasts a duration (negative durations are taken as 0).
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float duration);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    double getElapsed() const { return elapsed_; }
+
+protected:
+    double elapsed_ = 0;
+};
+
+// An action that happens at once.
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    void updateTime(double elapsed) override;
+
+protected:
+    bool done_ = false;
+};
+
+// Time comparisons forgive the rounding of many added frame times.
+inline constexpr double kTimeEpsilon = 1e-6;
+
+} // namespace engine

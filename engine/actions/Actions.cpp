@@ -1,0 +1,570 @@
+#include "engine/actions/Actions.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+template <typename T, typename... Args> T* make(Args&&... args) {
+    T* a = new T();
+    if (!a->init(static_cast<Args&&>(args)...)) {
+        delete a;
+        return nullptr;
+    }
+    a->autorelease();
+    return a;
+}
+
+void retainAll(const std::vector<FiniteTimeAction*>& list) {
+    for (FiniteTimeAction* a : list) a->retain();
+}
+void releaseAll(std::vector<FiniteTimeAction*>& list) {
+    for (FiniteTimeAction* a : list) a->release();
+    list.clear();
+}
+std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& list) {
+    std::vector<FiniteTimeAction*> out;
+    for (FiniteTimeAction* a : list)
+        if (a) out.push_back(a);
+    return out;
+}
+// A Repeat of a zero-duration action runs it at most this often, so a huge count cannot hang a frame.
+constexpr uint64_t kMaxInstantRepeats = 100000;
+} // namespace
+
+DelayTime* DelayTime::create(float duration) {
+    auto* a = new DelayTime();
+    a->initWithDuration(duration);
+    a->autorelease();
+    return a;
+}
+
+// Moves
+
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return make<MoveBy>(duration, delta); }
+
+bool MoveBy::init(float duration, const Vec2& delta) {
+    initWithDuration(duration);
+    delta_ = delta;
+    return true;
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = previous_ = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (!target_) return;
+    // Moves that run together add up: keep what others changed since the last update.
+    const Vec2 current = target_->getPosition();
+    start_ += current - previous_;
+    previous_ = start_ + delta_ * t;
+    target_->setPosition(previous_);
+}
+
+MoveTo* MoveTo::create(float duration, const Vec2& position) { return make<MoveTo>(duration, position); }
+
+bool MoveTo::init(float duration, const Vec2& position) {
+    initWithDuration(duration);
+    end_ = position;
+    return true;
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    MoveBy::startWithTarget(target);
+    delta_ = end_ - target->getPosition();
+}
+
+// Scales
+
+ScaleTo* ScaleTo::create(float duration, float scale) { return make<ScaleTo>(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return make<ScaleTo>(duration, sx, sy); }
+
+bool ScaleTo::init(float duration, float sx, float sy) {
+    initWithDuration(duration);
+    endX_ = sx;
+    endY_ = sy;
+    return true;
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startX_ = target->getScaleX();
+    startY_ = target->getScaleY();
+}
+
+void ScaleTo::update(float t) {
+    if (target_) target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
+}
+
+ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+
+ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
+    auto* a = new ScaleBy();
+    a->init(duration, sx, sy);
+    a->byX_ = sx;
+    a->byY_ = sy;
+    a->autorelease();
+    return a;
+}
+
+void ScaleBy::startWithTarget(Node* target) {
+    ScaleTo::startWithTarget(target);
+    endX_ = startX_ * byX_;
+    endY_ = startY_ * byY_;
+}
+
+// Rotations
+
+RotateBy* RotateBy::create(float duration, float degrees) { return make<RotateBy>(duration, degrees); }
+
+bool RotateBy::init(float duration, float degrees) {
+    initWithDuration(duration);
+    angle_ = degrees;
+    return true;
+}
+
+void RotateBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getRotation();
+}
+
+void RotateBy::update(float t) {
+    if (target_) target_->setRotation(start_ + angle_ * t);
+}
+
+RotateTo* RotateTo::create(float duration, float degrees) { return make<RotateTo>(duration, degrees); }
+
+bool RotateTo::init(float duration, float degrees) {
+    initWithDuration(duration);
+    end_ = degrees;
+    return true;
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getRotation();
+}
+
+void RotateTo::update(float t) {
+    if (target_) target_->setRotation(start_ + (end_ - start_) * t);
+}
+
+// Opacity and colour
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return make<FadeTo>(duration, opacity); }
+
+bool FadeTo::init(float duration, uint8_t opacity) {
+    initWithDuration(duration);
+    to_ = opacity;
+    return true;
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    from_ = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (!target_) return;
+    const float v = from_ + (static_cast<float>(to_) - from_) * t;
+    target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
+}
+
+FadeIn* FadeIn::create(float duration) {
+    auto* a = new FadeIn();
+    a->init(duration, 255);
+    a->autorelease();
+    return a;
+}
+
+FadeOut* FadeOut::create(float duration) {
+    auto* a = new FadeOut();
+    a->init(duration, 0);
+    a->autorelease();
+    return a;
+}
+
+TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
+    return make<TintTo>(duration, Color3B{r, g, b});
+}
+
+bool TintTo::init(float duration, Color3B to) {
+    initWithDuration(duration);
+    to_ = to;
+    return true;
+}
+
+void TintTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    from_ = target->getColor();
+}
+
+void TintTo::update(float t) {
+    if (!target_) return;
+    auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); };
+    target_->setColor({mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)});
+}
+
+// Instants
+
+Place* Place::create(const Vec2& position) { return make<Place>(position); }
+
+bool Place::init(const Vec2& position) {
+    position_ = position;
+    return true;
+}
+
+void Place::update(float) {
+    if (target_) target_->setPosition(position_);
+}
+
+Show* Show::create() { return make<Show>(); }
+void Show::update(float) {
+    if (target_) target_->setVisible(true);
+}
+
+Hide* Hide::create() { return make<Hide>(); }
+void Hide::update(float) {
+    if (target_) target_->setVisible(false);
+}
+
+CallFunc* CallFunc::create(std::function<void()> func) { return make<CallFunc>(std::move(func)); }
+
+bool CallFunc::init(std::function<void()> func) {
+    func_ = std::move(func);
+    return true;
+}
+
+void CallFunc::update(float) {
+    if (func_) func_();
+}
+
+CallFuncN* CallFuncN::create(std::function<void(Node*)> func) { return make<CallFuncN>(std::move(func)); }
+
+bool CallFuncN::init(std::function<void(Node*)> func) {
+    func_ = std::move(func);
+    return true;
+}
+
+void CallFuncN::update(float) {
+    if (func_ && target_) func_(target_);
+}
+
+// Sequence
+
+Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    return make<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    actions_ = withoutNulls(actions);
+    retainAll(actions_);
+    double t = 0;
+    for (FiniteTimeAction* a : actions_) {
+        starts_.push_back(t);
+        t += a->getDuration();
+    }
+    setDuration(t);
+    return true;
+}
+
+Sequence::~Sequence() { releaseAll(actions_); }
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+void Sequence::stop() {
+    if (current_ < actions_.size() && currentStarted_ && actions_[current_]->isRunning()) actions_[current_]->stop();
+    ActionInterval::stop();
+}
+
+void Sequence::updateTime(double elapsed) {
+    while (current_ < actions_.size()) {
+        FiniteTimeAction* a = actions_[current_];
+        if (!currentStarted_) {
+            if (!target_) return;
+            a->startWithTarget(target_);
+            currentStarted_ = true;
+        }
+        const double local = elapsed - starts_[current_];
+        if (local + kTimeEpsilon >= a->getDuration()) {
+            a->updateTime(a->getDuration());
+            // The step may have stopped this sequence (a callback stopping its node's actions).
+            if (!running_) return;
+            if (a->isRunning()) a->stop();
+            ++current_;
+            currentStarted_ = false;
+        } else {
+            a->updateTime(local);
+            return;
+        }
+    }
+}
+
+// Spawn
+
+Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) { return make<Spawn>(actions); }
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    actions_ = withoutNulls(actions);
+    retainAll(actions_);
+    double longest = 0;
+    for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->getDuration());
+    setDuration(longest);
+    finished_.assign(actions_.size(), false);
+    return true;
+}
+
+Spawn::~Spawn() { releaseAll(actions_); }
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    finished_.assign(actions_.size(), false);
+    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < actions_.size(); ++i)
+        if (!finished_[i] && actions_[i]->isRunning()) actions_[i]->stop();
+    ActionInterval::stop();
+}
+
+void Spawn::updateTime(double elapsed) {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* a = actions_[i];
+        if (elapsed + kTimeEpsilon >= a->getDuration()) {
+            a->updateTime(a->getDuration());
+            if (!running_) return;
+            finished_[i] = true;
+            if (a->isRunning()) a->stop();
+        } else {
+            a->updateTime(elapsed);
+            if (!running_) return;
+        }
+    }
+}
+
+// Repeat
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
+    if (!action) {
+        log("Repeat: null action");
+        return nullptr;
+    }
+    return make<Repeat>(action, times);
+}
+
+bool Repeat::init(FiniteTimeAction* action, unsigned int times) {
+    inner_ = action;
+    inner_->retain();
+    times_ = times;
+    setDuration(action->getDuration() * static_cast<double>(times));
+    return true;
+}
+
+Repeat::~Repeat() { safeRelease(inner_); }
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    completed_ = 0;
+    if (times_ > 0) inner_->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    if (completed_ < times_ && inner_->isRunning()) inner_->stop();
+    ActionInterval::stop();
+}
+
+void Repeat::updateTime(double elapsed) {
+    if (completed_ >= times_) return;
+    const double d = inner_->getDuration();
+    uint64_t due;
+    if (d <= 0)
+        due = std::min<uint64_t>(times_, kMaxInstantRepeats);
+    else
+        due = std::min<uint64_t>(times_, static_cast<uint64_t>(std::floor((elapsed + kTimeEpsilon) / d)));
+    while (completed_ < due) {
+        inner_->updateTime(d);
+        if (!running_) return;
+        if (inner_->isRunning()) inner_->stop();
+        ++completed_;
+        if (completed_ < times_) {
+            if (!target_) return;
+            inner_->startWithTarget(target_);
+        }
+    }
+    if (completed_ < times_ && d > 0) inner_->updateTime(elapsed - static_cast<double>(completed_) * d);
+}
+
+// RepeatForever
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    if (!action) {
+        log("RepeatForever: null action");
+        return nullptr;
+    }
+    return make<RepeatForever>(action);
+}
+
+bool RepeatForever::init(FiniteTimeAction* action) {
+    inner_ = action;
+    inner_->retain();
+    return true;
+}
+
+RepeatForever::~RepeatForever() { safeRelease(inner_); }
+
+void RepeatForever::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    innerElapsed_ = 0;
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (inner_->isRunning()) inner_->stop();
+    ActionInterval::stop();
+}
+
+void RepeatForever::step(float dt) {
+    elapsed_ += dt;
+    innerElapsed_ += dt;
+    const double d = inner_->getDuration();
+    // A large frame time completes several rounds; a zero-length inner action runs once a frame.
+    int rounds = 0;
+    while (running_ && (d <= 0 || innerElapsed_ + kTimeEpsilon >= d) && rounds < 1000) {
+        inner_->updateTime(d);
+        if (!running_) return;
+        if (inner_->isRunning()) inner_->stop();
+        innerElapsed_ = d > 0 ? std::max(0.0, innerElapsed_ - d) : 0;
+        if (!target_) return;
+        inner_->startWithTarget(target_);
+        ++rounds;
+        if (d <= 0) return;
+    }
+    if (running_) inner_->updateTime(innerElapsed_);
+}
+
+// Easing
+
+bool ActionEase::init(ActionInterval* inner) {
+    if (!inner) return false;
+    inner_ = inner;
+    inner_->retain();
+    setDuration(inner->getDuration());
+    return true;
+}
+
+ActionEase::~ActionEase() { safeRelease(inner_); }
+
+void ActionEase::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void ActionEase::stop() {
+    if (inner_->isRunning()) inner_->stop();
+    ActionInterval::stop();
+}
+
+void ActionEase::update(float t) { inner_->updateTime(ease(t) * inner_->getDuration()); }
+
+EaseBounceOut* EaseBounceOut::create(ActionInterval* inner) {
+    if (!inner) {
+        log("EaseBounceOut: null action");
+        return nullptr;
+    }
+    return make<EaseBounceOut>(inner);
+}
+
+float EaseBounceOut::ease(float t) const {
+    if (t < 1 / 2.75f) return 7.5625f * t * t;
+    if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
+    t -= 2.625f / 2.75f;
+    return 7.5625f * t * t + 0.984375f;
+}
+
+// Frame animation
+
+Animation* Animation::create() { return make<Animation>(); }
+
+Animation* Animation::createWithFiles(const std::vector<std::string>& files, float delayPerUnit, unsigned int loops) {
+    Animation* a = create();
+    for (const std::string& f : files) a->addSpriteFrameWithFile(f);
+    a->setDelayPerUnit(delayPerUnit);
+    a->setLoops(loops);
+    return a;
+}
+
+Animate* Animate::create(Animation* animation) {
+    if (!animation) {
+        log("Animate: null animation");
+        return nullptr;
+    }
+    return make<Animate>(animation);
+}
+
+bool Animate::init(Animation* animation) {
+    animation_ = animation;
+    animation_->retain();
+    setDuration(animation->getDuration());
+    return true;
+}
+
+Animate::~Animate() {
+    safeRelease(animation_);
+    safeRelease(original_);
+}
+
+void Animate::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    shown_ = -1;
+    safeRelease(original_);
+    if (auto* sprite = dynamic_cast<Sprite*>(target); sprite && animation_->getRestoreOriginalFrame()) {
+        original_ = sprite->getTexture();
+        safeRetain(original_);
+    }
+}
+
+void Animate::stop() {
+    // Only a finished animation restores; the target may be going away otherwise.
+    if (original_ && target_ && elapsed_ + kTimeEpsilon >= duration_)
+        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setTexture(original_);
+    safeRelease(original_);
+    ActionInterval::stop();
+}
+
+void Animate::update(float t) {
+    auto* sprite = dynamic_cast<Sprite*>(target_);
+    const auto& files = animation_->getFiles();
+    if (!sprite || files.empty()) return;
+    const uint64_t n = files.size();
+    const uint64_t total = n * std::max(1u, animation_->getLoops());
+    uint64_t index = static_cast<uint64_t>(std::floor(t * static_cast<double>(total) + 1e-6));
+    if (index >= total) index = total - 1;
+    const int frame = static_cast<int>(index % n);
+    if (frame != shown_) {
+        shown_ = frame;
+        sprite->setTexture(files[static_cast<size_t>(frame)]);
+    }
+}
+
+} // namespace engine

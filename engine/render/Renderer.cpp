@@ -1,0 +1,41 @@
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+void Renderer::addTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                            const int* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0 || !vertices || !indices) return;
+    if (texture != texture_ || blend != blend_) {
+        flush();
+        texture_ = texture;
+        blend_ = blend;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    indices_.reserve(indices_.size() + static_cast<size_t>(indexCount));
+    for (int i = 0; i < indexCount; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) continue;
+        indices_.push_back(base + indices[i]);
+    }
+}
+
+void Renderer::addQuad(Texture2D* texture, BlendMode blend, const Vertex quad[4]) {
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+    addTriangles(texture, blend, quad, 4, kQuadIndices, 6);
+}
+
+void Renderer::flush() {
+    if (indices_.empty()) {
+        vertices_.clear();
+        return;
+    }
+    ++drawCalls_;
+    triangles_ += static_cast<int>(indices_.size() / 3);
+    if (backend_)
+        backend_->drawTriangles(texture_, blend_, vertices_.data(), static_cast<int>(vertices_.size()),
+                                indices_.data(), static_cast<int>(indices_.size()));
+    vertices_.clear();
+    indices_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Texture2D;
+
+enum class BlendMode : uint8_t { Alpha, Premultiplied, Additive, Multiply, Screen };
+
+// Position in design points (1024 x 768, origin bottom-left), texture coordinates 0..1 from the
+// picture's top-left, colour multiplied with the texel.
+struct Vertex {
+    float x, y;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+
+// Rasterises batches of triangles. Implemented by the SDL renderer backend (window or offscreen)
+// and by test backends.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void beginFrame(Color4B clear) = 0;
+    // texture may be null: solid colour triangles.
+    virtual void drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount) = 0;
+    virtual void endFrame() = 0;
+    // Forget the backend data of a texture that is going away.
+    virtual void releaseTexture(Texture2D& texture) = 0;
+};
+
+// Collects the frame's triangles; consecutive triangles of one texture and blend mode are handed to
+// the backend in one call. Without a backend, flush() just drops the batch (logic runs, benchmarks).
+class Renderer {
+public:
+    void setBackend(RenderBackend* backend) { backend_ = backend; }
+    RenderBackend* getBackend() const { return backend_; }
+
+    void addTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                      const int* indices, int indexCount);
+    // Corners in order bottom-left, bottom-right, top-left, top-right.
+    void addQuad(Texture2D* texture, BlendMode blend, const Vertex quad[4]);
+    void flush();
+
+    // Counters of the last frame, for tests and benchmarks.
+    int drawCalls() const { return drawCalls_; }
+    int trianglesSubmitted() const { return triangles_; }
+    void resetCounters() { drawCalls_ = 0; triangles_ = 0; }
+
+private:
+    RenderBackend* backend_ = nullptr;
+    Texture2D* texture_ = nullptr;
+    BlendMode blend_ = BlendMode::Alpha;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    int drawCalls_ = 0;
+    int triangles_ = 0;
+};
+
+} // namespace engine

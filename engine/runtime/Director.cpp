@@ -1,0 +1,157 @@
+#include "engine/runtime/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/runtime/Transition.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    static Director director;
+    return &director;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (running_ || next_) {
+        replaceScene(scene);
+        return;
+    }
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("replaceScene: null scene ignored");
+        return;
+    }
+    scene->retain();
+    safeRelease(next_);
+    next_ = scene;
+    if (onSceneRequested) {
+        auto* t = dynamic_cast<TransitionScene*>(scene);
+        onSceneRequested(t ? t->getInScene() : scene, t ? t->getDuration() : 0.0f);
+    }
+}
+
+bool Director::isInTransition() const { return running_ && running_->isTransition(); }
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    if (width > 0 && height > 0) design_ = Size(width, height);
+}
+
+void Director::setFrameSize(float width, float height) {
+    if (width > 0 && height > 0) frame_ = Size(width, height);
+}
+
+Vec2 Director::convertToGL(const Vec2& p) const {
+    return {p.x * design_.width / frame_.width, design_.height - p.y * design_.height / frame_.height};
+}
+
+Vec2 Director::convertToUI(const Vec2& p) const {
+    return {p.x * frame_.width / design_.width, (design_.height - p.y) * frame_.height / design_.height};
+}
+
+void Director::finishTransition() {
+    auto* t = static_cast<TransitionScene*>(running_);
+    Scene* in = t->getInScene();
+    in->retain();
+    running_ = in;
+    t->onExitTransitionDidStart();
+    t->onExit();
+    t->release();
+    in->onEnterTransitionDidFinish();
+    transitionElapsed_ = 0;
+    if (onSceneEntered) onSceneEntered(in);
+}
+
+void Director::setNextScene() {
+    // A request during a transition: the transition ends at once and the new request follows it.
+    if (isInTransition()) finishTransition();
+
+    Scene* incoming = next_;
+    next_ = nullptr;
+    auto* transition = incoming->isTransition() ? static_cast<TransitionScene*>(incoming) : nullptr;
+    if (transition) {
+        transition->begin(running_);
+        Scene* old = running_;
+        running_ = transition;
+        transitionElapsed_ = 0;
+        transition->onEnter();
+        // The old scene keeps running until the transition ends; the transition holds it now.
+        safeRelease(old);
+        if (transition->getDuration() <= 0) finishTransition();
+        return;
+    }
+    if (running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+        running_->release();
+    }
+    running_ = incoming;
+    if (!running_->isRunning()) running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+    if (onSceneEntered) onSceneEntered(running_);
+}
+
+void Director::mainLoop(float dt) {
+    if (dt < 0) dt = 0;
+    clock::advance(dt);
+    ++frames_;
+    EventDispatcher::instance().deliverQueued();
+    if (!paused_) {
+        Scheduler::instance().update(dt);
+        if (isInTransition()) {
+            transitionElapsed_ += dt;
+            auto* t = static_cast<TransitionScene*>(running_);
+            if (transitionElapsed_ + 1e-6 >= t->getDuration()) finishTransition();
+        }
+    }
+    if (next_) setNextScene();
+    AutoreleasePool::instance().drain();
+    if (renderer_.getBackend()) drawScene();
+}
+
+void Director::drawScene() {
+    RenderBackend* backend = renderer_.getBackend();
+    if (!backend) return;
+    renderer_.resetCounters();
+    backend->beginFrame({0, 0, 0, 255});
+    if (isInTransition()) {
+        auto* t = static_cast<TransitionScene*>(running_);
+        const float progress = t->getDuration() > 0 ? static_cast<float>(transitionElapsed_ / t->getDuration()) : 1.f;
+        t->drawTransition(renderer_, progress);
+    } else if (running_) {
+        running_->visit(renderer_, AffineTransform::identity(), 255);
+    }
+    renderer_.flush();
+    backend->endFrame();
+}
+
+void Director::reset() {
+    safeRelease(next_);
+    if (running_) {
+        Scene* scene = running_;
+        running_ = nullptr;
+        if (scene->isRunning()) scene->onExit();
+        scene->cleanup();
+        scene->release();
+    }
+    transitionElapsed_ = 0;
+    paused_ = false;
+    ActionManager::instance().removeAllActions();
+    Scheduler::instance().unscheduleAll();
+    EventDispatcher::instance().removeAllEventListeners();
+    EventDispatcher::instance().setEnabled(true);
+    EventDispatcher::instance().deliverQueued();
+    AutoreleasePool::instance().drain();
+    frames_ = 0;
+    clock::reset();
+}
+
+} // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/runtime/Scheduler.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scheduler& Scheduler::instance() {
+    static Scheduler scheduler;
+    return scheduler;
+}
+
+Scheduler::Entry* Scheduler::entryFor(Node* target, bool paused) {
+    auto it = byTarget_.find(target);
+    if (it != byTarget_.end()) return it->second;
+    auto* e = new Entry();
+    e->target = target;
+    e->paused = paused;
+    byTarget_.emplace(target, e);
+    entries_.push_back(e);
+    return e;
+}
+
+void Scheduler::scheduleUpdate(Node* target, bool paused) {
+    if (target) entryFor(target, paused)->update = true;
+}
+
+void Scheduler::unscheduleUpdate(Node* target) {
+    if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->update = false;
+    if (!updating_) compact();
+}
+
+void Scheduler::schedule(Callback callback, Node* target, float interval, unsigned int repeat, float delay,
+                         bool paused, const std::string& key) {
+    if (!target || !callback) return;
+    Entry* e = entryFor(target, paused);
+    for (Timer* t : e->timers)
+        if (!t->dead && t->key == key) t->dead = true;
+    auto* t = new Timer();
+    t->key = key;
+    t->callback = std::move(callback);
+    t->interval = std::max(0.0f, interval);
+    t->delay = std::max(0.0f, delay);
+    t->repeat = repeat;
+    t->waitingDelay = delay > 0;
+    e->timers.push_back(t);
+    if (!updating_) compact();
+}
+
+void Scheduler::unschedule(const std::string& key, const Node* target) {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    for (Timer* t : it->second->timers)
+        if (t->key == key) t->dead = true;
+    if (!updating_) compact();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return false;
+    for (const Timer* t : it->second->timers)
+        if (!t->dead && t->key == key) return true;
+    return false;
+}
+
+void Scheduler::unscheduleAllForTarget(const Node* target) {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    for (Timer* t : it->second->timers) t->dead = true;
+    it->second->update = false;
+    if (!updating_) compact();
+}
+
+void Scheduler::pauseTarget(const Node* target) {
+    if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->paused = true;
+}
+
+void Scheduler::resumeTarget(const Node* target) {
+    if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->paused = false;
+}
+
+void Scheduler::update(float dt) {
+    ActionManager::instance().update(dt);
+
+    updating_ = true;
+    // Entries added during this frame wait for the next one.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i];
+        if (e->update && !e->paused) e->target->update(dt);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i];
+        const size_t timers = e->timers.size();
+        for (size_t j = 0; j < timers && !e->paused; ++j) {
+            Timer* t = e->timers[j];
+            if (t->dead) continue;
+            t->elapsed += dt;
+            const double due = t->waitingDelay ? t->delay : t->interval;
+            if (t->elapsed + kTimeEpsilon < due) continue;
+            const float passed = static_cast<float>(t->elapsed);
+            t->elapsed = std::max(0.0, t->elapsed - due);
+            t->waitingDelay = false;
+            ++t->runs;
+            if (t->repeat != kRepeatForever && t->runs > t->repeat) t->dead = true;
+            // The callback may delete the timer's node; the timer itself lives until compact().
+            Callback call = t->callback;
+            call(passed);
+        }
+    }
+    updating_ = false;
+    compact();
+}
+
+void Scheduler::compact() {
+    size_t out = 0;
+    for (Entry* e : entries_) {
+        auto& list = e->timers;
+        for (Timer*& t : list)
+            if (t->dead) {
+                delete t;
+                t = nullptr;
+            }
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        if (list.empty() && !e->update) {
+            byTarget_.erase(e->target);
+            delete e;
+        } else {
+            entries_[out++] = e;
+        }
+    }
+    entries_.resize(out);
+}
+
+void Scheduler::unscheduleAll() {
+    for (Entry* e : entries_) {
+        for (Timer* t : e->timers) t->dead = true;
+        e->update = false;
+    }
+    if (!updating_) compact();
+}
+
+} // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// Per-node callbacks: every frame (update), after a delay, or at an interval. Each frame runs the
+// actions first, then the update callbacks, then the timers. A node's callbacks run only while
+// the node is in a running scene (paused otherwise).
+class Scheduler {
+public:
+    static constexpr unsigned int kRepeatForever = 0xFFFFFFFFu;
+    using Callback = std::function<void(float)>;
+
+    static Scheduler& instance();
+
+    void scheduleUpdate(Node* target, bool paused);
+    void unscheduleUpdate(Node* target);
+    // Runs `repeat` + 1 times (forever for kRepeatForever): first after `delay` (or `interval` when
+    // delay is 0), then every `interval`. The same key on the same node replaces the earlier one.
+    void schedule(Callback callback, Node* target, float interval, unsigned int repeat, float delay, bool paused,
+                  const std::string& key);
+    void unschedule(const std::string& key, const Node* target);
+    bool isScheduled(const std::string& key, const Node* target) const;
+    void unscheduleAllForTarget(const Node* target);
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    void update(float dt);
+    void unscheduleAll();
+
+private:
+    struct Timer {
+        std::string key;
+        Callback callback;
+        double interval = 0, delay = 0, elapsed = 0;
+        uint64_t runs = 0;
+        unsigned int repeat = 0;
+        bool waitingDelay = false;
+        bool dead = false;
+    };
+    struct Entry {
+        Node* target = nullptr;
+        std::vector<Timer*> timers;
+        bool update = false;
+        bool paused = false;
+    };
+    Entry* entryFor(Node* target, bool paused);
+    void compact();
+
+    std::unordered_map<const Node*, Entry*> byTarget_;
+    std::vector<Entry*> entries_;
+    bool updating_ = false;
+};
+
+} // namespace engine

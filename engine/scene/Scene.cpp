@@ -1,0 +1,44 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() { return createObject<Scene>(); }
+
+bool Scene::init() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+Layer* Layer::create() { return createObject<Layer>(); }
+
+bool Layer::init() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+LayerColor* LayerColor::create(const Color4B& color) { return createObject<LayerColor>(color); }
+
+bool LayerColor::init(const Color4B& color) {
+    if (!Layer::init()) return false;
+    setColor({color.r, color.g, color.b});
+    setOpacity(color.a);
+    return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {
+    const Size s = getContentSize();
+    const Color3B c = getColor();
+    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}), t.apply({s.width, s.height})};
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = {p[i].x, p[i].y, 0, 0, c.r, c.g, c.b, opacity};
+    renderer.addQuad(nullptr, BlendMode::Alpha, quad);
+}
+
+} // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/storage/FileUtils.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    return utils;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+
+void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    std::error_code ec;
+    const fs::path given(name);
+    if (given.is_absolute()) return fs::is_regular_file(given, ec) ? name : std::string();
+    for (const std::string& dir : searchPaths_) {
+        fs::path candidate = fs::path(dir) / given;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    if (fs::is_regular_file(given, ec)) return name;
+    return {};
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getData(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+std::optional<std::string> FileUtils::getString(const std::string& name) const {
+    auto bytes = getData(name);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path = writablePath_;
+    if (path.empty()) {
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+            path = std::string(xdg) + "/vellomar";
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            path = std::string(home) + "/.local/share/vellomar";
+        else
+            path = "./vellomar-data";
+    }
+    if (path.back() != '/') path += '/';
+    createDirectories(path);
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path; }
+
+bool FileUtils::createDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec && !fs::is_directory(path)) {
+        log("cannot create folder %s: %s", path.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(::fileno(f)) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+} // namespace engine

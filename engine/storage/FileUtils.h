@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Asset lookup over a list of search folders, and the writable directory.
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Full path of an asset name, searched in order; an existing absolute or relative path is
+    // returned as it is. Empty when no file is found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    std::optional<std::vector<uint8_t>> getData(const std::string& name) const;
+    std::optional<std::string> getString(const std::string& name) const;
+
+    // Folder for the store and saved files, with a trailing '/'. Created when missing.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    // Writes to a temporary file beside path, then renames it over path; false (and no file
+    // left behind) on any failure.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    static bool createDirectories(const std::string& path);
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+} // namespace engine
