@@ -1,0 +1,230 @@
+#include "../EngineTestSupport.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
+
+#include <cmath>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+// Records its hooks; lets tests see when the engine starts and stops an action.
+class Probe : public ActionInterval {
+public:
+    static Probe* create(float d, std::vector<std::string>* events) {
+        auto* p = new Probe();
+        p->initWithDuration(d);
+        p->events_ = events;
+        p->autorelease();
+        return p;
+    }
+    void startWithTarget(Node* t) override {
+        ActionInterval::startWithTarget(t);
+        events_->push_back("start");
+    }
+    void stop() override {
+        events_->push_back("stop");
+        ActionInterval::stop();
+    }
+    void update(float t) override { lastT = t; }
+    float lastT = -1;
+
+private:
+    std::vector<std::string>* events_ = nullptr;
+};
+} // namespace
+
+class ActionTiming : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        node = Node::create();
+        scene->addChild(node);
+    }
+    Node* node = nullptr;
+};
+
+TEST_F(ActionTiming, ZeroDurationStepRunsInTheUpdateThatReachesIt) {
+    int calls = 0;
+    node->runAction(Sequence::create(DelayTime::create(2 * kFrame), CallFunc::create([&] { ++calls; }),
+                                     DelayTime::create(1)));
+    step();
+    EXPECT_EQ(calls, 0);
+    step();
+    EXPECT_EQ(calls, 1); // same frame in which the delay ends
+    step(100);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ActionTiming, CallbacksAtTheHeadOfASequenceRunOnTheFirstStep) {
+    std::vector<int> order;
+    node->runAction(Sequence::create(CallFunc::create([&] { order.push_back(1); }),
+                                     CallFunc::create([&] { order.push_back(2); })));
+    EXPECT_TRUE(order.empty());
+    step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTiming, StoppingASequenceStopsItsRunningInnerAction) {
+    std::vector<std::string> events;
+    Action* seq = node->runAction(Sequence::create(DelayTime::create(0.1f), Probe::create(1, &events)));
+    step(12);
+    ASSERT_EQ(events, (std::vector<std::string>{"start"}));
+    node->stopAction(seq);
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTiming, FinishedActionIsStoppedOnceAndRemoved) {
+    std::vector<std::string> events;
+    node->runAction(Probe::create(0.5f, &events));
+    step(29);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    step();
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTiming, DurationsEndOnTheExpectedFrame) {
+    struct Case {
+        float duration;
+        int framesToFinish;
+    };
+    const Case cases[] = {{1.0f, 60}, {0.5f, 30}, {2.0f, 120}, {0.0f, 1}, {-3.0f, 1}};
+    for (const Case& c : cases) {
+        Action* a = node->runAction(DelayTime::create(c.duration));
+        step(c.framesToFinish - 1);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << c.duration;
+        step();
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << c.duration;
+        (void)a;
+    }
+}
+
+TEST_F(ActionTiming, RepeatTakesTheLargestCountWithoutOverflow) {
+    auto* r = Repeat::create(Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0})),
+                             4294967295u);
+    EXPECT_DOUBLE_EQ(r->getDuration(), 4294967295.0);
+    node->runAction(r);
+    step(60 * 5 + 15); // five rounds and a quarter
+    EXPECT_NEAR(node->getPositionX(), 5.0f, 0.01f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionTiming, RepeatCountsRoundsAndZeroIsDoneAtOnce) {
+    int calls = 0;
+    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
+    step(60);
+    EXPECT_EQ(calls, 3);
+    node->runAction(Repeat::create(CallFunc::create([&] { calls += 100; }), 0));
+    step();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTiming, RepeatForeverNeverFinishes) {
+    int rounds = 0;
+    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; }))));
+    step(600);
+    EXPECT_EQ(rounds, 40);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionTiming, RunningActionsCountThisNodeOnly) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    node->runAction(DelayTime::create(1));
+    node->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    other->runAction(DelayTime::create(1));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    node->stopAllActions();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionTiming, ActionsInterpolateTheirTargets) {
+    node->setPosition(100, 100);
+    node->runAction(Spawn::create(MoveTo::create(1, {200, 300}), ScaleTo::create(1, 2, 3), RotateBy::create(1, 90),
+                                  FadeOut::create(1)));
+    step(30);
+    EXPECT_NEAR(node->getPositionX(), 150, 0.01);
+    EXPECT_NEAR(node->getPositionY(), 200, 0.01);
+    EXPECT_NEAR(node->getScaleX(), 1.5, 1e-4);
+    EXPECT_NEAR(node->getScaleY(), 2.0, 1e-4);
+    EXPECT_NEAR(node->getRotation(), 45, 1e-3);
+    EXPECT_NEAR(node->getOpacity(), 128, 1);
+    step(30);
+    EXPECT_EQ(node->getPosition(), Vec2(200, 300));
+    EXPECT_EQ(node->getOpacity(), 0);
+}
+
+TEST_F(ActionTiming, BounceOutEndsAtTheTarget) {
+    node->runAction(EaseBounceOut::create(MoveTo::create(1, {100, 0})));
+    step(20);
+    EXPECT_GT(node->getPositionX(), 30);
+    step(40);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 100);
+}
+
+TEST_F(ActionTiming, PlaceShowHideAreInstant) {
+    node->runAction(Sequence::create(Hide::create(), Place::create({7, 8})));
+    step();
+    EXPECT_FALSE(node->isVisible());
+    EXPECT_EQ(node->getPosition(), Vec2(7, 8));
+    node->runAction(Show::create());
+    step();
+    EXPECT_TRUE(node->isVisible());
+}
+
+TEST_F(ActionTiming, BadInputHasDefinedBehaviour) {
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
+    EXPECT_TRUE(logged("null action"));
+    // Null entries in a sequence are skipped.
+    int calls = 0;
+    node->runAction(Sequence::create(static_cast<FiniteTimeAction*>(nullptr), CallFunc::create([&] { ++calls; })));
+    step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Repeat::create(nullptr, 3), nullptr);
+    EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+}
+
+TEST_F(ActionTiming, CallbackRemovingItsOwnNodeIsSafe) {
+    using CountedNode = Counted<Node>;
+    CountedNode* victim = CountedNode::create();
+    scene->addChild(victim);
+    int after = 0;
+    victim->runAction(Sequence::create(CallFunc::create([victim] { victim->removeFromParent(); }),
+                                       CallFunc::create([&] { ++after; })));
+    victim->runAction(DelayTime::create(1));
+    step(3);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(CountedNode::alive, 0);
+    EXPECT_EQ(ActionManager::instance().getTotalActionCount(), 0u);
+}
+
+TEST_F(ActionTiming, NodeRemovedWhileItsActionsRunStopsThem) {
+    std::vector<std::string> events;
+    Node* child = Node::create();
+    scene->addChild(child);
+    child->runAction(Probe::create(1, &events));
+    step(5);
+    child->removeFromParent();
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "stop"}));
+    step(5);
+}
+
+TEST_F(ActionTiming, AnimateShowsFramesAndKeepsTheLast) {
+    // Missing pictures still advance the frame index; the file name shows it.
+    Sprite* s = Sprite::create();
+    scene->addChild(s);
+    s->runAction(Animate::create(Animation::createWithFiles({"a.png", "b.png", "c.png"}, 0.1f)));
+    step();
+    EXPECT_EQ(s->getFileName(), "a.png");
+    step(6);
+    EXPECT_EQ(s->getFileName(), "b.png");
+    step(30);
+    EXPECT_EQ(s->getFileName(), "c.png");
+}

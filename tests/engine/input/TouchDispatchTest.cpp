@@ -1,0 +1,117 @@
+#include "../EngineTestSupport.h"
+#include "engine/input/EventListener.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+struct Log {
+    std::vector<std::string> calls;
+};
+
+EventListenerTouchOneByOne* listenerOn(Node* node, const std::string& name, bool claim, Log& log,
+                                       bool swallow = false) {
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(swallow);
+    l->onTouchBegan = [&log, name, claim](Touch*, Event*) {
+        log.calls.push_back(name + ":began");
+        return claim;
+    };
+    l->onTouchMoved = [&log, name](Touch*, Event*) { log.calls.push_back(name + ":moved"); };
+    l->onTouchEnded = [&log, name](Touch*, Event*) { log.calls.push_back(name + ":ended"); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, node);
+    return l;
+}
+} // namespace
+
+using TouchDispatch = EngineTest;
+
+TEST_F(TouchDispatch, MovedAndEndedReachOnlyClaimingListenersFrontMostFirst) {
+    Log log;
+    Node* back = Node::create();
+    Node* front = Node::create();
+    scene->addChild(front, 5);
+    scene->addChild(back, 1);
+    listenerOn(back, "back", true, log);
+    listenerOn(front, "front", false, log);
+    touch(TouchPhase::Began, 10, 10);
+    touch(TouchPhase::Moved, 12, 10);
+    touch(TouchPhase::Ended, 12, 10);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"front:began", "back:began", "back:moved", "back:ended"}));
+}
+
+TEST_F(TouchDispatch, SwallowingStopsTheTouchAtTheClaimingListener) {
+    Log log;
+    Node* back = Node::create();
+    Node* front = Node::create();
+    scene->addChild(back);
+    scene->addChild(front);
+    listenerOn(back, "back", true, log);
+    listenerOn(front, "front", true, log, true);
+    touch(TouchPhase::Began, 1, 1);
+    touch(TouchPhase::Ended, 1, 1);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"front:began", "front:ended"}));
+}
+
+TEST_F(TouchDispatch, GlobalSwitchOffReachesNoListener) {
+    Log log;
+    listenerOn(scene, "scene", true, log);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode k, Event*) { log.calls.push_back("key" + std::to_string(int(k))); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keys, scene);
+    EventDispatcher::instance().setEnabled(false);
+    touch(TouchPhase::Began, 1, 1);
+    EventDispatcher::instance().dispatchKey(KeyCode::KEY_BACK, false);
+    EXPECT_TRUE(log.calls.empty());
+    EventDispatcher::instance().setEnabled(true);
+    EventDispatcher::instance().dispatchKey(KeyCode::KEY_ESCAPE, false);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"key6"}));
+}
+
+TEST_F(TouchDispatch, DisabledListenerAndListenerOfADeadNode) {
+    Log log;
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto* l = listenerOn(n, "n", true, log);
+    l->setEnabled(false);
+    touch(TouchPhase::Began, 1, 1);
+    EXPECT_TRUE(log.calls.empty());
+    l->setEnabled(true);
+    const size_t before = EventDispatcher::instance().listenerCount();
+    n->removeFromParent();
+    step();
+    EXPECT_EQ(EventDispatcher::instance().listenerCount(), before - 1);
+    touch(TouchPhase::Began, 1, 1);
+    EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(TouchDispatch, QueuedViewPointsArriveInEngineCoordinatesNextFrame) {
+    Vec2 got(-1, -1);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        got = t->getLocation();
+        return true;
+    };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, scene);
+    Director::getInstance()->setFrameSize(2048, 1536);
+    EventDispatcher::instance().queueTouch(TouchPhase::Began, 0, {200, 100});
+    EXPECT_EQ(got, Vec2(-1, -1));
+    step();
+    EXPECT_EQ(got, Vec2(100, 718));
+    Director::getInstance()->setFrameSize(1024, 768);
+}
+
+TEST_F(TouchDispatch, ListenerRemovingItselfDuringDispatchIsSafe) {
+    auto* l = EventListenerTouchOneByOne::create();
+    int calls = 0;
+    l->onTouchBegan = [&](Touch*, Event*) {
+        ++calls;
+        EventDispatcher::instance().removeEventListener(l);
+        return true;
+    };
+    l->onTouchEnded = [&](Touch*, Event*) { ++calls; };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, scene);
+    touch(TouchPhase::Began, 1, 1);
+    touch(TouchPhase::Ended, 1, 1);
+    EXPECT_EQ(calls, 1);
+}

@@ -1,0 +1,123 @@
+#include "../EngineTestSupport.h"
+#include "engine/actions/Actions.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Transition.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+// Remembers the colours of the solid quads of the last frame.
+class ColourBackend : public RenderBackend {
+public:
+    void beginFrame(Color4B) override { colours.clear(); }
+    void drawTriangles(Texture2D*, BlendMode, const Vertex* v, int n, const int*, int) override {
+        for (int i = 0; i < n; ++i) colours.push_back({v[i].r, v[i].g, v[i].b, v[i].a});
+    }
+    void endFrame() override {}
+    void releaseTexture(Texture2D&) override {}
+    bool saw(Color4B c) const {
+        for (auto& x : colours)
+            if (x == c) return true;
+        return false;
+    }
+    std::vector<Color4B> colours;
+};
+
+using CountedScene = Counted<Scene>;
+
+CountedScene* sceneWithTicker(int* ticks, Color4B colour) {
+    CountedScene* s = CountedScene::create();
+    s->addChild(LayerColor::create(colour));
+    s->schedule([ticks](float) { ++*ticks; }, "tick");
+    return s;
+}
+} // namespace
+
+class TransitionTest : public EngineTest {
+protected:
+    void TearDown() override {
+        Director::getInstance()->getRenderer().setBackend(nullptr);
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(TransitionTest, BothScenesAdvanceAndInputIsOffForTheWholeDuration) {
+    int oldTicks = 0, newTicks = 0;
+    CountedScene* a = sceneWithTicker(&oldTicks, {255, 0, 0, 255});
+    Director::getInstance()->replaceScene(a);
+    step();
+    std::vector<std::string> seen;
+    Director::getInstance()->onSceneEntered = [&](Scene*) { seen.push_back("enter"); };
+    CountedScene* b = sceneWithTicker(&newTicks, {0, 0, 255, 255});
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, b));
+    oldTicks = 0;
+    step(); // the transition starts in this frame's scene-change step
+    EXPECT_FALSE(EventDispatcher::instance().isEnabled());
+    EXPECT_TRUE(b->isRunning());
+    EXPECT_TRUE(a->isRunning());
+    step(59);
+    EXPECT_FALSE(EventDispatcher::instance().isEnabled());
+    EXPECT_TRUE(seen.empty());
+    step();
+    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_EQ(seen, std::vector<std::string>{"enter"});
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), b);
+    EXPECT_EQ(oldTicks, 61);
+    EXPECT_EQ(newTicks, 60);
+    step();
+    EXPECT_EQ(CountedScene::alive, 1);
+    Director::getInstance()->onSceneEntered = nullptr;
+}
+
+TEST_F(TransitionTest, OldSceneDrawsInTheFirstHalfAndTheNewOneInTheSecond) {
+    int t1 = 0, t2 = 0;
+    const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    Director::getInstance()->replaceScene(sceneWithTicker(&t1, red));
+    step();
+    ColourBackend backend;
+    Director::getInstance()->getRenderer().setBackend(&backend);
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, sceneWithTicker(&t2, blue)));
+    step(15);
+    EXPECT_TRUE(backend.saw(red));
+    EXPECT_FALSE(backend.saw(blue));
+    EXPECT_TRUE(backend.saw({0, 0, 0, 255})); // the iris
+    step(30);
+    EXPECT_TRUE(backend.saw(blue));
+    EXPECT_FALSE(backend.saw(red));
+    EXPECT_NEAR(TransitionRoundFade::irisRadius(0.5f, {1024, 768}), 0, 1e-3);
+    EXPECT_NEAR(TransitionRoundFade::irisRadius(0.0f, {1024, 768}), 640, 1e-3);
+}
+
+TEST_F(TransitionTest, ReplacingDuringATransitionWinsAndLeaksNothing) {
+    int t = 0;
+    Director::getInstance()->replaceScene(sceneWithTicker(&t, {1, 1, 1, 255}));
+    step();
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, sceneWithTicker(&t, {2, 2, 2, 255})));
+    step(20);
+    CountedScene* last = sceneWithTicker(&t, {3, 3, 3, 255});
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, last));
+    // Two requests in one frame: only the newest is shown.
+    CountedScene* newest = sceneWithTicker(&t, {4, 4, 4, 255});
+    Director::getInstance()->replaceScene(newest);
+    step(3);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), newest);
+    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_EQ(CountedScene::alive, 1);
+}
+
+TEST_F(TransitionTest, ImmediateReplaceEntersAtOnceAndReleasesTheOldScene) {
+    int t = 0;
+    Director::getInstance()->replaceScene(sceneWithTicker(&t, {1, 1, 1, 255}));
+    step();
+    std::vector<float> requested;
+    Director::getInstance()->onSceneRequested = [&](Scene*, float d) { requested.push_back(d); };
+    CountedScene* b = sceneWithTicker(&t, {2, 2, 2, 255});
+    Director::getInstance()->replaceScene(b);
+    step();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), b);
+    EXPECT_EQ(CountedScene::alive, 1);
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(0.5f, sceneWithTicker(&t, {3, 3, 3, 255})));
+    EXPECT_EQ(requested, (std::vector<float>{0.0f, 0.5f}));
+    Director::getInstance()->onSceneRequested = nullptr;
+}
