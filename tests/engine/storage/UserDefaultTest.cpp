@@ -1,0 +1,238 @@
+#include "engine/storage/UserDefault.h"
+
+#include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using engine::UserDefault;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class UserDefaultTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::TempDir() + "vellomar_store_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = dir_ + "/UserDefault.xml";
+        engine::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+        store().setFilePath(path_);
+    }
+    void TearDown() override {
+        store().setTraceListener(nullptr);
+        store().setFilePath(dir_ + "/unused.xml");
+        engine::setLogSink(nullptr);
+        fs::remove_all(dir_);
+    }
+    static UserDefault& store() { return UserDefault::getInstance(); }
+
+    std::string dir_, path_;
+    std::vector<std::string> logs_;
+};
+
+TEST_F(UserDefaultTest, EveryTypeAndAwkwardTextRoundTrips) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"", "empty key"},
+        {"quotes", "\"double\" and 'single'"},
+        {"<markup & such>", "a < b && c > d ]]> &amp; &#10;"},
+        {"lines", "one\ntwo\r\nthree\rfour\tfive"},
+        {"spaces", "  leading and trailing  "},
+        {"unicode ключ ✓", "héllo wörld 日本語 🧹"},
+        {"empty value", ""},
+        {"control", std::string("bell\x07 nul\0 end", 14)},
+        {std::string("nul\0key", 7), "value of a key with a nul"},
+        {"1000", "SpineDataFlag_girl"},
+    };
+    for (const auto& [key, value] : texts)
+        store().setStringForKey(key, value);
+    store().setBoolForKey("yes", true);
+    store().setBoolForKey("no", false);
+    store().setIntegerForKey("min", INT_MIN);
+    store().setIntegerForKey("max", INT_MAX);
+    store().setFloatForKey("tenth", 0.1f);
+    store().setFloatForKey("tiny", -3.5e-7f);
+    store().setFloatForKey("huge", 1e30f);
+    ASSERT_TRUE(store().flush());
+
+    // The file is plain XML that any reader accepts.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(path_.c_str()));
+
+    store().reload();
+    for (const auto& [key, value] : texts)
+        EXPECT_EQ(store().getStringForKey(key, "?"), value) << key;
+    EXPECT_TRUE(store().getBoolForKey("yes"));
+    EXPECT_FALSE(store().getBoolForKey("no", true));
+    EXPECT_EQ(store().getIntegerForKey("min"), INT_MIN);
+    EXPECT_EQ(store().getIntegerForKey("max"), INT_MAX);
+    EXPECT_EQ(store().getFloatForKey("tenth"), 0.1f);
+    EXPECT_EQ(store().getFloatForKey("tiny"), -3.5e-7f);
+    EXPECT_EQ(store().getFloatForKey("huge"), 1e30f);
+    EXPECT_TRUE(logs_.empty()) << logs_.front();
+}
+
+TEST_F(UserDefaultTest, MissingKeysAndMismatchedTypesGiveDefaults) {
+    EXPECT_FALSE(store().getBoolForKey("IsLocalAppLanguage"));
+    EXPECT_EQ(store().getIntegerForKey("SpineResetData"), 0);
+    EXPECT_EQ(store().getFloatForKey("Scale_Ratio"), 0.f);
+    EXPECT_EQ(store().getStringForKey("1000"), "");
+    EXPECT_EQ(store().getIntegerForKey("absent", 7), 7);
+
+    store().setStringForKey("word", "hello");
+    store().setStringForKey("number", "12");
+    store().setFloatForKey("float", 2.75f);
+    store().setIntegerForKey("int", 3);
+    EXPECT_EQ(store().getIntegerForKey("word", -1), -1);
+    EXPECT_EQ(store().getIntegerForKey("number"), 12);
+    EXPECT_EQ(store().getIntegerForKey("float"), 2);
+    EXPECT_FLOAT_EQ(store().getFloatForKey("int"), 3);
+    EXPECT_TRUE(store().getBoolForKey("int"));
+    EXPECT_TRUE(store().getBoolForKey("word", true));
+    EXPECT_EQ(store().getStringForKey("float"), "2.75");
+}
+
+TEST_F(UserDefaultTest, ValuesPersistOnlyOnceFlushed) {
+    store().setIntegerForKey("SpineIndex", 1);
+    ASSERT_TRUE(store().flush());
+    store().setIntegerForKey("SpineIndex", 2);
+    store().reload(); // as after a crash before the flush
+    EXPECT_EQ(store().getIntegerForKey("SpineIndex"), 1);
+    store().setIntegerForKey("SpineIndex", 3);
+    ASSERT_TRUE(store().flush());
+    store().setFilePath(dir_ + "/other.xml");
+    EXPECT_EQ(store().getIntegerForKey("SpineIndex"), 0);
+    store().setFilePath(path_);
+    EXPECT_EQ(store().getIntegerForKey("SpineIndex"), 3);
+}
+
+TEST_F(UserDefaultTest, CrashBeforeTheRenameKeepsTheOldFile) {
+    store().setStringForKey("1000", "old");
+    ASSERT_TRUE(store().flush());
+    const std::string complete = readFile(path_);
+    store().setStringForKey("1000", "new");
+    ASSERT_TRUE(store().flush());
+    const std::string newer = readFile(path_);
+    writeFile(path_, complete); // the store as it was before the interrupted save
+
+    // What a save stopped at any moment leaves beside it: a half-written or a complete temp file,
+    // named after a process that no longer runs.
+    const std::string strays[] = {newer.substr(0, newer.size() / 2), newer, ""};
+    for (const std::string& stray : strays) {
+        const std::string temp = path_ + ".tmp999999999";
+        writeFile(temp, stray);
+        store().reload();
+        EXPECT_EQ(store().getStringForKey("1000"), "old");
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_EQ(readFile(path_), complete);
+    }
+    // A temp file of this very process may be a save in progress and is left alone.
+    const std::string ours = path_ + ".tmp" + std::to_string(::getpid());
+    writeFile(ours, "x");
+    store().reload();
+    EXPECT_TRUE(fs::exists(ours));
+}
+
+TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+    store().setIntegerForKey("SpineIndex", 1);
+    store().setBoolForKey("Ad_Gravity_Bottom", true);
+    ASSERT_TRUE(store().flush());
+    const std::string good = readFile(path_);
+
+    const std::string cases[] = {
+        std::string("\x89\xff\x00garbage\x13\x37", 12),
+        good.substr(0, good.size() - 20), // truncated XML
+        "<?xml version=\"1.0\"?><html><int key=\"SpineIndex\" value=\"1\"/></html>",
+        "",
+    };
+    for (const std::string& damaged : cases) {
+        writeFile(path_, damaged);
+        logs_.clear();
+        store().reload();
+        EXPECT_EQ(store().getIntegerForKey("SpineIndex", -1), -1);
+        EXPECT_FALSE(store().getBoolForKey("Ad_Gravity_Bottom"));
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_NE(logs_[0].find(path_), std::string::npos) << logs_[0];
+        EXPECT_FALSE(fs::exists(path_));
+        EXPECT_EQ(readFile(path_ + ".damaged"), damaged);
+
+        store().setIntegerForKey("SpineIndex", 5);
+        ASSERT_TRUE(store().flush());
+        store().reload();
+        EXPECT_EQ(store().getIntegerForKey("SpineIndex"), 5);
+        fs::remove(path_);
+    }
+}
+
+TEST_F(UserDefaultTest, BrokenEntriesAreSkippedAndTheRestKept) {
+    writeFile(path_, "<?xml version=\"1.0\"?><UserDefault>"
+                     "<int key=\"a\" value=\"1\"/><int value=\"2\"/><list key=\"b\" value=\"3\"/>"
+                     "<string keyBase64=\"@@\" value=\"x\"/><bool key=\"c\" value=\"true\"/></UserDefault>");
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("a"), 1);
+    EXPECT_TRUE(store().getBoolForKey("c"));
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("skipped 3"), std::string::npos) << logs_[0];
+    EXPECT_TRUE(fs::exists(path_));
+}
+
+TEST_F(UserDefaultTest, TraceListenerSeesEveryWrite) {
+    std::vector<std::string> lines;
+    store().setTraceListener(
+        [&](const std::string& key, const std::string& value) { lines.push_back(key + "=" + value); });
+    store().setBoolForKey("IsAppOpenFirsTime_Spine", false);
+    store().setBoolForKey("Ad_Gravity_Bottom", true);
+    store().setIntegerForKey("SpineResetData", 1000);
+    store().setFloatForKey("Scale_Ratio", 1.0f);
+    store().setFloatForKey("AdScaleRatio", 0.125f);
+    store().setStringForKey("1000", "a b");
+    store().setBoolForKey("Ad_Gravity_Bottom", true);
+    const std::vector<std::string> expected = {"IsAppOpenFirsTime_Spine=false",
+                                               "Ad_Gravity_Bottom=true",
+                                               "SpineResetData=1000",
+                                               "Scale_Ratio=1",
+                                               "AdScaleRatio=0.125",
+                                               "1000=a b",
+                                               "Ad_Gravity_Bottom=true"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(UserDefaultTest, FailedFlushIsReportedAndDefaultPathIsInTheWritableFolder) {
+    store().setFilePath(dir_ + "/no/such/folder/UserDefault.xml");
+    store().setIntegerForKey("k", 1);
+    EXPECT_FALSE(store().flush());
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("no/such/folder"), std::string::npos);
+
+    const std::string savedWritable = engine::FileUtils::instance().getWritablePath();
+    engine::FileUtils::instance().setWritablePath(dir_ + "/data");
+    store().setFilePath("");
+    EXPECT_EQ(store().getFilePath(), dir_ + "/data/UserDefault.xml");
+    store().setIntegerForKey("k", 2);
+    EXPECT_TRUE(store().flush());
+    EXPECT_TRUE(fs::exists(dir_ + "/data/UserDefault.xml"));
+    engine::FileUtils::instance().setWritablePath(savedWritable);
+}
+
+} // namespace
