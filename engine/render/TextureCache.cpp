@@ -7,8 +7,9 @@
 namespace engine {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache cache;
-    return &cache;
+    // Never destroyed: textures may still be released by nodes torn down at exit.
+    static auto* cache = new TextureCache();
+    return cache;
 }
 
 Texture2D* TextureCache::addImage(const std::string& file) {
@@ -35,7 +36,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& [path, texture] : textures_) texture->release();
+    for (auto& [path, texture] : textures_)
+        texture->release();
     textures_.clear();
     reportedMissing_.clear();
 }

@@ -1,0 +1,87 @@
+#pragma once
+#include "engine/render/Renderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace engine {
+
+// The render backend on SDL2's renderer. Window mode draws with the window's (accelerated when the
+// machine has it) renderer and stretches the design area over the whole window; offscreen mode draws
+// with the software renderer into a surface of its own, for headless runs, screenshots and render
+// targets. Textures are decoded (SDL2_image) and uploaded the first time they are drawn.
+class SdlRenderBackend : public RenderBackend {
+public:
+    // A software renderer on a w x h surface; the design area is the surface size. Needs no video
+    // subsystem. Null (and a log line) when SDL cannot make the surface or the renderer.
+    static std::unique_ptr<SdlRenderBackend> createOffscreen(int width = 1024, int height = 768);
+    // The window's renderer: accelerated when available, software otherwise. The design area is
+    // 1024 x 768 unless setDesignSize says otherwise.
+    static std::unique_ptr<SdlRenderBackend> createForWindow(SDL_Window* window, bool vsync = true);
+    // Detach it from any Renderer first. Textures it uploaded forget their data here.
+    ~SdlRenderBackend() override;
+
+    void beginFrame(Color4B clear) override;
+    void drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount) override;
+    void endFrame() override;
+    void releaseTexture(Texture2D& texture) override;
+
+    // Starts a frame that keeps what is already drawn (render targets drawn in several passes).
+    void beginFrameKeep();
+
+    // Design points that map onto the whole output (x stretched to its width, y to its height).
+    void setDesignSize(float width, float height);
+    float getDesignWidth() const { return designW_; }
+    float getDesignHeight() const { return designH_; }
+
+    bool isOffscreen() const { return surface_ != nullptr; }
+    bool isSoftware() const { return software_; }
+    // The SDL renderer's name ("software", "opengl", ...).
+    std::string rendererName() const;
+    int outputWidth() const { return outW_; }
+    int outputHeight() const { return outH_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // Textures this backend holds on the graphics side.
+    size_t uploadedTextureCount() const { return uploaded_.size(); }
+
+    // What has been drawn so far: RGBA, rows from the top (the picture the right way up). In window
+    // mode read before endFrame (presenting leaves the back buffer undefined); shots use offscreen.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // The current picture as a PNG (RGB without alpha, RGBA with); see savePngFile.
+    bool savePng(const std::string& path, bool withAlpha);
+
+private:
+    SdlRenderBackend() = default;
+    bool init(SDL_Renderer* renderer, SDL_Surface* surface);
+    SDL_Texture* textureFor(Texture2D& texture);
+    SDL_Texture* upload(Texture2D& texture);
+    void applyBlend(SDL_Texture* texture, BlendMode blend);
+    void updateOutputSize();
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool software_ = false;
+    bool customBlend_ = false;
+    float designW_ = 1024, designH_ = 768;
+    int outW_ = 0, outH_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;
+    std::unordered_map<Texture2D*, SDL_Texture*> uploaded_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+// Writes RGBA pixels (rows from the top) as a PNG: RGB when withAlpha is false. The file is written
+// under a temporary name and renamed over the path, so a failed save leaves no half file. False,
+// with a log line, on failure.
+bool savePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha);
+
+} // namespace engine

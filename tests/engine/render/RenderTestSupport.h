@@ -1,0 +1,106 @@
+#pragma once
+#include "../EngineTestSupport.h"
+#include "engine/core/Math.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/runtime/Director.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+// A fresh folder for the pictures a test writes.
+inline std::string makeTempDir() {
+    std::string pattern = ::testing::TempDir() + "vellomar_render_XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* dir = ::mkdtemp(buf.data());
+    return dir ? std::string(dir) + "/" : std::string();
+}
+
+// Writes a w x h PNG; colourAt(x, y) gives each pixel (y from the top).
+template <typename F> bool writePng(const std::string& path, int w, int h, F colourAt) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const engine::Color4B c = colourAt(x, y);
+            auto* p = static_cast<uint8_t*>(s->pixels) + s->pitch * y + 4 * x;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+inline bool writeSolidPng(const std::string& path, int w, int h, engine::Color4B c) {
+    return writePng(path, w, h, [c](int, int) { return c; });
+}
+
+// An RGBA picture, rows from the top, read at design points (origin bottom-left).
+struct Picture {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    engine::Color4B at(float x, float y) const {
+        const int px = static_cast<int>(x), py = h - 1 - static_cast<int>(y);
+        if (px < 0 || py < 0 || px >= w || py >= h) return {0, 0, 0, 0};
+        const uint8_t* p = rgba.data() + (static_cast<size_t>(py) * w + px) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // Pixels in a design rectangle whose colour is not the background's.
+    int inkIn(float x0, float y0, float x1, float y1, engine::Color4B background = {0, 0, 0, 255}) const {
+        int n = 0;
+        for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+            for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x)
+                if (!(at(static_cast<float>(x), static_cast<float>(y)) == background)) ++n;
+        return n;
+    }
+};
+
+inline bool near(engine::Color4B a, engine::Color4B b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+inline std::string describe(engine::Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+// EngineTest with an offscreen backend attached to the director.
+class ScreenshotTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = makeTempDir();
+        ASSERT_FALSE(dir.empty());
+        backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
+        ASSERT_TRUE(backend);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->getRenderer().setBackend(nullptr);
+        EngineTest::TearDown();
+        backend.reset();
+    }
+    // Frames step with no backend (logic only); a shot draws one frame through the offscreen one.
+    Picture shoot() {
+        engine::Renderer& renderer = engine::Director::getInstance()->getRenderer();
+        renderer.setBackend(backend.get());
+        engine::Director::getInstance()->drawScene();
+        renderer.setBackend(nullptr);
+        Picture p;
+        EXPECT_TRUE(backend->readPixels(p.rgba, p.w, p.h));
+        return p;
+    }
+
+    std::string dir;
+    std::unique_ptr<engine::SdlRenderBackend> backend;
+};
+
+} // namespace enginetest

@@ -1,0 +1,204 @@
+#include "engine/skeleton/AnimationState.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace engine::skeleton;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// Bone "b" (setup x 5) is keyed by a0..a11: ak holds x = 5 + 10k and rotation k for 0.1 (k + 1) s.
+// "over" keys only b's x (100); "walk" moves b's x from +0 to +10 in 1 s. Bone "free" is never keyed.
+std::shared_ptr<SkeletonData> trackData() {
+    std::string anims;
+    for (int k = 0; k < 12; ++k) {
+        const std::string d = std::to_string(0.1 * (k + 1)), x = std::to_string(10 * k),
+                          r = std::to_string(k);
+        anims += "\"a" + std::to_string(k) + "\": {\"bones\": {\"b\": {\"translate\": [{\"x\": " + x +
+                 "}, {\"time\": " + d + ", \"x\": " + x + "}], \"rotate\": [{\"value\": " + r +
+                 "}, {\"time\": " + d + ", \"value\": " + r + "}]}}},";
+    }
+    anims += R"("over": {"bones": {"b": {"translate": [{"x": 95}]}}},)";
+    anims += R"("walk": {"bones": {"b": {"translate": [{"x": 0}, {"time": 1, "x": 10}]}}})";
+    const std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [{"name": "root"},
+        {"name": "b", "parent": "root", "x": 5}, {"name": "free", "parent": "root", "x": 7}],
+        "animations": {)" + anims +
+                             "}}";
+    std::string error;
+    auto data = SkeletonData::parseJson(json, Atlas::parse("p.png\nsize: 1,1\n", nullptr), 1, &error);
+    EXPECT_TRUE(data) << error;
+    return data;
+}
+
+struct Rig {
+    std::shared_ptr<SkeletonData> data = trackData();
+    Skeleton skeleton{data};
+    AnimationState state{data};
+    float time = 0;
+    void step(float dt = kFrame) {
+        state.update(dt);
+        state.apply(skeleton);
+        time += dt;
+    }
+    const Bone& b() { return *skeleton.findBone("b"); }
+    static std::string name(const TrackEntry* e) { return e ? e->getAnimation()->getName() : "-"; }
+};
+
+} // namespace
+
+TEST(SkeletonTracks, QueuedEntryFollowsANonLoopingOneAfterItsDurationAndDelay) {
+    Rig rig;
+    TrackEntry* first = rig.state.setAnimation(1, "a2", false); // 0.3 s
+    TrackEntry* second = rig.state.addAnimation(1, "a5", false, 0.5f);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->getNext(), second);
+    EXPECT_EQ(rig.state.getCurrent(1), first);
+    while (rig.time < 3) {
+        rig.step();
+        const float t = rig.time;
+        if (std::fabs(t - 0.8f) < 1.5f * kFrame) continue;
+        if (t < 0.8f) {
+            // Ended at 0.3 s: holds its last pose and stays current until 0.8 s.
+            ASSERT_EQ(rig.state.getCurrent(1), first) << t;
+            EXPECT_FLOAT_EQ(rig.b().x, 25) << t;
+            if (std::fabs(t - 0.3f) > kFrame / 2) {
+                EXPECT_EQ(first->isComplete(), t > 0.3f) << t;
+            }
+        } else {
+            ASSERT_EQ(rig.state.getCurrent(1), second) << t;
+            EXPECT_NEAR(second->getTrackTime(), t - 0.8f, 1e-3f);
+            EXPECT_FLOAT_EQ(rig.b().x, 55) << t;
+        }
+    }
+    // A non-looping entry with nothing after it stays current for good.
+    EXPECT_EQ(rig.state.getCurrent(1), second);
+    EXPECT_EQ(second->getNext(), nullptr);
+}
+
+TEST(SkeletonTracks, DelayCountsFromThePreviousEntrysFirstFullPlay) {
+    {
+        Rig rig; // looping entry: the queued one starts 0.3 + 0.5 s in, mid-loop
+        rig.state.setAnimation(0, "a2", true);
+        TrackEntry* next = rig.state.addAnimation(0, "a0", false, 0.5f);
+        while (rig.time < 0.8f - 1.5f * kFrame)
+            rig.step();
+        EXPECT_EQ(Rig::name(rig.state.getCurrent(0)), "a2");
+        rig.step();
+        rig.step();
+        rig.step();
+        EXPECT_EQ(rig.state.getCurrent(0), next);
+    }
+    {
+        Rig rig; // queued after that moment has passed: starts at once, from its beginning
+        rig.state.setAnimation(0, "a2", true);
+        while (rig.time < 1)
+            rig.step();
+        TrackEntry* next = rig.state.addAnimation(0, "walk", false, 0);
+        EXPECT_EQ(Rig::name(rig.state.getCurrent(0)), "a2");
+        rig.step();
+        EXPECT_EQ(rig.state.getCurrent(0), next);
+        EXPECT_LE(next->getTrackTime(), kFrame + 1e-5f);
+    }
+}
+
+TEST(SkeletonTracks, EntryOnAnEmptyTrackIsCurrentAtOnceAndPlaysAfterItsDelay) {
+    Rig rig;
+    TrackEntry* e = rig.state.addAnimation(2, "walk", false, 0.5f);
+    EXPECT_EQ(rig.state.getCurrent(2), e);
+    while (rig.time < 0.5f - 1.5f * kFrame) {
+        rig.step();
+        EXPECT_FLOAT_EQ(rig.b().x, 5) << "still waiting at " << rig.time;
+    }
+    while (rig.time < 0.75f)
+        rig.step();
+    EXPECT_NEAR(e->getTrackTime(), rig.time - 0.5f, 1e-3f);
+    EXPECT_NEAR(rig.b().x, 5 + 10 * (rig.time - 0.5f), 1e-3f);
+}
+
+TEST(SkeletonTracks, QueueOfTwelvePlaysThroughAndIsRefilledWhenItsLastIsPlaying) {
+    Rig rig;
+    rig.state.setAnimation(1, "a0", false);
+    std::vector<std::pair<std::string, float>> starts{{"a0", 0}};
+    const TrackEntry* shown = rig.state.getCurrent(1);
+    int refills = 0;
+    while (refills < 3) {
+        TrackEntry* cur = rig.state.getCurrent(1);
+        if (!cur || !cur->getNext()) {
+            ++refills;
+            for (int k = 0; k < 12; ++k)
+                ASSERT_TRUE(rig.state.addAnimation(1, "a" + std::to_string(k), false, 0));
+        }
+        rig.step();
+        cur = rig.state.getCurrent(1);
+        ASSERT_TRUE(cur);
+        if (cur != shown) {
+            starts.emplace_back(Rig::name(cur), rig.time - cur->getTrackTime());
+            shown = cur;
+        }
+        const int k = std::stoi(Rig::name(cur).substr(1));
+        EXPECT_FLOAT_EQ(rig.b().x, 5 + 10.0f * k);
+        if (k < 11 && starts.size() > 1) {
+            EXPECT_EQ(Rig::name(cur->getNext()), "a" + std::to_string(k + 1));
+        }
+    }
+    // a0 first, then a0..a11 twice, each starting when the one before has played its duration.
+    ASSERT_GE(starts.size(), 25u);
+    float expected = 0.1f;
+    for (size_t i = 1; i < 25; ++i) {
+        const int k = int((i - 1) % 12);
+        EXPECT_EQ(starts[i].first, "a" + std::to_string(k)) << i;
+        EXPECT_NEAR(starts[i].second, expected, 2e-3f) << i;
+        expected += 0.1f * (k + 1);
+    }
+}
+
+TEST(SkeletonTracks, HigherTracksOverrideWhatLowerOnesKey) {
+    Rig rig;
+    rig.state.setAnimation(1, "over", true); // set first: the order of calls does not matter
+    rig.state.setAnimation(0, "a3", true);
+    rig.step();
+    EXPECT_FLOAT_EQ(rig.b().x, 100);      // track 1 wins on x
+    EXPECT_FLOAT_EQ(rig.b().rotation, 3); // track 0 still keys the rotation
+    EXPECT_FLOAT_EQ(rig.skeleton.findBone("free")->x, 7);
+
+    rig.state.clearTrack(1);
+    EXPECT_EQ(rig.state.getCurrent(1), nullptr);
+    rig.step();
+    EXPECT_FLOAT_EQ(rig.b().x, 35);
+    rig.state.clearTracks();
+    EXPECT_EQ(rig.state.getCurrent(0), nullptr);
+    rig.step();
+    EXPECT_FLOAT_EQ(rig.b().x, 5);
+    EXPECT_FLOAT_EQ(rig.b().rotation, 0);
+}
+
+TEST(SkeletonTracks, SetReplacesTheQueueAndBadCallsAreRefused) {
+    Rig rig;
+    rig.state.setAnimation(0, "a1", false);
+    rig.state.addAnimation(0, "a2", false, 0);
+    TrackEntry* e = rig.state.setAnimation(0, "a3", true);
+    EXPECT_EQ(rig.state.getCurrent(0), e);
+    EXPECT_EQ(e->getNext(), nullptr);
+    EXPECT_TRUE(e->getLoop());
+    rig.step(); // snaps at once
+    EXPECT_FLOAT_EQ(rig.b().x, 35);
+
+    rig.state.setTimeScale(2);
+    rig.step(0.1f);
+    EXPECT_NEAR(e->getTrackTime(), kFrame + 0.2f, 1e-5f);
+
+    std::vector<std::string> lines;
+    auto previous = setLogSink([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(rig.state.setAnimation(0, "nope", true), nullptr);
+    EXPECT_EQ(rig.state.addAnimation(0, "nope", true, 0), nullptr);
+    EXPECT_EQ(rig.state.setAnimation(-1, "a1", true), nullptr);
+    EXPECT_EQ(rig.state.addAnimation(AnimationState::kMaxTracks, "a1", true, 0), nullptr);
+    setLogSink(previous);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("nope"), std::string::npos);
+    EXPECT_EQ(rig.state.getCurrent(0), e);
+    EXPECT_EQ(rig.state.getCurrent(-3), nullptr);
+}
