@@ -174,8 +174,9 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
+    // Truncated, so a fade of one step (254 to 255) lands only at its end.
     const float v = from_ + (static_cast<float>(to_) - from_) * t;
-    target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
+    target_->setOpacity(static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)));
 }
 
 FadeIn* FadeIn::create(float duration) {

@@ -155,10 +155,19 @@ TEST_F(ActionTiming, ActionsInterpolateTheirTargets) {
     EXPECT_NEAR(node->getScaleX(), 1.5, 1e-4);
     EXPECT_NEAR(node->getScaleY(), 2.0, 1e-4);
     EXPECT_NEAR(node->getRotation(), 45, 1e-3);
-    EXPECT_NEAR(node->getOpacity(), 128, 1);
+    EXPECT_EQ(node->getOpacity(), 127); // 127.5 truncated
     step(30);
     EXPECT_EQ(node->getPosition(), Vec2(200, 300));
     EXPECT_EQ(node->getOpacity(), 0);
+}
+
+TEST_F(ActionTiming, OneStepFadeLandsAtItsEnd) {
+    node->setOpacity(254);
+    node->runAction(FadeTo::create(2.0f, 255));
+    step(119);
+    EXPECT_EQ(node->getOpacity(), 254);
+    step();
+    EXPECT_EQ(node->getOpacity(), 255);
 }
 
 TEST_F(ActionTiming, BounceOutEndsAtTheTarget) {

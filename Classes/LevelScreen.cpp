@@ -1,0 +1,233 @@
+#include "LevelScreen.h"
+
+#include "GameApplication.h"
+#include "GoogleAnalytics.h"
+#include "MainScreen.h"
+#include "SceneHelpers.h"
+#include "demoClass.h"
+#if __has_include("RoomCleanUp.h")
+#include "RoomCleanUp.h"
+#define VELLOMAR_HAS_ROOM 1
+#endif
+
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Transition.h"
+#include "engine/scene/Sprite.h"
+
+#include <iterator>
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 kParked{100000, 100000};
+
+struct LevelButton {
+    int level;
+    const char* file;
+    float x;       // design x, before the offset
+    int widthSign; // +I5_Width or -I5_Width
+    float y;
+    const char* scene;
+};
+
+// In the order the buttons are added and hit-tested.
+constexpr LevelButton kLevelButtons[] = {
+    {1, "Bath_View.png", 836, +1, 211, "Bath_View"},
+    {2, "Kitchen.png", 353, -1, 212, "KitchenCleanUp"},
+    {3, "Laoundry.png", 823, +1, 548, "LaundryCleanUp"},
+    {4, "Rooom.png", 446, -1, 547, "RoomCleanUp"},
+};
+
+} // namespace
+
+Scene* LevelScreen::createScene() {
+    auto* layer = LevelScreen::create();
+    if (!layer) return nullptr;
+    auto* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+LevelScreen* LevelScreen::create() { return createObject<LevelScreen>(); }
+
+bool LevelScreen::init() {
+    if (!Layer::init()) return false;
+
+    GoogleAnalytics::sendScreen("Vellomar : LevelScreen");
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+
+    auto& audio = AudioEngine::getInstance();
+    audio.setBackgroundMusicVolume(music == 1 ? 1.0f : 0.0f);
+    audio.setEffectsVolume(effects == 1 ? 1.0f : 0.0f);
+    audio.playBackgroundMusic("level screen.mp3", true);
+
+    const Size win = Director::getInstance()->getWinSize();
+    background = Sprite::create("BG.png");
+    background->setPosition(win.width / 2, win.height / 2);
+    background->setScale(POSX * 1.3f, POSY);
+    addChild(background, 0);
+    I5_Width = 44;
+
+    homeButton = Sprite::create("Home.png");
+    homeButton->setPosition(53 * POSX - 122, 710 * POSY);
+    homeButton->setOpacity(kBusy);
+    homeButton->runAction(FadeTo::create(2.0f, kReady));
+    addChild(homeButton, 0);
+
+    for (size_t i = 0; i < std::size(kLevelButtons); ++i) {
+        const LevelButton& b = kLevelButtons[i];
+        Sprite* button = Sprite::create(b.file);
+        button->setPosition(b.x * POSX + b.widthSign * I5_Width, b.y * POSY);
+        button->setScaleX(1.2f);
+        addChild(button, 0);
+        levelButtons[i] = button;
+    }
+
+    tapParticles = ParticleSystemQuad::create("ToolCompleteParticle.plist");
+    if (tapParticles) {
+        tapParticles->setPosition(kParked);
+        tapParticles->setScale(POS_MEAN * 0.5f);
+        tapParticles->stopSystem();
+        addChild(tapParticles, 1000);
+    }
+
+    setScaleX(0.8f);
+
+    scheduleOnce([this](float) { Entry_Sound(); }, 0.0f, "Entry_Sound");
+    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "Start_Vocal");
+
+    keyListener = EventListenerKeyboard::create();
+    keyListener->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keyListener, this);
+    keyListener->setEnabled(false);
+    scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
+
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touches, this);
+
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { showFullAd(); })));
+    return true;
+}
+
+Scene* LevelScreen::createLevelScene(int n) {
+    switch (n) {
+#ifdef VELLOMAR_HAS_ROOM
+    case 4:
+        return RoomCleanUp::createScene();
+#endif
+    default:
+        return nullptr;
+    }
+}
+
+const char* LevelScreen::levelSceneName(int n) {
+    return n >= 1 && n <= static_cast<int>(std::size(kLevelButtons)) ? kLevelButtons[n - 1].scene : nullptr;
+}
+
+void LevelScreen::levelSelected(int n) {
+    const char* name = levelSceneName(n);
+    if (!name) return;
+    Scene* next = createLevelScene(n);
+    if (!next) {
+        log("levelSelected: level %d (%s) is not available yet", n, name);
+        // Let the player choose again instead of leaving a screen that ignores every tap.
+        homeButton->setOpacity(kReady);
+        return;
+    }
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, next));
+}
+
+void LevelScreen::showFullAd() {
+    demoClass::ZEMPromotion_ShowMoreButton();
+    demoClass::ShowFullScreenAd();
+}
+
+void LevelScreen::Entry_Sound() { AudioEngine::getInstance().playBackgroundMusic("level screen.mp3", true); }
+
+void LevelScreen::Tap_Sound() { AudioEngine::getInstance().playEffect("sparkel.mp3"); }
+
+// The level screen has no spoken greeting: an empty clip keeps the effect call in its place.
+void LevelScreen::Start_Vocal() { AudioEngine::getInstance().playEffect(""); }
+
+void LevelScreen::EnableKeyBack() { keyListener->setEnabled(true); }
+
+bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
+    touchPoint = convertToNodeSpace(touch->getLocation());
+    if (homeButton->getOpacity() != kReady) return false;
+
+    if (homeButton->getBoundingBox().containsPoint(touchPoint)) {
+        if (homeButton->getNumberOfRunningActions() == 0) goHome();
+        return false;
+    }
+    for (size_t i = 0; i < std::size(kLevelButtons); ++i) {
+        Sprite* button = levelButtons[i];
+        if (button->getBoundingBox().containsPoint(touchPoint) && button->getNumberOfRunningActions() == 0) {
+            selectLevel(kLevelButtons[i].level, button);
+            break;
+        }
+    }
+    return true;
+}
+
+void LevelScreen::onTouchMoved(Touch* touch, Event*) {
+    touchPoint = convertToNodeSpace(touch->getLocation());
+}
+
+void LevelScreen::onTouchEnded(Touch* touch, Event*) {
+    touchPoint = convertToNodeSpace(touch->getLocation());
+}
+
+void LevelScreen::selectLevel(int n, Sprite* button) {
+    demoClass::ZEMPromotion_HideMoreButton();
+    homeButton->setOpacity(kBusy);
+    button->runAction(Sequence::create(ScaleTo::create(0.5f, 1.1f, 0.9f), ScaleTo::create(0.5f, 1.2f, 1.0f)));
+    demoClass::ZEMPromotion_HideMoreButton();
+    if (tapParticles) {
+        ParticleSystemQuad* particles = tapParticles;
+        particles->runAction(Sequence::create(
+            Place::create(button->getPosition()), CallFunc::create([particles] { particles->resetSystem(); }),
+            DelayTime::create(1.0f), CallFunc::create([particles] { particles->stopSystem(); }),
+            Place::create(kParked)));
+    }
+    Tap_Sound();
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this, n] { levelSelected(n); })));
+}
+
+void LevelScreen::goHome() {
+    demoClass::ZEMPromotion_HideMoreButton();
+    homeButton->setOpacity(kBusy);
+    unscheduleAllCallbacks();
+    stopAllActions();
+    auto& audio = AudioEngine::getInstance();
+    audio.stopAllEffects();
+    audio.playEffect("Other button.mp3");
+    homeButton->runAction(
+        Sequence::create(createButtonWobble(), Repeat::create(DelayTime::create(1.0f), 4294967295u)));
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
+                                   if (Scene* main = MainScreen::createScene())
+                                       Director::getInstance()->replaceScene(
+                                           TransitionRoundFade::create(1.0f, main));
+                               })));
+}
+
+void LevelScreen::onKeyReleased(KeyCode key, Event*) {
+    if (key != KeyCode::KEY_BACK || homeButton->getOpacity() != kReady) return;
+    homeButton->setOpacity(kBusy);
+    stopAllActions();
+    unscheduleAllCallbacks();
+    auto& audio = AudioEngine::getInstance();
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
+    if (Scene* main = MainScreen::createScene())
+        Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, main));
+}

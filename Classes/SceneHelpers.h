@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/core/Math.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+class Sprite;
+class SkeletonAnimation;
+} // namespace engine
+
+// A sprite from `file` at `position` (window units, already scaled), added to `parent` at z 0 or
+// `z`. On a layer the sprite gets the design scale (POSX, POSY); under any other node it keeps 1.
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position);
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position,
+                             int z);
+
+// Pulses the node forever between 1.1 and 1.0 times the mean design scale, one pulse a second.
+void ScaleInOutEffect(engine::Node* node);
+
+// The tap sound, "Tap Button.mp3", once.
+void TapSound();
+
+// Alpha of a skeleton slot's colour to 0 or 1; nothing else changes. An unknown slot is ignored.
+void HideSlot(engine::SkeletonAnimation* skeleton, const std::string& slotName);
+void ShowSlot(engine::SkeletonAnimation* skeleton, const std::string& slotName);
+
+// Logs "name,duration" for every animation of the skeleton, in the data's order.
+void PrintAllAnimation(engine::SkeletonAnimation* skeleton);
+
+namespace engine {
+class FiniteTimeAction;
+}
+
+// A uniform number in [0, 1]: a 32-bit random value divided by 4294967295.
+float randomRatio();
+
+// The menu buttons' wobble: five scale steps of 0.1 to 0.2 s each (fresh random lengths), ending at
+// the mean design scale.
+engine::FiniteTimeAction* createButtonWobble();

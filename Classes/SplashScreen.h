@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+class Sprite;
+}
+
+// The maker's splash with a play button; releasing a tap on the button opens the main screen.
+class SplashScreen : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static SplashScreen* create();
+    bool init() override;
+
+    void EnabledKeyBack();
+    void ReplaceScene();
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+
+    engine::Sprite* getPlayButton() const { return playButton; }
+
+private:
+    engine::Size winSize;
+    engine::Sprite* splash = nullptr;
+    engine::Sprite* playButton = nullptr;
+    float sx = 1, sy = 1;
+    engine::Vec2 touchPoint;
+};

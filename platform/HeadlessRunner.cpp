@@ -1,0 +1,155 @@
+#include "HeadlessRunner.h"
+
+#include "DesktopHost.h"
+#include "GameApplication.h"
+#include "Replay.h"
+#include "SceneNames.h"
+#include "Trace.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr double kDesignHeight = 768;
+
+void deliver(const ReplayEvent& e, GameApplication& app) {
+    auto& input = engine::EventDispatcher::instance();
+    // Replay points are design points, y up; the dispatcher takes view points, y down.
+    const engine::Vec2 view(e.x, static_cast<float>(kDesignHeight - e.y));
+    switch (e.kind) {
+    case ReplayEvent::Kind::TouchBegan:
+        input.queueTouch(engine::TouchPhase::Began, 0, view);
+        break;
+    case ReplayEvent::Kind::TouchMoved:
+        input.queueTouch(engine::TouchPhase::Moved, 0, view);
+        break;
+    case ReplayEvent::Kind::TouchEnded:
+        input.queueTouch(engine::TouchPhase::Ended, 0, view);
+        break;
+    case ReplayEvent::Kind::KeyBack:
+        input.queueKey(engine::KeyCode::KEY_BACK, true);
+        input.queueKey(engine::KeyCode::KEY_BACK, false);
+        break;
+    case ReplayEvent::Kind::Background:
+        app.applicationDidEnterBackground();
+        break;
+    case ReplayEvent::Kind::Foreground:
+        app.applicationWillEnterForeground();
+        break;
+    case ReplayEvent::Kind::Shot:
+    case ReplayEvent::Kind::Quit:
+        break;
+    }
+}
+
+} // namespace
+
+int runHeadless(const RunnerOptions& options) {
+    std::vector<ReplayEvent> events;
+    ReplayError error;
+    if (!loadReplay(options.replay, events, error)) {
+        if (error.line > 0)
+            std::fprintf(stderr, "vellomar: %s:%d: %s\n", options.replay.c_str(), error.line,
+                         error.reason.c_str());
+        else
+            std::fprintf(stderr, "vellomar: %s\n", error.reason.c_str());
+        return 2;
+    }
+    if (!options.launch.start.empty() && !isSceneName(options.launch.start)) {
+        std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n", options.launch.start.c_str());
+        return 2;
+    }
+    std::string reason;
+    if (!prepareFiles(options.launch, reason)) {
+        std::fprintf(stderr, "vellomar: %s\n", reason.c_str());
+        return 2;
+    }
+
+    TraceWriter trace;
+    if (!trace.open(options.trace)) {
+        std::fprintf(stderr, "vellomar: cannot write the trace %s\n", options.trace.c_str());
+        return 2;
+    }
+    trace.attach();
+    DesktopHost host([&trace](const std::string& method, const HostBridge::Arguments& args) {
+        std::string detail = method;
+        for (const std::string& a : args)
+            detail += " " + a;
+        trace.write("host", detail);
+    });
+    HostBridge::setCurrent(&host);
+    engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::NullAudioBackend>());
+    engine::random::seed(options.seed);
+    auto* director = engine::Director::getInstance();
+    director->setFrameSize(1024, 768);
+
+    int status = 0;
+    GameApplication* app = launchGame(options.launch, reason);
+    std::unique_ptr<engine::SdlRenderBackend> offscreen;
+    if (!app) {
+        std::fprintf(stderr, "vellomar: %s\n", reason.c_str());
+        status = 1;
+    } else {
+        // Without a quit the run ends 1 s after the last event.
+        long long endFrame = frameAtOrAfter((events.empty() ? 0.0 : events.back().time) + 1.0);
+        size_t next = 0;
+        for (long long frame = 0; frame < endFrame; ++frame) {
+            std::vector<std::string> shots;
+            bool quit = false;
+            while (next < events.size() && frameAtOrAfter(events[next].time) <= frame) {
+                const ReplayEvent& e = events[next++];
+                if (e.kind == ReplayEvent::Kind::Quit) {
+                    quit = true;
+                    break;
+                }
+                if (e.kind == ReplayEvent::Kind::Shot)
+                    shots.push_back(e.file);
+                else
+                    deliver(e, *app);
+            }
+            if (quit) break;
+            if (!shots.empty() && !offscreen) {
+                offscreen = engine::SdlRenderBackend::createOffscreen(1024, 768);
+                if (!offscreen) {
+                    std::fprintf(stderr, "vellomar: no offscreen renderer for shots\n");
+                    status = 1;
+                    shots.clear();
+                }
+            }
+            if (!shots.empty()) director->getRenderer().setBackend(offscreen.get());
+            director->mainLoop(kFrame);
+            if (!shots.empty()) {
+                director->getRenderer().setBackend(nullptr);
+                for (const std::string& file : shots) {
+                    if (!offscreen->savePng(file, false)) {
+                        std::fprintf(stderr, "vellomar: cannot save the shot %s\n", file.c_str());
+                        status = 1;
+                    }
+                    trace.write("shot", file);
+                }
+            }
+        }
+    }
+
+    // Textures go before the renderer that holds their pictures.
+    director->reset();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::AutoreleasePool::instance().drain();
+    offscreen.reset();
+    HostBridge::setCurrent(nullptr);
+    trace.detach();
+    trace.close();
+    delete app;
+    return status;
+}

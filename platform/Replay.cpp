@@ -1,0 +1,146 @@
+#include "Replay.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A finite decimal number that fills the whole word.
+bool parseNumber(const std::string& word, double& out) {
+    if (word.empty()) return false;
+    const char c = word[0];
+    if (!(c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9'))) return false;
+    for (char ch : word)
+        if (ch == 'e' || ch == 'E' || ch == 'x' || ch == 'X' || ch == 'n' || ch == 'N' || ch == 'i' ||
+            ch == 'I')
+            return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return errno == 0 && end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool fail(ReplayError& error, int line, std::string reason) {
+    error.line = line;
+    error.reason = std::move(reason);
+    return false;
+}
+
+} // namespace
+
+long long frameAtOrAfter(double seconds) {
+    if (seconds <= 0) return 0;
+    return static_cast<long long>(std::ceil(seconds * 60.0 - 1e-6));
+}
+
+bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, ReplayError& error) {
+    events.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    double last = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const size_t hash = raw.find('#');
+        const std::vector<std::string> w = splitWords(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (w.empty()) continue;
+
+        ReplayEvent e;
+        e.line = number;
+        if (!parseNumber(w[0], e.time))
+            return fail(error, number, "expected a time in seconds, got \"" + w[0] + "\"");
+        if (e.time < 0) return fail(error, number, "negative time");
+        if (e.time < last) return fail(error, number, "time goes backwards");
+        if (w.size() < 2) return fail(error, number, "missing event after the time");
+        const std::string& kind = w[1];
+        auto expectArgs = [&](size_t n) { return w.size() == n + 2; };
+
+        if (kind == "touch") {
+            if (w.size() < 3) return fail(error, number, "touch needs began, moved or ended");
+            const std::string& phase = w[2];
+            if (phase == "began")
+                e.kind = ReplayEvent::Kind::TouchBegan;
+            else if (phase == "moved")
+                e.kind = ReplayEvent::Kind::TouchMoved;
+            else if (phase == "ended")
+                e.kind = ReplayEvent::Kind::TouchEnded;
+            else
+                return fail(error, number, "unknown touch phase \"" + phase + "\"");
+            if (w.size() != 5) return fail(error, number, "touch needs x and y");
+            double x = 0, y = 0;
+            if (!parseNumber(w[3], x) || !parseNumber(w[4], y))
+                return fail(error, number, "touch coordinates are not numbers");
+            e.x = static_cast<float>(x);
+            e.y = static_cast<float>(y);
+        } else if (kind == "key") {
+            if (!expectArgs(1) || w[2] != "back") return fail(error, number, "key needs \"back\"");
+            e.kind = ReplayEvent::Kind::KeyBack;
+        } else if (kind == "background" || kind == "foreground" || kind == "quit") {
+            if (!expectArgs(0)) return fail(error, number, kind + " takes no arguments");
+            e.kind = kind == "background"   ? ReplayEvent::Kind::Background
+                     : kind == "foreground" ? ReplayEvent::Kind::Foreground
+                                            : ReplayEvent::Kind::Quit;
+        } else if (kind == "shot") {
+            if (!expectArgs(1)) return fail(error, number, "shot needs one file name (no spaces)");
+            e.kind = ReplayEvent::Kind::Shot;
+            e.file = w[2];
+        } else {
+            return fail(error, number, "unknown event \"" + kind + "\"");
+        }
+        last = e.time;
+        events.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool loadReplay(const std::string& path, std::vector<ReplayEvent>& events, ReplayError& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return fail(error, 0, "cannot open " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parseReplay(text.str(), events, error);
+}
+
+std::string formatReplayEvent(const ReplayEvent& e) {
+    char buf[512];
+    switch (e.kind) {
+    case ReplayEvent::Kind::TouchBegan:
+    case ReplayEvent::Kind::TouchMoved:
+    case ReplayEvent::Kind::TouchEnded: {
+        const char* phase = e.kind == ReplayEvent::Kind::TouchBegan   ? "began"
+                            : e.kind == ReplayEvent::Kind::TouchMoved ? "moved"
+                                                                      : "ended";
+        std::snprintf(buf, sizeof buf, "%.3f touch %s %.1f %.1f", e.time, phase, e.x, e.y);
+        break;
+    }
+    case ReplayEvent::Kind::KeyBack:
+        std::snprintf(buf, sizeof buf, "%.3f key back", e.time);
+        break;
+    case ReplayEvent::Kind::Background:
+        std::snprintf(buf, sizeof buf, "%.3f background", e.time);
+        break;
+    case ReplayEvent::Kind::Foreground:
+        std::snprintf(buf, sizeof buf, "%.3f foreground", e.time);
+        break;
+    case ReplayEvent::Kind::Shot:
+        std::snprintf(buf, sizeof buf, "%.3f shot %s", e.time, e.file.c_str());
+        break;
+    case ReplayEvent::Kind::Quit:
+        std::snprintf(buf, sizeof buf, "%.3f quit", e.time);
+        break;
+    }
+    return buf;
+}

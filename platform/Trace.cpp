@@ -1,0 +1,72 @@
+#include "Trace.h"
+
+#include "SceneNames.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/storage/UserDefault.h"
+
+TraceWriter::~TraceWriter() {
+    detach();
+    close();
+}
+
+bool TraceWriter::open(const std::string& path) {
+    close();
+    if (path.empty()) return true;
+    if (path == "-") {
+        file_ = stdout;
+        ownsFile_ = false;
+        return true;
+    }
+    file_ = std::fopen(path.c_str(), "w");
+    ownsFile_ = file_ != nullptr;
+    return file_ != nullptr;
+}
+
+void TraceWriter::close() {
+    if (file_) std::fflush(file_);
+    if (file_ && ownsFile_) std::fclose(file_);
+    file_ = nullptr;
+    ownsFile_ = false;
+}
+
+void TraceWriter::write(const std::string& kind, const std::string& detail) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", engine::clock::now());
+    std::string line = std::string(time) + " " + kind + (detail.empty() ? "" : " " + detail);
+    if (file_) {
+        std::fputs(line.c_str(), file_);
+        std::fputc('\n', file_);
+    }
+    if (keep_) lines_.push_back(std::move(line));
+}
+
+void TraceWriter::attach() {
+    attached_ = true;
+    engine::setLogSink([this](const std::string& line) { write("log", line); });
+    auto* director = engine::Director::getInstance();
+    director->onSceneRequested = [this](engine::Scene* scene, float seconds) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
+        write("scene", sceneClassName(scene) + " " + buf);
+    };
+    director->onSceneEntered = [this](engine::Scene* scene) { write("enter", sceneClassName(scene)); };
+    engine::AudioEngine::getInstance().setTraceListener(
+        [this](const char* kind, const std::string& detail) { write(kind, detail); });
+    engine::UserDefault::getInstance().setTraceListener(
+        [this](const std::string& key, const std::string& value) { write("store", key + "=" + value); });
+}
+
+void TraceWriter::detach() {
+    if (!attached_) return;
+    attached_ = false;
+    engine::setLogSink({});
+    auto* director = engine::Director::getInstance();
+    director->onSceneRequested = nullptr;
+    director->onSceneEntered = nullptr;
+    engine::AudioEngine::getInstance().setTraceListener({});
+    engine::UserDefault::getInstance().setTraceListener({});
+}

@@ -1,0 +1,149 @@
+#include "GameTestSupport.h"
+
+#include "platform/SceneNames.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/render/TextureCache.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace gametest {
+
+std::vector<std::string> gameSearchPaths() {
+    return {VELLOMAR_SOURCE_DIR "/assets", VELLOMAR_SOURCE_DIR "/tests/fixtures/game"};
+}
+
+void GameTest::SetUp() {
+    engine::Director::getInstance()->reset();
+    engine::Director::getInstance()->setFrameSize(1024, 768);
+    engine::Director::getInstance()->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::EXACT_FIT);
+    resetGameGlobals();
+    engine::random::seed(1);
+
+    char pattern[] = "/tmp/vellomar_game_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    ASSERT_NE(dir, nullptr);
+    writableDir = dir;
+    engine::FileUtils::instance().setSearchPaths(gameSearchPaths());
+    engine::FileUtils::instance().setWritablePath(writableDir);
+    engine::UserDefault::getInstance().setFilePath(writableDir + "/UserDefault.xml");
+
+    auto backend = std::make_unique<engine::RecordingAudioBackend>();
+    audio = backend.get();
+    engine::AudioEngine::getInstance().setBackend(std::move(backend));
+    engine::AudioEngine::getInstance().setBackgroundMusicVolume(1);
+    engine::AudioEngine::getInstance().setEffectsVolume(1);
+    trace.keepLines(true);
+    trace.open("");
+    trace.attach();
+    host.setListener([this](const RecordingHost::Call& call) {
+        std::string detail = call.name;
+        for (const auto& a : call.args)
+            detail += " " + a;
+        trace.write("host", detail);
+    });
+    HostBridge::setCurrent(&host);
+    app = std::make_unique<GameApplication>();
+}
+
+void GameTest::TearDown() {
+    engine::Director::getInstance()->reset();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    HostBridge::setCurrent(nullptr);
+    app.reset();
+    trace.detach();
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+    audio = nullptr;
+    engine::UserDefault::getInstance().setFilePath("");
+    std::error_code ec;
+    std::filesystem::remove_all(writableDir, ec);
+    resetGameGlobals();
+}
+
+engine::Scene* GameTest::run(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    engine::Director::getInstance()->replaceScene(scene);
+    step();
+    return scene;
+}
+
+std::string GameTest::runningClass() const {
+    return sceneClassName(engine::Director::getInstance()->getRunningScene());
+}
+
+void GameTest::step(int frames) {
+    for (int i = 0; i < frames; ++i)
+        engine::Director::getInstance()->mainLoop(kFrame);
+}
+
+void GameTest::stepSeconds(double seconds) {
+    const int frames = static_cast<int>(seconds * 60 + 0.5);
+    step(frames);
+}
+
+double GameTest::now() { return engine::clock::now(); }
+
+namespace {
+void dispatch(engine::TouchPhase phase, engine::Vec2 p, int id) {
+    engine::EventDispatcher::instance().dispatchTouch(phase, id, p, {p.x, 768 - p.y});
+}
+} // namespace
+
+void GameTest::touchBegan(engine::Vec2 p, int id) { dispatch(engine::TouchPhase::Began, p, id); }
+void GameTest::touchMoved(engine::Vec2 p, int id) { dispatch(engine::TouchPhase::Moved, p, id); }
+void GameTest::touchEnded(engine::Vec2 p, int id) { dispatch(engine::TouchPhase::Ended, p, id); }
+
+void GameTest::tap(engine::Vec2 p, int id) {
+    touchBegan(p, id);
+    touchEnded(p, id);
+}
+
+void GameTest::keyBack() {
+    engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::KEY_BACK, true);
+    engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::KEY_BACK, false);
+}
+
+engine::Touch GameTest::touchAt(engine::Vec2 p) {
+    engine::Touch t;
+    t.setTouchInfo(0, p, {p.x, 768 - p.y}, true);
+    return t;
+}
+
+engine::Vec2 GameTest::centreOf(const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Vec2 local(box.getMidX(), box.getMidY());
+    const engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(local) : local;
+}
+
+bool GameTest::traced(const std::string& part, size_t from) const { return count(part, from) > 0; }
+
+size_t GameTest::count(const std::string& part, size_t from) const { return linesWith(part, from).size(); }
+
+std::vector<std::string> GameTest::linesWith(const std::string& part, size_t from) const {
+    std::vector<std::string> out;
+    const auto& lines = trace.lines();
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(part) != std::string::npos) out.push_back(lines[i]);
+    return out;
+}
+
+double GameTest::timeOf(const std::string& part, size_t from) const {
+    const auto lines = linesWith(part, from);
+    return lines.empty() ? -1 : std::atof(lines.front().c_str());
+}
+
+std::string GameTest::dumpTrace(size_t from) const {
+    std::string out;
+    const auto& lines = trace.lines();
+    for (size_t i = from; i < lines.size(); ++i)
+        out += lines[i] + "\n";
+    return out;
+}
+
+} // namespace gametest

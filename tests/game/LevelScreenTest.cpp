@@ -1,0 +1,202 @@
+#include "LevelScreen.h"
+#include "GameTestSupport.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/EventListener.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+
+using gametest::GameTest;
+
+namespace {
+
+class LevelScreenTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        created = now();
+        run(LevelScreen::createScene());
+        level = runningLayer<LevelScreen>();
+        ASSERT_NE(level, nullptr);
+    }
+    void waitReady() { stepSeconds(2.05); }
+    engine::Vec2 button(int n) const { return centreOf(level->getLevelButton(n)); }
+    engine::Vec2 home() const { return centreOf(level->getHomeButton()); }
+    // The touch handler's answer (claimed or not) for a window point.
+    bool claims(engine::Vec2 p) {
+        engine::Touch t = touchAt(p);
+        engine::Event e(engine::Event::Type::Touch);
+        return level->onTouchBegan(&t, &e);
+    }
+
+    double created = 0;
+    LevelScreen* level = nullptr;
+};
+
+TEST_F(LevelScreenTest, CreationLayoutAndSound) {
+    EXPECT_TRUE(traced("host sendScreen Vellomar : LevelScreen"));
+    EXPECT_TRUE(traced("host mainScreenFalse"));
+    EXPECT_TRUE(traced("music play level screen.mp3 loop=1"));
+    EXPECT_EQ(I5_Width, 44);
+    EXPECT_FLOAT_EQ(level->getScaleX(), 0.8f);
+    EXPECT_EQ(level->getHomeButton()->getOpacity(), LevelScreen::kBusy);
+    struct Expected {
+        int n;
+        const char* file;
+        engine::Vec2 position;
+    };
+    const Expected buttons[] = {{1, "Bath_View.png", {880, 211}},
+                                {2, "Kitchen.png", {309, 212}},
+                                {3, "Laoundry.png", {867, 548}},
+                                {4, "Rooom.png", {402, 547}}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.file);
+        EXPECT_EQ(level->getLevelButton(b.n)->getFileName(), b.file);
+        EXPECT_EQ(level->getLevelButton(b.n)->getPosition(), b.position);
+        EXPECT_FLOAT_EQ(level->getLevelButton(b.n)->getScaleX(), 1.2f);
+    }
+    EXPECT_EQ(level->getHomeButton()->getPosition(), engine::Vec2(53 - 122, 710));
+    ASSERT_NE(level->getTapParticles(), nullptr);
+    EXPECT_EQ(level->getTapParticles()->getLocalZOrder(), 1000);
+    EXPECT_FALSE(level->getTapParticles()->isActive());
+
+    // The music starts again on the next frame; the silent start voice after 1 s.
+    EXPECT_EQ(count("music play level screen.mp3"), 1u);
+    step();
+    EXPECT_EQ(count("music play level screen.mp3"), 2u);
+    stepSeconds(1.0);
+    EXPECT_TRUE(traced("effect play  id="));
+}
+
+TEST_F(LevelScreenTest, FullScreenAdOneSecondAfterEveryEntry) {
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        const size_t from = mark();
+        const double start = now();
+        if (visit == 1) run(LevelScreen::createScene());
+        stepSeconds(0.9);
+        EXPECT_FALSE(traced("showInterstitialAd", from));
+        stepSeconds(0.2);
+        EXPECT_NEAR(timeOf("host showInterstitialAd", from) - start, 1.0, 0.05);
+        // The "more" button is shown just before the ad.
+        const auto calls = linesWith(" host ", from);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_NE(calls[calls.size() - 2].find("showMore"), std::string::npos);
+    }
+}
+
+TEST_F(LevelScreenTest, InputIsIgnoredForTheFirstTwoSeconds) {
+    stepSeconds(1.5);
+    tap(button(4));
+    tap(home());
+    keyBack();
+    stepSeconds(2.0);
+    EXPECT_FALSE(traced("sparkel.mp3"));
+    EXPECT_FALSE(traced("Other button.mp3"));
+    EXPECT_FALSE(traced("scene MainScreen"));
+    EXPECT_EQ(runningClass(), "LevelScreen");
+    EXPECT_EQ(level->getHomeButton()->getOpacity(), LevelScreen::kReady);
+    EXPECT_TRUE(level->getKeyListener()->isEnabled());
+}
+
+TEST_F(LevelScreenTest, ATapOffEveryButtonIsClaimedAndDoesNothing) {
+    waitReady();
+    EXPECT_TRUE(claims({512, 384}));
+    stepSeconds(1.0);
+    EXPECT_EQ(runningClass(), "LevelScreen");
+    EXPECT_FALSE(traced("sparkel.mp3"));
+    EXPECT_EQ(level->getHomeButton()->getOpacity(), LevelScreen::kReady);
+    // The home button's touch is never claimed, though it leads home.
+    EXPECT_FALSE(claims(home()));
+    EXPECT_TRUE(traced("Other button.mp3"));
+}
+
+TEST_F(LevelScreenTest, ALevelTapLeadsToExactlyOneSceneChange) {
+    waitReady();
+    const bool bedroomExists = LevelScreen::createLevelScene(4) != nullptr;
+    const size_t from = mark();
+    tap(button(4));
+    const double tapped = now();
+    EXPECT_EQ(level->getHomeButton()->getOpacity(), LevelScreen::kBusy);
+    EXPECT_TRUE(traced("effect play sparkel.mp3", from));
+    EXPECT_EQ(count("host hideMore", from), 2u);
+    EXPECT_TRUE(level->getTapParticles()->getNumberOfRunningActions() > 0);
+
+    // Everything else is ignored from now on.
+    step();
+    tap(button(2));
+    tap(home());
+    keyBack();
+    EXPECT_EQ(count("sparkel.mp3", from), 1u);
+    EXPECT_FALSE(traced("Other button.mp3", from));
+    EXPECT_FALSE(traced("music stop", from));
+
+    stepSeconds(0.9);
+    EXPECT_FALSE(traced(" scene ", from));
+    stepSeconds(0.15);
+    if (bedroomExists) {
+        EXPECT_EQ(count(" scene ", from), 1u) << dumpTrace(from);
+        EXPECT_TRUE(traced("scene RoomCleanUp 1", from));
+        EXPECT_NEAR(timeOf(" scene ", from) - tapped, 1.0, 0.05);
+    } else {
+        EXPECT_TRUE(traced("level 4 (RoomCleanUp) is not available", from));
+        EXPECT_EQ(runningClass(), "LevelScreen");
+    }
+}
+
+TEST_F(LevelScreenTest, AMissingActivityLeavesTheScreenReadyForAnotherChoice) {
+    waitReady();
+    const size_t from = mark();
+    tap(button(1));
+    stepSeconds(1.1);
+    EXPECT_TRUE(traced("log levelSelected: level 1 (Bath_View) is not available yet", from));
+    EXPECT_EQ(runningClass(), "LevelScreen");
+    EXPECT_EQ(level->getHomeButton()->getOpacity(), LevelScreen::kReady);
+    tap(button(2));
+    EXPECT_EQ(count("sparkel.mp3", from), 2u);
+    EXPECT_EQ(LevelScreen::levelSceneName(0), nullptr);
+    EXPECT_EQ(LevelScreen::levelSceneName(5), nullptr);
+}
+
+TEST_F(LevelScreenTest, HomeKeepsTheMusicAndTheBackKeyStopsIt) {
+    waitReady();
+    size_t from = mark();
+    tap(home());
+    EXPECT_TRUE(traced("effect stopall", from));
+    EXPECT_TRUE(traced("effect play Other button.mp3", from));
+    EXPECT_GT(level->getHomeButton()->getNumberOfRunningActions(), 0u);
+    stepSeconds(0.45);
+    EXPECT_FALSE(traced(" scene ", from));
+    stepSeconds(0.1);
+    EXPECT_TRUE(traced("scene MainScreen 1", from));
+    EXPECT_FALSE(traced("music stop", from));
+
+    // A new level screen, left with the back key.
+    run(LevelScreen::createScene());
+    level = runningLayer<LevelScreen>();
+    waitReady();
+    from = mark();
+    keyBack();
+    EXPECT_EQ(level->getHomeButton()->getOpacity(), LevelScreen::kBusy);
+    EXPECT_TRUE(traced("effect stopall", from));
+    EXPECT_TRUE(traced("music stop", from));
+    EXPECT_TRUE(traced("scene MainScreen 1", from));
+    // Only one change, however often the key comes.
+    keyBack();
+    EXPECT_EQ(count(" scene ", from), 1u);
+    stepSeconds(1.1);
+    EXPECT_EQ(runningClass(), "MainScreen");
+}
+
+TEST_F(LevelScreenTest, SwitchedOffChannelsStaySilentHere) {
+    music = 0;
+    effects = 0;
+    const size_t from = mark();
+    run(LevelScreen::createScene());
+    EXPECT_TRUE(traced("music volume 0", from));
+    EXPECT_TRUE(traced("effect volume 0", from));
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance().getBackgroundMusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance().getEffectsVolume(), 0.0f);
+}
+
+} // namespace

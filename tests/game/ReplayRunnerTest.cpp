@@ -1,0 +1,198 @@
+#include "platform/CommandLine.h"
+#include "platform/HeadlessRunner.h"
+#include "platform/Replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(ReplayParser, ReadsEveryKindOfEvent) {
+    const std::string text = "# a comment\n"
+                             "\n"
+                             "0.50 touch began 538 203\n"
+                             "0.52 touch moved 540.5 205.25   # trailing comment\r\n"
+                             "0.55 touch ended 540 205\n"
+                             "3 key back\n"
+                             "4.00 background\n"
+                             "4.50 foreground\n"
+                             "5.00 shot splash.png\n"
+                             "9.00 quit\n";
+    std::vector<ReplayEvent> events;
+    ReplayError error;
+    ASSERT_TRUE(parseReplay(text, events, error)) << error.line << ": " << error.reason;
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[0].kind, ReplayEvent::Kind::TouchBegan);
+    EXPECT_EQ(events[1].kind, ReplayEvent::Kind::TouchMoved);
+    EXPECT_FLOAT_EQ(events[1].x, 540.5f);
+    EXPECT_FLOAT_EQ(events[1].y, 205.25f);
+    EXPECT_EQ(events[1].line, 4);
+    EXPECT_EQ(events[3].kind, ReplayEvent::Kind::KeyBack);
+    EXPECT_DOUBLE_EQ(events[3].time, 3.0);
+    EXPECT_EQ(events[4].kind, ReplayEvent::Kind::Background);
+    EXPECT_EQ(events[5].kind, ReplayEvent::Kind::Foreground);
+    EXPECT_EQ(events[6].file, "splash.png");
+    EXPECT_EQ(events[7].kind, ReplayEvent::Kind::Quit);
+    // What the recorder writes reads back the same.
+    for (const ReplayEvent& e : events) {
+        std::vector<ReplayEvent> again;
+        ASSERT_TRUE(parseReplay(formatReplayEvent(e), again, error));
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].kind, e.kind);
+        EXPECT_NEAR(again[0].time, e.time, 1e-3);
+    }
+}
+
+TEST(ReplayParser, MalformedLinesGiveTheirNumberAndAReason) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"abc touch began 1 2", 1, "expected a time"},
+        {"1.0", 1, "missing event"},
+        {"1.0 jump", 1, "unknown event"},
+        {"1.0 touch", 1, "began, moved or ended"},
+        {"1.0 touch pressed 1 2", 1, "unknown touch phase"},
+        {"1.0 touch began 1", 1, "needs x and y"},
+        {"1.0 touch began 1 2 3", 1, "needs x and y"},
+        {"1.0 touch began x 2", 1, "not numbers"},
+        {"1.0 touch began nan 2", 1, "not numbers"},
+        {"1.0 key home", 1, "key needs"},
+        {"1.0 shot", 1, "shot needs"},
+        {"1.0 quit now", 1, "takes no arguments"},
+        {"-1 quit", 1, "negative"},
+        {"# ok\n2.0 background\n1.0 foreground", 3, "backwards"},
+        {"1e3 quit", 1, "expected a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ReplayEvent> events;
+        ReplayError error;
+        EXPECT_FALSE(parseReplay(c.text, events, error));
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    }
+}
+
+TEST(ReplayParser, FramesStartEverySixtiethOfASecond) {
+    EXPECT_EQ(frameAtOrAfter(0), 0);
+    EXPECT_EQ(frameAtOrAfter(0.5), 30);
+    EXPECT_EQ(frameAtOrAfter(0.51), 31);
+    EXPECT_EQ(frameAtOrAfter(1.0 / 60), 1);
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vellomar_runner_XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir + "/" + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    RunnerOptions options(const std::string& replay) {
+        RunnerOptions o;
+        o.replay = replay;
+        o.trace = dir + "/trace.txt";
+        o.launch.assets = VELLOMAR_SOURCE_DIR "/assets";
+        o.launch.data = dir + "/data";
+        return o;
+    }
+    std::string dir;
+};
+
+TEST_F(RunnerTest, MalformedReplayStopsBeforeTheFirstFrame) {
+    EXPECT_EQ(runHeadless(options(write("bad.replay", "0.5 touch began 1 2\n0.6 wiggle\n"))), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/trace.txt"));
+    EXPECT_EQ(runHeadless(options(dir + "/none.replay")), 2);
+}
+
+TEST_F(RunnerTest, MissingAssetFolderIsAClearError) {
+    RunnerOptions o = options(write("ok.replay", "0.1 quit\n"));
+    o.launch.assets = dir + "/no-assets";
+    EXPECT_EQ(runHeadless(o), 2);
+    o.launch.assets = VELLOMAR_SOURCE_DIR "/assets";
+    o.launch.start = "NoSuchScreen";
+    EXPECT_EQ(runHeadless(o), 2);
+}
+
+TEST_F(RunnerTest, StartScreenReplacesTheSplashAndTheRunEndsAfterTheLastEvent) {
+    RunnerOptions o = options(write("level.replay", "0.5 key back\n"));
+    o.launch.start = "LevelScreen";
+    ASSERT_EQ(runHeadless(o), 0);
+    const std::string trace = read("trace.txt");
+    EXPECT_NE(trace.find("scene SplashScreen 0"), std::string::npos);
+    EXPECT_NE(trace.find("0.017 enter LevelScreen"), std::string::npos);
+    EXPECT_EQ(trace.find("enter SplashScreen"), std::string::npos);
+    // The back key in the first 2 s does nothing; the run stops 1 s after it, before the key
+    // listener would have come on.
+    EXPECT_EQ(trace.find("scene MainScreen"), std::string::npos);
+    EXPECT_NE(trace.find("1.017 host showInterstitialAd"), std::string::npos);
+    const size_t lastLine = trace.rfind('\n', trace.size() - 2);
+    EXPECT_LE(std::atof(trace.c_str() + lastLine + 1), 1.5);
+}
+
+TEST_F(RunnerTest, SameSeedSameTrace) {
+    const std::string replay = write("main.replay", "4.0 touch began 708.8 198\n4.1 touch ended 708.8 198\n");
+    RunnerOptions o = options(replay);
+    o.launch.start = "MainScreen";
+    o.seed = 7;
+    // Effect ids count on within one process, so they are left out of the comparison.
+    auto withoutIds = [](std::string text) {
+        for (size_t at = text.find("id="); at != std::string::npos; at = text.find("id=", at + 3))
+            text.erase(at + 3, text.find_first_not_of("0123456789", at + 3) - (at + 3));
+        return text;
+    };
+    ASSERT_EQ(runHeadless(o), 0);
+    const std::string first = withoutIds(read("trace.txt"));
+    o.launch.data = dir + "/data2";
+    ASSERT_EQ(runHeadless(o), 0);
+    EXPECT_EQ(withoutIds(read("trace.txt")), first);
+    EXPECT_NE(first.find("scene LevelScreen 0.5"), std::string::npos);
+}
+
+TEST(CommandLineTest, OptionsAndMistakes) {
+    CommandLine c;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--headless", "--replay", "r", "--trace", "-", "--seed", "42", "--start",
+                                  "MainScreen", "--assets", "a", "--data", "d"},
+                                 c, error));
+    EXPECT_TRUE(c.headless);
+    EXPECT_EQ(c.runner.replay, "r");
+    EXPECT_EQ(c.runner.trace, "-");
+    EXPECT_EQ(c.runner.seed, 42u);
+    EXPECT_EQ(c.runner.launch.start, "MainScreen");
+    EXPECT_EQ(c.runner.launch.assets, "a");
+    EXPECT_EQ(c.runner.launch.data, "d");
+    ASSERT_TRUE(parseCommandLine({"--record", "out.replay"}, c, error));
+    EXPECT_FALSE(c.headless);
+    EXPECT_EQ(c.player.record, "out.replay");
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--headless"},
+                                               {"--headless", "--replay"},
+                                               {"--replay", "r"},
+                                               {"--headless", "--replay", "r", "--seed", "-1"},
+                                               {"--headless", "--replay", "r", "--seed", "4294967296"},
+                                               {"--headless", "--replay", "r", "--record", "x"},
+                                               {"--frobnicate"}}) {
+        EXPECT_FALSE(parseCommandLine(bad, c, error)) << bad.back();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
