@@ -5,10 +5,7 @@
 #include "MainScreen.h"
 #include "SceneHelpers.h"
 #include "demoClass.h"
-#if __has_include("RoomCleanUp.h")
 #include "RoomCleanUp.h"
-#define VELLOMAR_HAS_ROOM 1
-#endif
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -121,10 +118,8 @@ bool LevelScreen::init() {
 
 Scene* LevelScreen::createLevelScene(int n) {
     switch (n) {
-#ifdef VELLOMAR_HAS_ROOM
     case 4:
         return RoomCleanUp::createScene();
-#endif
     default:
         return nullptr;
     }

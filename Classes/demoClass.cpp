@@ -23,10 +23,10 @@ void demoClass::My_LanguageCodeIs(int id) {
     HostBridge::invoke(kActivity, "call_multilang", {std::to_string(id)});
 }
 
-// Hosts that show a banner or load the promotion do it here; the desktop host only records the call.
-void demoClass::Initialize_AdmobBanner() { HostBridge::invoke(kActivity, "Initialize_AdmobBanner"); }
+// The host shows its banner and loads its promotion on its own; these calls have no host method.
+void demoClass::Initialize_AdmobBanner() {}
 
-void demoClass::LoadZEMPromotion() { HostBridge::invoke(kActivity, "LoadZEMPromotion"); }
+void demoClass::LoadZEMPromotion() {}
 
 void demoClass::ZEMPromotion_ShowMoreButton() { HostBridge::invoke(kActivity, "showMore"); }
 

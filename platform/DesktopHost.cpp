@@ -17,8 +17,6 @@ struct HostMethod {
 constexpr HostMethod kMethods[] = {
     {hostclass::kActivity, "getInstance"},
     {hostclass::kActivity, "call_multilang"},
-    {hostclass::kActivity, "Initialize_AdmobBanner"},
-    {hostclass::kActivity, "LoadZEMPromotion"},
     {hostclass::kActivity, "showMore"},
     {hostclass::kActivity, "hideMore"},
     {hostclass::kActivity, "mainScreenTrue"},

@@ -114,10 +114,9 @@ TEST_F(LaunchTest, GlobalsDesignAndFirstScene) {
     EXPECT_FLOAT_EQ(POSX, 1.0f);
     EXPECT_FLOAT_EQ(POSY, 1.0f);
     EXPECT_FLOAT_EQ(POS_MEAN, 1.0f);
-    // The splash arrives without a transition; the host calls close the launch.
+    // The splash arrives without a transition; the banner and promotion calls reach no host method.
     EXPECT_TRUE(traced("scene SplashScreen 0"));
-    const std::vector<std::string> calls = {"call_multilang", "mainScreenFalse", "hideMore",
-                                            "Initialize_AdmobBanner", "LoadZEMPromotion"};
+    const std::vector<std::string> calls = {"call_multilang", "mainScreenFalse", "hideMore"};
     EXPECT_EQ(host.names(), calls);
     step();
     EXPECT_EQ(runningClass(), "SplashScreen");

@@ -1,0 +1,266 @@
+#include "ActivitySceneFrame.h"
+
+#include "GameApplication.h"
+#include "GoogleAnalytics.h"
+#include "HintAnimation.h"
+#include "LevelScreen.h"
+#include "SceneHelpers.h"
+#include "SoundAction.h"
+#include "demoClass.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Transition.h"
+#include "engine/scene/Sprite.h"
+
+#include <cstring>
+#include <iterator>
+
+using namespace engine;
+
+const char* const ActivitySceneFrame::kPraiseClips[7] = {
+    "Good Job.mp3",  "great.mp3",     "Perfect.mp3",   "Too Good.mp3",
+    "Very good.mp3", "Well Done.mp3", "Wonderful.mp3",
+};
+
+const char* const ActivitySceneFrame::kRejectionClips[5] = {
+    "Oppppsss.mp3", "ow not there.mp3", "That's Not a right one.mp3", "THAT'S NOT RIGHT.mp3", "Try again.mp3",
+};
+
+namespace {
+
+// The button stays busy for good once it has been tapped.
+constexpr unsigned int kForever = 4294967295u;
+
+Scene* createSceneOfClass(const char* name) {
+    if (std::strcmp(name, "LevelScreen") == 0) return LevelScreen::createScene();
+    // The laundry chain's drying and ironing scenes join here when they exist.
+    return nullptr;
+}
+
+void replaceWith(const char* className, float fade) {
+    Scene* next = createSceneOfClass(className);
+    if (!next) {
+        log("scene %s is not available", className);
+        return;
+    }
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(fade, next));
+}
+
+} // namespace
+
+const ActivitySceneValues* activitySceneValues(const std::string& className) {
+    for (const auto& row : kActivityScenes)
+        if (className == row.className) return &row;
+    return nullptr;
+}
+
+bool ActivitySceneFrame::init() {
+    if (!Layer::init()) return false;
+    const ActivitySceneValues& v = values_;
+    if (v.startLogLine) log("%s", v.startLogLine);
+    if (v.hintOverlay == HintOverlayAt::AfterLayerInit) createHintOverlay();
+
+    GoogleAnalytics::sendScreen(v.analyticsName);
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    if (v.hintOverlay == HintOverlayAt::AfterAnalytics) createHintOverlay();
+
+    if (v.setsVolumes) {
+        auto& audio = AudioEngine::getInstance();
+        audio.setBackgroundMusicVolume(music == 1 ? 1.0f : 0.0f);
+        audio.setEffectsVolume(effects == 1 ? 1.0f : 0.0f);
+    }
+
+    if (v.startSoundsAt == StartSoundsAt::BeforeBackground) scheduleStartSounds();
+    if (v.backgroundFile) createBackgroundSprite();
+    if (v.startSoundsAt == StartSoundsAt::AfterBackground) scheduleStartSounds();
+
+    // Wide screen: the layer is squeezed to 80 % of the window about its centre.
+    setScaleX(0.8f);
+    if (background) background->setScaleX(POSX * 1.3f);
+    I5_Width = 132;
+
+    createLayout();
+    if (v.startSoundsAt == StartSoundsAt::BeforeKeyListener) scheduleStartSounds();
+
+    auto& dispatcher = EventDispatcher::instance();
+    keyListener = EventListenerKeyboard::create();
+    keyListener->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+    dispatcher.addEventListenerWithSceneGraphPriority(keyListener, this);
+    keyListener->setEnabled(false);
+    scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
+
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(false);
+    touches->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    touches->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    touches->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+    if (v.switchesInputOn) dispatcher.setEnabled(true);
+
+    if (v.hidesMoreButton) demoClass::ZEMPromotion_HideMoreButton();
+    return true;
+}
+
+void ActivitySceneFrame::createHintOverlay() {
+    hintOverlay = HintAnimation::create();
+    if (hintOverlay) addChild(hintOverlay, 100);
+}
+
+void ActivitySceneFrame::scheduleStartSounds() {
+    if (values_.musicStarter == MusicStarter::Leval_Sound)
+        scheduleOnce([this](float) { Leval_Sound(); }, 0.0f, "Leval_Sound");
+    else
+        scheduleOnce([this](float) { Entry_Sound(); }, 0.0f, "Entry_Sound");
+    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "Start_Vocal");
+}
+
+void ActivitySceneFrame::createBackgroundSprite() {
+    const Size win = Director::getInstance()->getWinSize();
+    background = Sprite::create(values_.backgroundFile);
+    background->setPosition(win.width / 2, win.height / 2);
+    if (values_.scalesBackground) background->setScale(POSX, POSY);
+    addChild(background, 0);
+}
+
+Sprite* ActivitySceneFrame::createBackButton() {
+    backButton = Sprite::create("Menu.png");
+    backButton->setPosition(values_.backButtonX * POSX + values_.backButtonOffsetSign * I5_Width,
+                            values_.backButtonY * POSY);
+    addChild(backButton, values_.backButtonZ);
+    return backButton;
+}
+
+ParticleSystemQuad* ActivitySceneFrame::createToolParticle() {
+    if (!values_.hasToolParticle) return nullptr;
+    toolParticle = ParticleSystemQuad::create("ToolCompleteParticle.plist");
+    if (!toolParticle) return nullptr;
+    toolParticle->setPosition(kParkedPosition);
+    if (values_.toolParticleScale > 0) toolParticle->setScale(values_.toolParticleScale * POS_MEAN);
+    toolParticle->stopSystem();
+    addChild(toolParticle, values_.toolParticleZ);
+    return toolParticle;
+}
+
+void ActivitySceneFrame::Entry_Sound() {
+    AudioEngine::getInstance().playBackgroundMusic("level screen.mp3", true);
+}
+
+void ActivitySceneFrame::Leval_Sound() { Entry_Sound(); }
+
+void ActivitySceneFrame::Start_Vocal() {
+    if (values_.startVoiceBy == StartVoiceBy::PlayVocal)
+        playVocal(values_.startVoice, 0.0f);
+    else
+        AudioEngine::getInstance().playEffect(values_.startVoice, false, 1.0f, 0.0f, 1.0f);
+}
+
+void ActivitySceneFrame::playVocal(const std::string& file, float delay) {
+    if (!values_.hasPlayVocal) {
+        log("%s has no queued voices: %s not played", values_.className, file.c_str());
+        return;
+    }
+    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, file] {
+                                   auto& audio = AudioEngine::getInstance();
+                                   audio.stopEffect(voiceSoundId);
+                                   voiceSoundId = audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
+                               })));
+}
+
+void ActivitySceneFrame::Appriciation() {
+    playGuardedVoice(values_.praiseGuard, kPraiseClips, std::size(kPraiseClips));
+}
+
+void ActivitySceneFrame::wrongAppriciation() {
+    if (values_.rejectionGuard < 0) return; // this scene answers no wrong moves
+    playGuardedVoice(values_.rejectionGuard, kRejectionClips, std::size(kRejectionClips));
+}
+
+void ActivitySceneFrame::playGuardedVoice(float guard, const char* const* clips, size_t count) {
+    if (isPlaying) return;
+    isPlaying = true;
+    scheduleOnce([this](float) { resetIsPlaying(); }, guard, "resetIsPlaying");
+    auto& audio = AudioEngine::getInstance();
+    audio.stopEffect(voiceSoundId);
+    if (random::next() % 2 == 0) return;
+    voiceSoundId = audio.playEffect(clips[random::next() % count], false, 1.0f, 0.0f, 1.0f);
+}
+
+void ActivitySceneFrame::resetIsPlaying() { isPlaying = false; }
+
+void ActivitySceneFrame::Touch_Enable() {
+    if (values_.hasTouchSwitch) EventDispatcher::instance().setEnabled(true);
+}
+
+void ActivitySceneFrame::Touch_Disable() {
+    if (values_.hasTouchSwitch) EventDispatcher::instance().setEnabled(false);
+}
+
+void ActivitySceneFrame::EnableKeyBack() { keyListener->setEnabled(true); }
+
+void ActivitySceneFrame::DisableKeyBack() { keyListener->setEnabled(false); }
+
+void ActivitySceneFrame::completeParticle() {
+    if (values_.stepSparkle == StepSparkle::None) return;
+    if (values_.stepSparkle == StepSparkle::SoundAction)
+        runAction(Sequence::create(DelayTime::create(0.3f), SoundAction::create("sparkel.mp3", 0.5f, 0)));
+    else
+        playVocal("sparkel.mp3", 0.2f);
+
+    ParticleSystemQuad* particle = toolParticle;
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this, particle] {
+                                   Appriciation();
+                                   if (particle) particle->resetSystem();
+                               }),
+                               DelayTime::create(1.0f), CallFunc::create([particle] {
+                                   if (!particle) return;
+                                   particle->setPosition(kParkedPosition);
+                                   particle->stopSystem();
+                               })));
+}
+
+void ActivitySceneFrame::completednredirect() {
+    if (!values_.redirectTarget) return;
+    stopAllActions();
+    unscheduleAllCallbacks();
+    AudioEngine::getInstance().stopAllEffects();
+    replaceWith(values_.redirectTarget, 1.0f);
+}
+
+Vec2 ActivitySceneFrame::touchToLayer(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
+
+ActivitySceneFrame::BackTap ActivitySceneFrame::backButtonTouched(const Vec2& point) {
+    if (!backButton || !backButton->getBoundingBox().containsPoint(point)) return BackTap::Missed;
+    if (backButton->getNumberOfRunningActions() != 0) return BackTap::Busy;
+
+    unscheduleAllCallbacks();
+    stopAllActions();
+    auto& audio = AudioEngine::getInstance();
+    audio.stopAllEffects();
+    audio.playEffect("Other button.mp3", false, 1.0f, 0.0f, 1.0f);
+    backButton->runAction(
+        Sequence::create(createButtonWobble(), Repeat::create(DelayTime::create(1.0f), kForever)));
+    const float fade = values_.backButtonFade;
+    runAction(Sequence::create(DelayTime::create(values_.backButtonWait),
+                               CallFunc::create([fade] { replaceWith("LevelScreen", fade); })));
+    return BackTap::Leaving;
+}
+
+void ActivitySceneFrame::onKeyReleased(KeyCode key, Event*) {
+    if (key != KeyCode::KEY_BACK) return;
+    backKeyFirstSteps();
+    stopAllActions();
+    unscheduleAllCallbacks();
+    auto& audio = AudioEngine::getInstance();
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic(false);
+    replaceWith("LevelScreen", 1.0f);
+}
