@@ -53,8 +53,8 @@ def build_picture(job):
 
 def build_sound(job):
     import audio
-    name, kind, spec, out = job
-    audio.build_sound(name, kind, spec, out)
+    name, kind, recipe, out = job
+    audio.build_sound(name, kind, recipe, out)
     return [name]
 
 
@@ -113,9 +113,9 @@ def main():
 
     jobs = []
     # slow jobs first so the pool stays busy to the end
-    for name, kind, spec in table.SOUNDS:
+    for name, kind, recipe in table.SOUNDS:
         if wanted(name):
-            jobs.append(("snd", (name, kind, spec, args.out)))
+            jobs.append(("snd", (name, kind, recipe, args.out)))
     jobs.sort(key=lambda j: j[1][1] != "music")
     for name, builder in table.SKELETONS:
         if wanted(name + ".json", name + ".atlas", name + ".png"):

@@ -332,13 +332,13 @@ def make_music(which, dst, tmp):
     lame(fin, dst, kbps=112, mono=False)
 
 
-def build_sound(name, kind, spec, out_dir):
+def build_sound(name, kind, recipe, out_dir):
     dst = os.path.join(out_dir, name)
     with tempfile.TemporaryDirectory(prefix="assetgen-") as tmp:
         if kind == "voice":
-            make_voice(spec, dst, tmp)
+            make_voice(recipe, dst, tmp)
         elif kind == "sfx":
-            make_effect(spec, dst, tmp)
+            make_effect(recipe, dst, tmp)
         else:
-            make_music(spec, dst, tmp)
+            make_music(recipe, dst, tmp)
     return name

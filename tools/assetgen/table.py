@@ -324,7 +324,7 @@ pic("particle_heart.png", 32, 32, "ui.particle_heart", sx=1.0)
 pic("particle_smoke.png", 48, 48, "ui.particle_smoke", sx=1.0)
 
 # ------------------------------------------------------------------ sounds
-# (file, kind, spec): kind "voice" speaks the text; "sfx" names a recipe in audio.py; "music" a tune
+# (file, kind, recipe): kind "voice" speaks the text; "sfx" names a recipe in audio.py; "music" a tune
 SOUNDS = []
 
 
