@@ -63,9 +63,21 @@ void GameApplication::ShowFullScreenAd() {
 }
 
 // Clears the flags named under "1000", "1001", ... up to "SpineResetData", then resets the counters.
+namespace {
+// More stored flags than the game ever wrote.
+constexpr int64_t kMaxSpineResets = 1000;
+} // namespace
+
 void GameApplication::resetStoredSpineData() {
     auto& store = engine::UserDefault::getInstance();
-    for (int i = 1000; store.getIntegerForKey("SpineResetData") >= i; ++i) {
+    // A damaged store can hold any bound: the loop stops after kMaxSpineResets keys rather than
+    // spending minutes (or, at INT_MAX, for ever) on launch.
+    for (int64_t i = 1000; store.getIntegerForKey("SpineResetData") >= i; ++i) {
+        if (i >= 1000 + kMaxSpineResets) {
+            engine::log("SpineResetData %d is out of range; reset stopped at %d", store.getIntegerForKey("SpineResetData"),
+                        static_cast<int>(i - 1));
+            break;
+        }
         const std::string name = store.getStringForKey(std::to_string(i));
         store.setBoolForKey("SpineDataFlag_" + name, false);
         store.flush();

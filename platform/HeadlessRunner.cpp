@@ -118,7 +118,8 @@ int runHeadless(const RunnerOptions& options) {
                 else
                     deliver(e, *app);
             }
-            if (quit) break;
+            // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.
+            if (quit && shots.empty()) break;
             if (!shots.empty() && !offscreen) {
                 offscreen = engine::SdlRenderBackend::createOffscreen(1024, 768);
                 if (!offscreen) {
@@ -128,7 +129,11 @@ int runHeadless(const RunnerOptions& options) {
                 }
             }
             if (!shots.empty()) director->getRenderer().setBackend(offscreen.get());
-            director->mainLoop(kFrame);
+            if (quit) {
+                if (!shots.empty()) director->drawScene();
+            } else {
+                director->mainLoop(kFrame);
+            }
             if (!shots.empty()) {
                 director->getRenderer().setBackend(nullptr);
                 for (const std::string& file : shots) {
@@ -139,6 +144,7 @@ int runHeadless(const RunnerOptions& options) {
                     trace.write("shot", file);
                 }
             }
+            if (quit) break;
         }
     }
 

@@ -56,6 +56,8 @@ bool prepareFiles(const LaunchOptions& options, std::string& error) {
 
 GameApplication* launchGame(const LaunchOptions& options, std::string& error) {
     engine::Scene* start = nullptr;
+    // Each launch starts from the initial globals, also when one process runs several.
+    resetGameGlobals();
     GameApplication* app = vellomarMain();
     app->setCurrentLanguageCode(options.language.empty() ? localeLanguageCode() : options.language);
     app->initGLContextAttrs();

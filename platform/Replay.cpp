@@ -54,6 +54,8 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
     while (std::getline(in, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Some editors start UTF-8 text with a byte order mark.
+        if (number == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
         const size_t hash = raw.find('#');
         const std::vector<std::string> w = splitWords(hash == std::string::npos ? raw : raw.substr(0, hash));
         if (w.empty()) continue;

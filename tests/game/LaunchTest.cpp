@@ -103,6 +103,16 @@ TEST_F(LaunchTest, ResetPassesClearTheNamedFlags) {
     EXPECT_FALSE(store().getBoolForKey("SpineDataFlag_c"));
 }
 
+TEST_F(LaunchTest, ADamagedResetBoundStopsTheResetInsteadOfHangingTheLaunch) {
+    store().setIntegerForKey("SpineResetData", 2147483647);
+    const size_t from = mark();
+    launch();
+    EXPECT_TRUE(traced("SpineResetData 2147483647 is out of range; reset stopped at 1999", from));
+    EXPECT_EQ(store().getIntegerForKey("SpineResetData"), 1000);
+    step();
+    EXPECT_EQ(runningClass(), "SplashScreen");
+}
+
 TEST_F(LaunchTest, GlobalsDesignAndFirstScene) {
     launch();
     EXPECT_TRUE(isIphone5);

@@ -80,6 +80,22 @@ TEST(ReplayParser, MalformedLinesGiveTheirNumberAndAReason) {
     }
 }
 
+TEST(ReplayParser, AByteOrderMarkIsNoPartOfTheFirstTime) {
+    std::vector<ReplayEvent> events;
+    ReplayError error;
+    ASSERT_TRUE(parseReplay("\xEF\xBB\xBF"
+                            "0.5 key back\n1.0 quit\n",
+                            events, error))
+        << error.reason;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_DOUBLE_EQ(events[0].time, 0.5);
+    // Only at the very start of the text.
+    EXPECT_FALSE(parseReplay("0.5 key back\n\xEF\xBB\xBF"
+                             "1.0 quit\n",
+                             events, error));
+    EXPECT_EQ(error.line, 2);
+}
+
 TEST(ReplayParser, FramesStartEverySixtiethOfASecond) {
     EXPECT_EQ(frameAtOrAfter(0), 0);
     EXPECT_EQ(frameAtOrAfter(0.5), 30);
@@ -164,6 +180,51 @@ TEST_F(RunnerTest, SameSeedSameTrace) {
     ASSERT_EQ(runHeadless(o), 0);
     EXPECT_EQ(withoutIds(read("trace.txt")), first);
     EXPECT_NE(first.find("scene LevelScreen 0.5"), std::string::npos);
+}
+
+TEST_F(RunnerTest, AShotDueWithTheQuitIsStillTakenRelativeToTheCurrentFolder) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const int status =
+        runHeadless(options(write("shot.replay", "0.5 shot early.png\n1.0 shot last.png\n1.0 quit\n")));
+    std::filesystem::current_path(before);
+    ASSERT_EQ(status, 0);
+    const std::string trace = read("trace.txt");
+    EXPECT_NE(trace.find(" shot early.png"), std::string::npos);
+    EXPECT_NE(trace.find(" shot last.png"), std::string::npos);
+    for (const char* name : {"early.png", "last.png"}) {
+        SCOPED_TRACE(name);
+        const std::string png = read(name);
+        ASSERT_GT(png.size(), 24u);
+        auto be32 = [&png](size_t at) {
+            uint32_t v = 0;
+            for (size_t i = 0; i < 4; ++i)
+                v = v << 8 | static_cast<uint8_t>(png[at + i]);
+            return v;
+        };
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        EXPECT_EQ(be32(16), 1024u);
+        EXPECT_EQ(be32(20), 768u);
+    }
+    // Nothing runs after the quit: the last line is the shot, at 1 s.
+    const size_t lastLine = trace.rfind('\n', trace.size() - 2);
+    EXPECT_EQ(trace.substr(lastLine + 1), "1.000 shot last.png\n");
+}
+
+TEST_F(RunnerTest, EveryRunStartsFromTheInitialSwitches) {
+    // The first run turns the music off on the main screen; the second must start with it on.
+    const std::string replay =
+        write("music.replay", "3.5 touch began 123.2 710\n3.6 touch ended 123.2 710\n");
+    RunnerOptions o = options(replay);
+    o.launch.start = "MainScreen";
+    ASSERT_EQ(runHeadless(o), 0);
+    ASSERT_NE(read("trace.txt").find("music volume 0"), std::string::npos);
+    o.launch.start = "LevelScreen";
+    o.replay = write("idle.replay", "0.5 quit\n");
+    ASSERT_EQ(runHeadless(o), 0);
+    const std::string trace = read("trace.txt");
+    EXPECT_EQ(trace.find("music volume 0"), std::string::npos);
+    EXPECT_NE(trace.find("music volume 1"), std::string::npos);
 }
 
 TEST(CommandLineTest, OptionsAndMistakes) {
