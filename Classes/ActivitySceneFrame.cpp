@@ -256,11 +256,30 @@ ActivitySceneFrame::BackTap ActivitySceneFrame::backButtonTouched(const Vec2& po
 
 void ActivitySceneFrame::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::KEY_BACK) return;
-    backKeyFirstSteps();
+    if (values_.backKeyClock) stopClockForBackKey();
     stopAllActions();
     unscheduleAllCallbacks();
     auto& audio = AudioEngine::getInstance();
     audio.stopAllEffects();
     audio.stopBackgroundMusic(false);
     replaceWith("LevelScreen", 1.0f);
+}
+
+void ActivitySceneFrame::stopClockForBackKey() {
+    Sprite* clock = nullptr;
+    for (Node* child : getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        if (sprite && sprite->getFileName() == values_.backKeyClock) {
+            clock = sprite;
+            break;
+        }
+    }
+    if (clock) {
+        clock->stopAllActions();
+        // Keeps the scene's touches refused while it fades out.
+        clock->runAction(DelayTime::create(10.0f));
+    } else {
+        log("%s: back key finds no %s", values_.className, values_.backKeyClock);
+    }
+    DisableKeyBack();
 }

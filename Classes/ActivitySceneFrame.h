@@ -57,6 +57,9 @@ struct ActivitySceneValues {
     bool hidesMoreButton;
     bool switchesInputOn; // event dispatching switched on at the end of set-up
     bool hasTouchSwitch;  // Touch_Enable / Touch_Disable
+    // The back key first swaps this clock sprite's actions for a 10 s idle and disables itself;
+    // null: no extra steps.
+    const char* backKeyClock;
 };
 
 // The six activity scenes, one row each.
@@ -72,7 +75,7 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .backButtonWait = 0.6f, .backButtonFade = 0.5f, .backTapGoesOn = true,
      .hasToolParticle = true, .toolParticleScale = 0.0f, .toolParticleZ = 100,
      .hintOverlay = HintOverlayAt::None, .hidesMoreButton = false, .switchesInputOn = true,
-     .hasTouchSwitch = false},
+     .hasTouchSwitch = false, .backKeyClock = nullptr},
     {.className = "KitchenCleanUp", .analyticsName = "Vellomar : KitchenCleanUp", .startLogLine = "KITCHEN VIEW",
      .setsVolumes = true, .backgroundFile = "backgraund_kitchen1.png", .scalesBackground = true,
      .musicStarter = MusicStarter::Entry_Sound, .startSoundsAt = StartSoundsAt::BeforeBackground,
@@ -84,7 +87,7 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .backButtonWait = 0.5f, .backButtonFade = 1.0f, .backTapGoesOn = false,
      .hasToolParticle = true, .toolParticleScale = 0.5f, .toolParticleZ = 1000,
      .hintOverlay = HintOverlayAt::None, .hidesMoreButton = true, .switchesInputOn = false,
-     .hasTouchSwitch = true},
+     .hasTouchSwitch = true, .backKeyClock = nullptr},
     {.className = "LaundryCleanUp", .analyticsName = "Vellomar : LaundryCleanUp", .startLogLine = nullptr,
      .setsVolumes = true, .backgroundFile = "backgraund_laundry.png", .scalesBackground = true,
      .musicStarter = MusicStarter::Entry_Sound, .startSoundsAt = StartSoundsAt::BeforeKeyListener,
@@ -96,7 +99,7 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .backButtonWait = 0.5f, .backButtonFade = 1.0f, .backTapGoesOn = false,
      .hasToolParticle = true, .toolParticleScale = 0.5f, .toolParticleZ = 1000,
      .hintOverlay = HintOverlayAt::AfterLayerInit, .hidesMoreButton = true, .switchesInputOn = false,
-     .hasTouchSwitch = true},
+     .hasTouchSwitch = true, .backKeyClock = nullptr},
     {.className = "ClothDryingView", .analyticsName = "Vellomar : ClothDryingView", .startLogLine = nullptr,
      .setsVolumes = true, .backgroundFile = nullptr, .scalesBackground = true,
      .musicStarter = MusicStarter::Entry_Sound, .startSoundsAt = StartSoundsAt::BeforeKeyListener,
@@ -107,7 +110,7 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .backButtonWait = 0.5f, .backButtonFade = 1.0f, .backTapGoesOn = false,
      .hasToolParticle = false, .toolParticleScale = 0.0f, .toolParticleZ = 0,
      .hintOverlay = HintOverlayAt::AfterAnalytics, .hidesMoreButton = true, .switchesInputOn = false,
-     .hasTouchSwitch = false},
+     .hasTouchSwitch = false, .backKeyClock = "DV_clock.png"},
     {.className = "IroningView", .analyticsName = "Vellomar : IroningView", .startLogLine = nullptr,
      .setsVolumes = true, .backgroundFile = "Iron_view_bg.png", .scalesBackground = true,
      .musicStarter = MusicStarter::Entry_Sound, .startSoundsAt = StartSoundsAt::BeforeKeyListener,
@@ -118,7 +121,7 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .backButtonWait = 0.5f, .backButtonFade = 1.0f, .backTapGoesOn = false,
      .hasToolParticle = true, .toolParticleScale = 0.5f, .toolParticleZ = 1000,
      .hintOverlay = HintOverlayAt::AfterLayerInit, .hidesMoreButton = true, .switchesInputOn = false,
-     .hasTouchSwitch = true},
+     .hasTouchSwitch = true, .backKeyClock = nullptr},
     {.className = "RoomCleanUp", .analyticsName = "Vellomar : RoomCleanUp", .startLogLine = nullptr,
      .setsVolumes = false, .backgroundFile = "room_bg.png", .scalesBackground = true,
      .musicStarter = MusicStarter::Leval_Sound, .startSoundsAt = StartSoundsAt::AfterBackground,
@@ -130,7 +133,7 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .backButtonWait = 0.5f, .backButtonFade = 1.0f, .backTapGoesOn = false,
      .hasToolParticle = true, .toolParticleScale = 0.5f, .toolParticleZ = 1000,
      .hintOverlay = HintOverlayAt::None, .hidesMoreButton = false, .switchesInputOn = false,
-     .hasTouchSwitch = false},
+     .hasTouchSwitch = false, .backKeyClock = nullptr},
 };
 // clang-format on
 
@@ -193,17 +196,19 @@ protected:
 
     // The scene's own objects; must create backButton and (when the row has one) toolParticle.
     virtual void createLayout() = 0;
-    // Extra first steps of the back key (the drying scene's clock).
-    virtual void backKeyFirstSteps() {}
 
     // The touch's point in this layer's own coordinates (through the layer's 0.8 squeeze).
     engine::Vec2 touchToLayer(const engine::Touch* touch) const;
 
     // What a touch-began did with the back button.
     enum class BackTap { Missed, Busy, Leaving };
-    // The back button's test and, when hit and idle, the way out. The handler returns false
-    // (unclaimed) for Busy and Leaving, unless the row says the scene goes on.
+    // The back button's test and, when hit and idle, the way out.
     BackTap backButtonTouched(const engine::Vec2& point);
+    // Whether the touch-began handler must now return false (touch unclaimed): always on a busy
+    // button; after the tap that starts the way out unless the row goes on with its checks.
+    bool backTapUnclaimed(BackTap tap) const {
+        return tap == BackTap::Busy || (tap == BackTap::Leaving && !values_.backTapGoesOn);
+    }
 
     // The back button from the row, added to the layer.
     engine::Sprite* createBackButton();
@@ -223,6 +228,7 @@ private:
     void scheduleStartSounds();
     void createBackgroundSprite();
     void playGuardedVoice(float guard, const char* const* clips, size_t count);
+    void stopClockForBackKey();
 
     const ActivitySceneValues values_;
 };

@@ -318,6 +318,7 @@ bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
     for (int i = 0; i < kMakeups; ++i) {
         if (makeup[i]->getScale() != 0 && makeup[i]->getBoundingBox().containsPoint(p) &&
             dustPan->getChildrenCount() == 0 && isParked(dustPan)) {
+            releaseHeldMakeup(i);
             makeupDragging = true;
             TapSound();
             PickToolCount = i;
@@ -333,7 +334,7 @@ bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
     const bool noToolOut = isParked(dustPan) && isParked(sweeper) && isParked(broom);
     broomHint->setScale(noToolOut ? 0.5f * POS_MEAN : 0.0f);
 
-    if (backButtonTouched(p) != BackTap::Missed) return false;
+    if (backTapUnclaimed(backButtonTouched(p))) return false;
 
     if (towelButton->getBoundingBox().containsPoint(p) && towelButton->getOpacity() == kReady) {
         TapSound();
@@ -658,10 +659,24 @@ void RoomCleanUp::RedDustbin_Work() {
     redBinBusy = true;
     burstSweepParticle(item->getPosition());
     sparkleLater(1.0f);
-    item->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.2f, 0.6f),
-                                     DelayTime::create(0.1f), ScaleTo::create(0.0f, 0.0f),
-                                     CallFunc::create([this] { redBinBusy = false; })));
+    auto* swallow =
+        Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.2f, 0.6f), DelayTime::create(0.1f),
+                         ScaleTo::create(0.0f, 0.0f), CallFunc::create([this] { redBinBusy = false; }));
+    swallow->setTag(kSwallowTag);
+    item->runAction(swallow);
     ++makeupBinned;
+}
+
+void RoomCleanUp::releaseHeldMakeup(int next) {
+    // A second finger takes another item while one is still held: the held one is let go as on a
+    // release outside the red bin, so it cannot be left stranded (off screen) for good.
+    if (!makeupDragging || makeupMoved != 1 || next == PickToolCount) return;
+    Sprite* held = makeup[PickToolCount];
+    if (held->getScale() == 0 || held->getActionByTag(kSwallowTag)) return; // the red bin has it
+    held->setPosition(makeupHome[PickToolCount]);
+    held->setOpacity(kReady);
+    held->setLocalZOrder(10);
+    makeupMoved = 0;
 }
 
 // Towel

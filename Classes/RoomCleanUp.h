@@ -38,6 +38,7 @@ public:
     static constexpr int kPapers = 4, kBottles = 6, kMakeups = 3, kFloorDusts = 6, kWallDusts = 4;
     // Marks
     static constexpr int kSweptTag = 10;
+    static constexpr int kSwallowTag = 30; // the red bin's swallowing action on a makeup item
     static constexpr uint8_t kHeld = 250, kReady = 255, kFinished = 100;
     static constexpr int kPanPaper = 3, kPanBottle = 4, kPanEmptied = 10;
 
@@ -80,6 +81,7 @@ public:
 
 private:
     void createLayout() override;
+    void releaseHeldMakeup(int next);
     void pointBinArrowAtRed();
     void pointBinArrowAt(float designX);
     void showBroomHint(const engine::Vec2& at);

@@ -377,6 +377,27 @@ TEST_F(BedroomTest, MakeupReleasedOutsideTheRedBinGoesHome) {
     EXPECT_TRUE(traced("log PickToolCount==1", from));
 }
 
+TEST_F(BedroomTest, MakeupLeftByASecondFingerGoesHome) {
+    // Finger 0 drags item 0 up to the window's top edge, where it stands off screen; finger 1 then
+    // takes item 1. Item 0 must not be left up there: nothing could pick it up again.
+    Sprite* first = room->getMakeup(0);
+    touchBegan(win(first->getPosition()), 0);
+    touchMoved(win({400, 740}), 0);
+    ASSERT_EQ(first->getPosition(), Vec2(400, 800));
+    touchBegan(win(room->getMakeup(1)->getPosition()), 1);
+    EXPECT_EQ(first->getPosition(), room->getMakeupHome(0));
+    EXPECT_EQ(first->getOpacity(), 255);
+    touchMoved(win({400, 400}), 1);
+    touchEnded(win({400, 400}), 1);
+    touchEnded(win({400, 740}), 0);
+    for (int i : {0, 1})
+        EXPECT_EQ(room->getMakeup(i)->getPosition(), room->getMakeupHome(i)) << i;
+    // Item 0 can be binned as usual.
+    stepSeconds(0.3);
+    binMakeup(0);
+    EXPECT_EQ(room->getMakeupBinned(), 1);
+}
+
 TEST_F(BedroomTest, MakeupDroppedOnTheRedBinIsSwallowed) {
     binMakeup(2);
     EXPECT_EQ(room->getMakeupBinned(), 1);

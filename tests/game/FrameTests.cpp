@@ -4,6 +4,7 @@
 #include "ActivitySceneFrame.h"
 #include "HintAnimation.h"
 
+#include "engine/actions/Actions.h"
 #include "engine/input/EventListener.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -37,9 +38,7 @@ public:
 
     bool onTouchBegan(Touch* touch, Event*) override {
         ++began;
-        const BackTap tap = backButtonTouched(touchToLayer(touch));
-        if (tap != BackTap::Missed && !sceneValues().backTapGoesOn) return false;
-        return true;
+        return !backTapUnclaimed(backButtonTouched(touchToLayer(touch)));
     }
     void onTouchMoved(Touch*, Event*) override { ++moved; }
     void onTouchEnded(Touch*, Event*) override { ++ended; }
@@ -196,12 +195,14 @@ TEST_F(FrameTest, BackButtonTapIsNeverClaimedAndLeavesAfterTheRowsWait) {
         const char* scene;
         double wait;
         const char* change;
-        int ends; // touch ends the scene's handler gets for two taps
+        int delivered; // moves and ends the scene's handler gets for two taps
     };
+    // The bathroom goes on with the first tap's touch; the second, on the wobbling button, is
+    // unclaimed everywhere.
     const Case cases[] = {
         {"RoomCleanUp", 0.5, "scene LevelScreen 1", 0},
         {"KitchenCleanUp", 0.5, "scene LevelScreen 1", 0},
-        {"Bath_View", 0.6, "scene LevelScreen 0.5", 2},
+        {"Bath_View", 0.6, "scene LevelScreen 0.5", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -223,8 +224,8 @@ TEST_F(FrameTest, BackButtonTapIsNeverClaimedAndLeavesAfterTheRowsWait) {
         const size_t second = mark();
         tap(button);
         EXPECT_FALSE(traced("effect", second));
-        EXPECT_EQ(probe->ended, c.ends);
-        EXPECT_EQ(probe->moved, c.ends / 2);
+        EXPECT_EQ(probe->ended, c.delivered);
+        EXPECT_EQ(probe->moved, c.delivered);
 
         stepSeconds(c.wait + 0.1);
         const auto changes = linesWith("scene LevelScreen", from);
@@ -254,6 +255,33 @@ TEST_F(FrameTest, BackKeyWaitsTwoSecondsThenStopsEverySound) {
     EXPECT_TRUE(traced("scene LevelScreen 1", from));
     stepSeconds(1.1);
     EXPECT_EQ(runningClass(), "LevelScreen");
+}
+
+TEST_F(FrameTest, BackKeyInTheDryingSceneFirstIdlesItsClock) {
+    struct Case {
+        const char* scene;
+        bool clockIdled; // its actions swapped for a 10 s idle and the back key disabled
+    };
+    for (const Case& c : {Case{"ClothDryingView", true}, Case{"IroningView", false}}) {
+        SCOPED_TRACE(c.scene);
+        gametest::GameTest::TearDown();
+        gametest::GameTest::SetUp();
+        FrameProbe* probe = start(c.scene);
+        auto* clock = Sprite::create("DV_clock.png");
+        probe->addChild(clock);
+        auto* ticking = RepeatForever::create(RotateBy::create(1.0f, 360));
+        clock->runAction(ticking);
+        stepSeconds(2.1);
+        const size_t from = mark();
+        keyBack();
+        EXPECT_TRUE(traced("scene LevelScreen 1", from));
+        EXPECT_EQ(probe->getKeyListener()->isEnabled(), !c.clockIdled);
+        // The old scene still runs while it fades out: the clock stands still there or ticks on.
+        const float angle = clock->getRotation();
+        stepSeconds(0.3);
+        EXPECT_EQ(clock->getRotation() == angle, c.clockIdled);
+        EXPECT_EQ(clock->getNumberOfRunningActions(), 1u);
+    }
 }
 
 TEST_F(FrameTest, OtherKeysAreIgnored) {
@@ -326,6 +354,45 @@ TEST_F(FrameTest, CompleteParticleSparklesPraisesAndBursts) {
         stepSeconds(1.0);
         EXPECT_EQ(particle->getPosition(), kParkedPosition);
         EXPECT_FALSE(particle->isActive());
+    }
+}
+
+TEST_F(FrameTest, HintArrowBobsAfterItsDelayTowardsItsDirection) {
+    struct Case {
+        float rotation, delay;
+        int direction;
+        Vec2 bob; // the arrow's offset half a second after the delay
+    };
+    const Case cases[] = {{90, 0, 2, {15, 0}}, {0, 1.0f, 0, {0, -15}}, {0, 0, 9, {0, 0}}};
+    const Vec2 p(400, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        gametest::GameTest::TearDown();
+        gametest::GameTest::SetUp();
+        FrameProbe* probe = start("LaundryCleanUp");
+        HintAnimation* hints = probe->getHintOverlay();
+        Sprite* arrow = hints->getHintArrow();
+        hints->HideArrowHint();
+        EXPECT_EQ(arrow->getOpacity(), HintAnimation::kHiddenOpacity);
+        hints->ShowArrowHint(p, c.rotation, c.delay, c.direction);
+        EXPECT_EQ(arrow->getOpacity(), HintAnimation::kShownOpacity);
+        EXPECT_FLOAT_EQ(arrow->getRotation(), c.rotation);
+        if (c.delay > 0) {
+            stepSeconds(c.delay - 0.05);
+            EXPECT_EQ(arrow->getPosition(), HintAnimation::kParked);
+            stepSeconds(0.05 + gametest::kFrame);
+        } else {
+            step();
+        }
+        const double shownAt = now();
+        stepSeconds(0.5 - (now() - shownAt));
+        EXPECT_NEAR(arrow->getPosition().x, p.x + c.bob.x, 1.0f);
+        EXPECT_NEAR(arrow->getPosition().y, p.y + c.bob.y, 1.0f);
+        stepSeconds(0.5);
+        EXPECT_NEAR(arrow->getPosition().distance(p), 0.0f, 1.0f);
+        hints->HideHint();
+        EXPECT_EQ(arrow->getPosition(), HintAnimation::kParked);
+        EXPECT_EQ(arrow->getNumberOfRunningActions(), 0u);
     }
 }
 
