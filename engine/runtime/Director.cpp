@@ -101,9 +101,10 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt) {
     if (dt < 0) dt = 0;
+    // Input belongs to the moment the frame starts; the update then carries the clock to its end.
+    EventDispatcher::instance().deliverQueued();
     clock::advance(dt);
     ++frames_;
-    EventDispatcher::instance().deliverQueued();
     if (!paused_) {
         Scheduler::instance().update(dt);
         if (isInTransition()) {
