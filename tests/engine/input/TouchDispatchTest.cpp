@@ -1,4 +1,5 @@
 #include "../EngineTestSupport.h"
+#include "engine/core/Clock.h"
 #include "engine/input/EventListener.h"
 
 using namespace engine;
@@ -114,4 +115,20 @@ TEST_F(TouchDispatch, ListenerRemovingItselfDuringDispatchIsSafe) {
     touch(TouchPhase::Began, 1, 1);
     touch(TouchPhase::Ended, 1, 1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TouchDispatch, QueuedInputSeesTheClockOfTheFrameStart) {
+    double seenAt = -1;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        seenAt = clock::now();
+        return false;
+    };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, scene);
+    step(29);
+    const double frameStart = clock::now();
+    EventDispatcher::instance().queueTouch(TouchPhase::Began, 0, {1, 1});
+    step();
+    EXPECT_DOUBLE_EQ(seenAt, frameStart);
+    EXPECT_GT(clock::now(), frameStart);
 }
