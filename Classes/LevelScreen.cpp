@@ -44,13 +44,7 @@ constexpr LevelButton kLevelButtons[] = {
 
 } // namespace
 
-Scene* LevelScreen::createScene() {
-    auto* layer = LevelScreen::create();
-    if (!layer) return nullptr;
-    auto* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* LevelScreen::createScene() { return createSceneWithLayer<LevelScreen>(); }
 
 LevelScreen* LevelScreen::create() { return createObject<LevelScreen>(); }
 

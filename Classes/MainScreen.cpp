@@ -30,13 +30,7 @@ constexpr Vec2 kParked{100000, 100000};
 float squashTime() { return 0.2f + 0.3f * randomRatio(); }
 } // namespace
 
-Scene* MainScreen::createScene() {
-    auto* layer = MainScreen::create();
-    if (!layer) return nullptr;
-    auto* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* MainScreen::createScene() { return createSceneWithLayer<MainScreen>(); }
 
 MainScreen* MainScreen::create() { return createObject<MainScreen>(); }
 

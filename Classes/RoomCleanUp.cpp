@@ -181,13 +181,7 @@ void reparentInPlace(Node* node, Node* newParent, int z) {
 
 } // namespace
 
-Scene* RoomCleanUp::createScene() {
-    auto* layer = RoomCleanUp::create();
-    if (!layer) return nullptr;
-    auto* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* RoomCleanUp::createScene() { return createSceneWithLayer<RoomCleanUp>(); }
 
 RoomCleanUp* RoomCleanUp::create() { return createObject<RoomCleanUp>(); }
 

@@ -11,13 +11,7 @@
 
 using namespace engine;
 
-Scene* SplashScreen::createScene() {
-    auto* layer = SplashScreen::create();
-    if (!layer) return nullptr;
-    auto* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* SplashScreen::createScene() { return createSceneWithLayer<SplashScreen>(); }
 
 SplashScreen* SplashScreen::create() { return createObject<SplashScreen>(); }
 

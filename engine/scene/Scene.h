@@ -12,6 +12,15 @@ public:
     virtual bool isTransition() const { return false; }
 };
 
+// A new scene holding one new layer made by L::create(); null when the layer fails to initialise.
+template <typename L> Scene* createSceneWithLayer() {
+    L* layer = L::create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
 // A full-window container; the game's screens derive from it.
 class Layer : public Node {
 public:
