@@ -101,15 +101,7 @@ bool RenderTexture::saveToFile(const std::string& file, bool withAlpha) {
 
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {
     if (!texture_ || opacity == 0) return;
-    const Size s = getContentSize();
-    const Color3B c = getColor();
-    const Vec2 bl = t.apply({0, 0}), br = t.apply({s.width, 0}), tl = t.apply({0, s.height}),
-               tr = t.apply({s.width, s.height});
-    const Vertex quad[4] = {{bl.x, bl.y, 0, 1, c.r, c.g, c.b, opacity},
-                            {br.x, br.y, 1, 1, c.r, c.g, c.b, opacity},
-                            {tl.x, tl.y, 0, 0, c.r, c.g, c.b, opacity},
-                            {tr.x, tr.y, 1, 0, c.r, c.g, c.b, opacity}};
-    renderer.addQuad(texture_, BlendMode::Premultiplied, quad);
+    renderer.addTexturedRect(texture_, BlendMode::Premultiplied, t, getContentSize(), getColor(), opacity);
 }
 
 } // namespace engine

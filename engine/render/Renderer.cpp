@@ -24,6 +24,20 @@ void Renderer::addQuad(Texture2D* texture, BlendMode blend, const Vertex quad[4]
     addTriangles(texture, blend, quad, 4, kQuadIndices, 6);
 }
 
+void Renderer::addTexturedRect(Texture2D* texture, BlendMode blend, const AffineTransform& t, Size s, Color3B c,
+                               uint8_t alpha, bool flipX, bool flipY) {
+    const float u0 = flipX ? 1.f : 0.f, u1 = 1.f - u0;
+    // Texture v runs from the top of the picture.
+    const float vTop = flipY ? 1.f : 0.f, vBottom = 1.f - vTop;
+    const Vec2 bl = t.apply({0, 0}), br = t.apply({s.width, 0}), tl = t.apply({0, s.height}),
+               tr = t.apply({s.width, s.height});
+    const Vertex quad[4] = {{bl.x, bl.y, u0, vBottom, c.r, c.g, c.b, alpha},
+                            {br.x, br.y, u1, vBottom, c.r, c.g, c.b, alpha},
+                            {tl.x, tl.y, u0, vTop, c.r, c.g, c.b, alpha},
+                            {tr.x, tr.y, u1, vTop, c.r, c.g, c.b, alpha}};
+    addQuad(texture, blend, quad);
+}
+
 void Renderer::flush() {
     if (indices_.empty()) {
         vertices_.clear();

@@ -43,6 +43,9 @@ public:
                       const int* indices, int indexCount);
     // Corners in order bottom-left, bottom-right, top-left, top-right.
     void addQuad(Texture2D* texture, BlendMode blend, const Vertex quad[4]);
+    // The whole texture over the rectangle (0, 0, size) under `transform`, tinted and faded.
+    void addTexturedRect(Texture2D* texture, BlendMode blend, const AffineTransform& transform, Size size,
+                         Color3B colour, uint8_t alpha, bool flipX = false, bool flipY = false);
     void flush();
 
     // Counters of the last frame, for tests and benchmarks.

@@ -187,15 +187,7 @@ void Label::layout() {
 void Label::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {
     const uint8_t alpha = static_cast<uint8_t>((static_cast<unsigned>(opacity) * textAlpha_) / 255u);
     if (!texture_ || alpha == 0) return;
-    const Size s = getContentSize();
-    const Color3B c = getColor();
-    const Vec2 bl = t.apply({0, 0}), br = t.apply({s.width, 0}), tl = t.apply({0, s.height}),
-               tr = t.apply({s.width, s.height});
-    const Vertex quad[4] = {{bl.x, bl.y, 0, 1, c.r, c.g, c.b, alpha},
-                            {br.x, br.y, 1, 1, c.r, c.g, c.b, alpha},
-                            {tl.x, tl.y, 0, 0, c.r, c.g, c.b, alpha},
-                            {tr.x, tr.y, 1, 0, c.r, c.g, c.b, alpha}};
-    renderer.addQuad(texture_, BlendMode::Alpha, quad);
+    renderer.addTexturedRect(texture_, BlendMode::Alpha, t, getContentSize(), getColor(), alpha);
 }
 
 } // namespace engine

@@ -61,18 +61,8 @@ void Sprite::setTexture(Texture2D* texture) {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {
     if (!texture_ || opacity == 0) return;
-    const Size s = getContentSize();
-    const Color3B c = getColor();
-    const float u0 = flippedX_ ? 1.f : 0.f, u1 = 1.f - u0;
-    // Texture v runs from the top of the picture.
-    const float vTop = flippedY_ ? 1.f : 0.f, vBottom = 1.f - vTop;
-    const Vec2 bl = t.apply({0, 0}), br = t.apply({s.width, 0}), tl = t.apply({0, s.height}),
-               tr = t.apply({s.width, s.height});
-    const Vertex quad[4] = {{bl.x, bl.y, u0, vBottom, c.r, c.g, c.b, opacity},
-                            {br.x, br.y, u1, vBottom, c.r, c.g, c.b, opacity},
-                            {tl.x, tl.y, u0, vTop, c.r, c.g, c.b, opacity},
-                            {tr.x, tr.y, u1, vTop, c.r, c.g, c.b, opacity}};
-    renderer.addQuad(texture_, texture_->premultipliedAlpha ? BlendMode::Premultiplied : BlendMode::Alpha, quad);
+    renderer.addTexturedRect(texture_, texture_->premultipliedAlpha ? BlendMode::Premultiplied : BlendMode::Alpha, t,
+                             getContentSize(), getColor(), opacity, flippedX_, flippedY_);
 }
 
 } // namespace engine
