@@ -90,18 +90,11 @@ bool ActivitySceneFrame::init() {
     if (v.startSoundsAt == StartSoundsAt::BeforeKeyListener) scheduleStartSounds();
 
     auto& dispatcher = EventDispatcher::instance();
-    keyListener = EventListenerKeyboard::create();
-    keyListener->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
-    dispatcher.addEventListenerWithSceneGraphPriority(keyListener, this);
+    keyListener = listenForKeys();
     keyListener->setEnabled(false);
     scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
 
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(false);
-    touches->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    touches->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    touches->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+    listenForTouches();
     if (v.switchesInputOn) dispatcher.setEnabled(true);
 
     if (v.hidesMoreButton) demoClass::ZEMPromotion_HideMoreButton();

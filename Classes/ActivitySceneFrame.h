@@ -173,11 +173,11 @@ public:
     // Stops everything and replaces the scene with the row's next scene.
     void completednredirect();
 
-    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) = 0;
-    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event) = 0;
-    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) = 0;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override = 0;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override = 0;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override = 0;
     // The back key (code 6) returns to the level screen; other keys are ignored.
-    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
     engine::Sprite* getBackground() const { return background; }
     engine::Sprite* getBackButton() const { return backButton; }

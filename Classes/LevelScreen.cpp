@@ -94,17 +94,11 @@ bool LevelScreen::init() {
     scheduleOnce([this](float) { Entry_Sound(); }, 0.0f, "Entry_Sound");
     scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "Start_Vocal");
 
-    keyListener = EventListenerKeyboard::create();
-    keyListener->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keyListener, this);
+    keyListener = listenForKeys();
     keyListener->setEnabled(false);
     scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
 
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touches, this);
+    listenForTouches();
 
     runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { showFullAd(); })));
     return true;

@@ -101,17 +101,11 @@ bool MainScreen::init() {
     scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "Start_Vocal");
     scheduleOnce([this](float) { Entry_Sound(); }, 0.5f, "Entry_Sound");
 
-    keyListener = EventListenerKeyboard::create();
-    keyListener->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keyListener, this);
+    keyListener = listenForKeys();
     keyListener->setEnabled(false);
     scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
 
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touches, this);
+    listenForTouches();
 
     const float t1 = squashTime(), t2 = squashTime(), t3 = squashTime();
     title->runAction(RepeatForever::create(Sequence::create(

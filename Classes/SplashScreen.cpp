@@ -36,20 +36,14 @@ bool SplashScreen::init() {
     playButton->setScale(sx, sy);
     addChild(playButton, 0);
 
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touches, this);
+    listenForTouches();
 
     EnabledKeyBack();
     return true;
 }
 
 void SplashScreen::EnabledKeyBack() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keys, this);
+    listenForKeys();
 }
 
 bool SplashScreen::onTouchBegan(Touch* touch, Event*) {

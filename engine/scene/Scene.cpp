@@ -1,5 +1,7 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 
@@ -21,6 +23,27 @@ bool Layer::init() {
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(Director::getInstance()->getWinSize());
     return true;
+}
+
+bool Layer::onTouchBegan(Touch*, Event*) { return false; }
+void Layer::onTouchMoved(Touch*, Event*) {}
+void Layer::onTouchEnded(Touch*, Event*) {}
+void Layer::onKeyReleased(KeyCode, Event*) {}
+
+EventListenerTouchOneByOne* Layer::listenForTouches() {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+    return listener;
+}
+
+EventListenerKeyboard* Layer::listenForKeys() {
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+    return listener;
 }
 
 LayerColor* LayerColor::create(const Color4B& color) { return createObject<LayerColor>(color); }

@@ -1,7 +1,11 @@
 #pragma once
+#include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
 
 // Root of a screen; fills the design window.
 class Scene : public Node {
@@ -26,6 +30,15 @@ class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
+
+    // The screen's touch and key callbacks; a began that returns true claims the touch.
+    virtual bool onTouchBegan(Touch* touch, Event* event);
+    virtual void onTouchMoved(Touch* touch, Event* event);
+    virtual void onTouchEnded(Touch* touch, Event* event);
+    virtual void onKeyReleased(KeyCode key, Event* event);
+    // Registers a listener on this layer (scene-graph priority) that calls the callbacks above.
+    EventListenerTouchOneByOne* listenForTouches();
+    EventListenerKeyboard* listenForKeys();
 };
 
 // A layer filled with one colour.
