@@ -74,8 +74,8 @@ void GameApplication::resetStoredSpineData() {
     // spending minutes (or, at INT_MAX, for ever) on launch.
     for (int64_t i = 1000; store.getIntegerForKey("SpineResetData") >= i; ++i) {
         if (i >= 1000 + kMaxSpineResets) {
-            engine::log("SpineResetData %d is out of range; reset stopped at %d", store.getIntegerForKey("SpineResetData"),
-                        static_cast<int>(i - 1));
+            engine::log("SpineResetData %d is out of range; reset stopped at %d",
+                        store.getIntegerForKey("SpineResetData"), static_cast<int>(i - 1));
             break;
         }
         const std::string name = store.getStringForKey(std::to_string(i));

@@ -3,9 +3,9 @@
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "MainScreen.h"
+#include "RoomCleanUp.h"
 #include "SceneHelpers.h"
 #include "demoClass.h"
-#include "RoomCleanUp.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"

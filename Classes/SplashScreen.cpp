@@ -42,9 +42,7 @@ bool SplashScreen::init() {
     return true;
 }
 
-void SplashScreen::EnabledKeyBack() {
-    listenForKeys();
-}
+void SplashScreen::EnabledKeyBack() { listenForKeys(); }
 
 bool SplashScreen::onTouchBegan(Touch* touch, Event*) {
     touchPoint = convertToNodeSpace(touch->getLocation());

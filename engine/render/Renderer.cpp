@@ -24,8 +24,8 @@ void Renderer::addQuad(Texture2D* texture, BlendMode blend, const Vertex quad[4]
     addTriangles(texture, blend, quad, 4, kQuadIndices, 6);
 }
 
-void Renderer::addTexturedRect(Texture2D* texture, BlendMode blend, const AffineTransform& t, Size s, Color3B c,
-                               uint8_t alpha, bool flipX, bool flipY) {
+void Renderer::addTexturedRect(Texture2D* texture, BlendMode blend, const AffineTransform& t, Size s,
+                               Color3B c, uint8_t alpha, bool flipX, bool flipY) {
     const float u0 = flipX ? 1.f : 0.f, u1 = 1.f - u0;
     // Texture v runs from the top of the picture.
     const float vTop = flipY ? 1.f : 0.f, vBottom = 1.f - vTop;

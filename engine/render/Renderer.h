@@ -51,7 +51,10 @@ public:
     // Counters of the last frame, for tests and benchmarks.
     int drawCalls() const { return drawCalls_; }
     int trianglesSubmitted() const { return triangles_; }
-    void resetCounters() { drawCalls_ = 0; triangles_ = 0; }
+    void resetCounters() {
+        drawCalls_ = 0;
+        triangles_ = 0;
+    }
 
 private:
     RenderBackend* backend_ = nullptr;

@@ -37,9 +37,12 @@ TEST_F(LaunchTest, LanguageChoice) {
         {"fr", false, 0, 19, "13"}, // accepted device language, the host still hears 13
         {"pt", false, 0, 13, "13"}, // in the table (38) but not a game language
         {"EN", false, 0, 13, "13"}, // case-sensitive: not found
-        {"xx", false, 0, 13, "13"}, {"", false, 0, 13, "13"},   {"zh", false, 0, 54, "13"},
-        {"ar", false, 0, 2, "13"},  {"fr", true, 41, 41, "41"}, // the player's own choice wins and is passed
-                                                                // on unchecked
+        {"xx", false, 0, 13, "13"},
+        {"", false, 0, 13, "13"},
+        {"zh", false, 0, 54, "13"},
+        {"ar", false, 0, 2, "13"},
+        {"fr", true, 41, 41, "41"}, // the player's own choice wins and is passed
+                                    // on unchecked
         {"fr", true, 38, 38, "38"},
     };
     for (const Case& c : cases) {

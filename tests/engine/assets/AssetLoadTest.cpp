@@ -41,7 +41,8 @@ protected:
     }
     std::string logText() const {
         std::string s;
-        for (const auto& l : log_) s += "\n  " + l;
+        for (const auto& l : log_)
+            s += "\n  " + l;
         return s;
     }
     std::vector<std::string> log_;

@@ -77,7 +77,8 @@ std::vector<std::pair<std::string, std::string>> quotedAssetNames() {
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
         const std::string text = readFile(entry.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator();
+             ++it)
             names.emplace_back((*it)[1].str(), entry.path().filename().string());
     }
     return names;
@@ -104,13 +105,15 @@ TEST(AssetNames, EveryNameTheGameQuotesHasAFile) {
             continue;
         }
         for (int i = numbered->first; i <= numbered->last; ++i) {
-            if (std::find(numbered->unused.begin(), numbered->unused.end(), i) != numbered->unused.end()) continue;
+            if (std::find(numbered->unused.begin(), numbered->unused.end(), i) != numbered->unused.end())
+                continue;
             const std::string file = format(name, i);
             if (!fs::is_regular_file(assets / file)) missing.insert(file + " (" + source + ")");
         }
     }
     std::string list;
-    for (const auto& m : missing) list += "\n  " + m;
+    for (const auto& m : missing)
+        list += "\n  " + m;
     EXPECT_TRUE(missing.empty()) << "quoted in Classes/ but not in assets/:" << list;
 }
 
