@@ -8,6 +8,7 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
     running_ = true;
+    ++startCount_;
 }
 
 void Action::stop() {
@@ -32,7 +33,8 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    updateTime(elapsed_);
+    // Done within the tolerance: show the end itself, not the moment a hair before it.
+    updateTime(elapsed_ + kTimeEpsilon >= duration_ ? std::max(elapsed_, duration_) : elapsed_);
 }
 
 bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Ref.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Node;
@@ -29,6 +31,8 @@ protected:
     Node* originalTarget_ = nullptr;
     int tag_ = -1;
     bool running_ = false;
+    // Counts starts: a container that steps a child can tell that a callback restarted it.
+    uint32_t startCount_ = 0;
 };
 
 // An action with a known duration, which sequences, spawns and repeats can hold.

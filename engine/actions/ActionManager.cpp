@@ -162,8 +162,10 @@ void ActionManager::compact() {
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
-    for (Element* e : elements_) targets.push_back(e->target);
-    for (Node* t : targets) removeAllActionsFromTarget(t);
+    for (Element* e : elements_)
+        targets.push_back(e->target);
+    for (Node* t : targets)
+        removeAllActionsFromTarget(t);
     for (auto& p : pending_)
         if (p.second) stopAndRelease(p.second);
     pending_.clear();
@@ -172,7 +174,8 @@ void ActionManager::removeAllActions() {
 
 size_t ActionManager::getTotalActionCount() const {
     size_t n = pending_.size();
-    for (Element* e : elements_) n += e->actions.size();
+    for (Element* e : elements_)
+        n += e->actions.size();
     return n;
 }
 

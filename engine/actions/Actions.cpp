@@ -1,9 +1,9 @@
 #include "engine/actions/Actions.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "engine/render/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,12 @@ template <typename T, typename... Args> T* make(Args&&... args) {
 }
 
 void retainAll(const std::vector<FiniteTimeAction*>& list) {
-    for (FiniteTimeAction* a : list) a->retain();
+    for (FiniteTimeAction* a : list)
+        a->retain();
 }
 void releaseAll(std::vector<FiniteTimeAction*>& list) {
-    for (FiniteTimeAction* a : list) a->release();
+    for (FiniteTimeAction* a : list)
+        a->release();
     list.clear();
 }
 std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& list) {
@@ -286,11 +288,13 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_ && actions_[current_]->isRunning()) actions_[current_]->stop();
+    if (current_ < actions_.size() && currentStarted_ && actions_[current_]->isRunning())
+        actions_[current_]->stop();
     ActionInterval::stop();
 }
 
 void Sequence::updateTime(double elapsed) {
+    const uint32_t run = startCount_;
     while (current_ < actions_.size()) {
         FiniteTimeAction* a = actions_[current_];
         if (!currentStarted_) {
@@ -301,8 +305,9 @@ void Sequence::updateTime(double elapsed) {
         const double local = elapsed - starts_[current_];
         if (local + kTimeEpsilon >= a->getDuration()) {
             a->updateTime(a->getDuration());
-            // The step may have stopped this sequence (a callback stopping its node's actions).
-            if (!running_) return;
+            // The step may have stopped this sequence (a callback stopping its node's actions), or
+            // stopped and started it again.
+            if (!running_ || startCount_ != run) return;
             if (a->isRunning()) a->stop();
             ++current_;
             currentStarted_ = false;
@@ -321,7 +326,8 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     actions_ = withoutNulls(actions);
     retainAll(actions_);
     double longest = 0;
-    for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->getDuration());
+    for (FiniteTimeAction* a : actions_)
+        longest = std::max(longest, a->getDuration());
     setDuration(longest);
     finished_.assign(actions_.size(), false);
     return true;
@@ -332,7 +338,8 @@ Spawn::~Spawn() { releaseAll(actions_); }
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
-    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+    for (FiniteTimeAction* a : actions_)
+        a->startWithTarget(target);
 }
 
 void Spawn::stop() {
@@ -342,17 +349,18 @@ void Spawn::stop() {
 }
 
 void Spawn::updateTime(double elapsed) {
+    const uint32_t run = startCount_;
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
         FiniteTimeAction* a = actions_[i];
         if (elapsed + kTimeEpsilon >= a->getDuration()) {
             a->updateTime(a->getDuration());
-            if (!running_) return;
+            if (!running_ || startCount_ != run) return;
             finished_[i] = true;
             if (a->isRunning()) a->stop();
         } else {
             a->updateTime(elapsed);
-            if (!running_) return;
+            if (!running_ || startCount_ != run) return;
         }
     }
 }
@@ -396,9 +404,10 @@ void Repeat::updateTime(double elapsed) {
         due = std::min<uint64_t>(times_, kMaxInstantRepeats);
     else
         due = std::min<uint64_t>(times_, static_cast<uint64_t>(std::floor((elapsed + kTimeEpsilon) / d)));
+    const uint32_t run = startCount_;
     while (completed_ < due) {
         inner_->updateTime(d);
-        if (!running_) return;
+        if (!running_ || startCount_ != run) return;
         if (inner_->isRunning()) inner_->stop();
         ++completed_;
         if (completed_ < times_) {
@@ -444,9 +453,10 @@ void RepeatForever::step(float dt) {
     const double d = inner_->getDuration();
     // A large frame time completes several rounds; a zero-length inner action runs once a frame.
     int rounds = 0;
+    const uint32_t run = startCount_;
     while (running_ && (d <= 0 || innerElapsed_ + kTimeEpsilon >= d) && rounds < 1000) {
         inner_->updateTime(d);
-        if (!running_) return;
+        if (!running_ || startCount_ != run) return;
         if (inner_->isRunning()) inner_->stop();
         innerElapsed_ = d > 0 ? std::max(0.0, innerElapsed_ - d) : 0;
         if (!target_) return;
@@ -507,9 +517,11 @@ float EaseBounceOut::ease(float t) const {
 
 Animation* Animation::create() { return make<Animation>(); }
 
-Animation* Animation::createWithFiles(const std::vector<std::string>& files, float delayPerUnit, unsigned int loops) {
+Animation* Animation::createWithFiles(const std::vector<std::string>& files, float delayPerUnit,
+                                      unsigned int loops) {
     Animation* a = create();
-    for (const std::string& f : files) a->addSpriteFrameWithFile(f);
+    for (const std::string& f : files)
+        a->addSpriteFrameWithFile(f);
     a->setDelayPerUnit(delayPerUnit);
     a->setLoops(loops);
     return a;

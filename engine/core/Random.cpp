@@ -17,7 +17,8 @@ uint32_t splitmix(uint64_t& s) {
 
 void seed(uint32_t value) {
     uint64_t s = value;
-    for (auto& word : state) word = splitmix(s);
+    for (auto& word : state)
+        word = splitmix(s);
     if ((state[0] | state[1] | state[2] | state[3]) == 0) state[0] = 1;
 }
 

@@ -49,7 +49,9 @@ template <typename T, typename... Args> T* createObject(Args&&... args) {
     return nullptr;
 }
 
-template <typename T> void safeRetain(T* p) { if (p) p->retain(); }
+template <typename T> void safeRetain(T* p) {
+    if (p) p->retain();
+}
 template <typename T> void safeRelease(T*& p) {
     if (p) p->release();
     p = nullptr;

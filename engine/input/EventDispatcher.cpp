@@ -81,18 +81,22 @@ void EventDispatcher::purgeRemoved() {
     if (dispatching_ > 0) return;
     std::vector<EventListener*> keep;
     std::vector<EventListener*> gone;
-    for (EventListener* l : listeners_) (l->registered_ ? keep : gone).push_back(l);
+    for (EventListener* l : listeners_)
+        (l->registered_ ? keep : gone).push_back(l);
     listeners_.swap(keep);
-    for (EventListener* l : gone) l->release();
+    for (EventListener* l : gone)
+        l->release();
 }
 
 namespace {
 void numberNodes(Node* node, std::unordered_map<const Node*, int>& index, int& next) {
     const auto& kids = node->getSortedChildren();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberNodes(kids[i], index, next);
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        numberNodes(kids[i], index, next);
     index[node] = next++;
-    for (; i < kids.size(); ++i) numberNodes(kids[i], index, next);
+    for (; i < kids.size(); ++i)
+        numberNodes(kids[i], index, next);
 }
 } // namespace
 
@@ -125,7 +129,8 @@ std::vector<EventListener*> EventDispatcher::ordered(int kind) {
     });
     std::vector<EventListener*> out;
     out.reserve(items.size());
-    for (const Item& it : items) out.push_back(it.l);
+    for (const Item& it : items)
+        out.push_back(it.l);
     return out;
 }
 
@@ -152,13 +157,19 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
     Touch& touch = touches_[id];
     touch.setTouchInfo(id, location, viewPoint, phase == TouchPhase::Began);
     if (!enabled_) {
+        // The finger this id stood for is gone (or a new one nobody was offered began): drop its claims.
+        if (phase != TouchPhase::Moved)
+            for (EventListener* l : listeners_)
+                if (l->kind_ == EventListener::Kind::TouchOneByOne)
+                    static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(id);
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
         return;
     }
     ++dispatching_;
     // Everything a callback may remove stays alive until this event is done.
     std::vector<EventListener*> targets = ordered(static_cast<int>(EventListener::Kind::TouchOneByOne));
-    for (EventListener* l : targets) l->retain();
+    for (EventListener* l : targets)
+        l->retain();
     Event event(Event::Type::Touch);
     for (EventListener* base : targets) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
@@ -183,7 +194,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
         }
         if ((claimedHere && l->swallow_) || event.isStopped()) break;
     }
-    for (EventListener* l : targets) l->release();
+    for (EventListener* l : targets)
+        l->release();
     --dispatching_;
     purgeRemoved();
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
@@ -193,7 +205,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!enabled_) return;
     ++dispatching_;
     std::vector<EventListener*> targets = ordered(static_cast<int>(EventListener::Kind::Keyboard));
-    for (EventListener* l : targets) l->retain();
+    for (EventListener* l : targets)
+        l->retain();
     Event event(Event::Type::Keyboard);
     for (EventListener* base : targets) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
@@ -203,7 +216,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         if (cb) cb(key, &event);
         if (event.isStopped()) break;
     }
-    for (EventListener* l : targets) l->release();
+    for (EventListener* l : targets)
+        l->release();
     --dispatching_;
     purgeRemoved();
 }

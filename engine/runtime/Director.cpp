@@ -125,7 +125,8 @@ void Director::drawScene() {
     backend->beginFrame({0, 0, 0, 255});
     if (isInTransition()) {
         auto* t = static_cast<TransitionScene*>(running_);
-        const float progress = t->getDuration() > 0 ? static_cast<float>(transitionElapsed_ / t->getDuration()) : 1.f;
+        const float progress =
+            t->getDuration() > 0 ? static_cast<float>(transitionElapsed_ / t->getDuration()) : 1.f;
         t->drawTransition(renderer_, progress);
     } else if (running_) {
         running_->visit(renderer_, AffineTransform::identity(), 255);

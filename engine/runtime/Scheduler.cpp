@@ -1,7 +1,7 @@
 #include "engine/runtime/Scheduler.h"
 
-#include "engine/actions/ActionManager.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -46,6 +46,7 @@ void Scheduler::schedule(Callback callback, Node* target, float interval, unsign
     t->delay = std::max(0.0f, delay);
     t->repeat = repeat;
     t->waitingDelay = delay > 0;
+    t->born = frame_;
     e->timers.push_back(t);
     if (!updating_) compact();
 }
@@ -69,7 +70,8 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
 void Scheduler::unscheduleAllForTarget(const Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
-    for (Timer* t : it->second->timers) t->dead = true;
+    for (Timer* t : it->second->timers)
+        t->dead = true;
     it->second->update = false;
     if (!updating_) compact();
 }
@@ -83,11 +85,12 @@ void Scheduler::resumeTarget(const Node* target) {
 }
 
 void Scheduler::update(float dt) {
+    ++frame_;
+    updating_ = true;
+    // Entries and timers added during this frame, action callbacks included, wait for the next one.
+    const size_t count = entries_.size();
     ActionManager::instance().update(dt);
 
-    updating_ = true;
-    // Entries added during this frame wait for the next one.
-    const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry* e = entries_[i];
         if (e->update && !e->paused) e->target->update(dt);
@@ -97,7 +100,7 @@ void Scheduler::update(float dt) {
         const size_t timers = e->timers.size();
         for (size_t j = 0; j < timers && !e->paused; ++j) {
             Timer* t = e->timers[j];
-            if (t->dead) continue;
+            if (t->dead || t->born == frame_) continue;
             t->elapsed += dt;
             const double due = t->waitingDelay ? t->delay : t->interval;
             if (t->elapsed + kTimeEpsilon < due) continue;
@@ -137,7 +140,8 @@ void Scheduler::compact() {
 
 void Scheduler::unscheduleAll() {
     for (Entry* e : entries_) {
-        for (Timer* t : e->timers) t->dead = true;
+        for (Timer* t : e->timers)
+            t->dead = true;
         e->update = false;
     }
     if (!updating_) compact();

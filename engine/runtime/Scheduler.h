@@ -23,8 +23,8 @@ public:
     void unscheduleUpdate(Node* target);
     // Runs `repeat` + 1 times (forever for kRepeatForever): first after `delay` (or `interval` when
     // delay is 0), then every `interval`. The same key on the same node replaces the earlier one.
-    void schedule(Callback callback, Node* target, float interval, unsigned int repeat, float delay, bool paused,
-                  const std::string& key);
+    void schedule(Callback callback, Node* target, float interval, unsigned int repeat, float delay,
+                  bool paused, const std::string& key);
     void unschedule(const std::string& key, const Node* target);
     bool isScheduled(const std::string& key, const Node* target) const;
     void unscheduleAllForTarget(const Node* target);
@@ -40,6 +40,7 @@ private:
         Callback callback;
         double interval = 0, delay = 0, elapsed = 0;
         uint64_t runs = 0;
+        uint64_t born = 0; // the frame it was scheduled in
         unsigned int repeat = 0;
         bool waitingDelay = false;
         bool dead = false;
@@ -56,6 +57,7 @@ private:
     std::unordered_map<const Node*, Entry*> byTarget_;
     std::vector<Entry*> entries_;
     bool updating_ = false;
+    uint64_t frame_ = 0;
 };
 
 } // namespace engine

@@ -33,12 +33,15 @@ void TransitionScene::begin(Scene* outgoing) {
 void TransitionScene::onEnter() {
     Scene::onEnter();
     EventDispatcher::instance().setEnabled(false);
-    if (out_) out_->onExitTransitionDidStart();
+    // A transition to the running scene leaves that scene as it is.
+    if (out_ && out_ != in_) out_->onExitTransitionDidStart();
     if (!in_->isRunning()) in_->onEnter();
 }
 
 void TransitionScene::end() {
-    if (out_) {
+    if (out_ == in_) {
+        safeRelease(out_);
+    } else if (out_) {
         if (out_->isRunning()) out_->onExit();
         out_->cleanup();
         safeRelease(out_);
@@ -93,7 +96,8 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
         v[2 * i + 1] = {c.x + ca * outer, c.y + sa * outer, 0, 0, 0, 0, 0, 255};
         const int j = (i + 1) % kSegments;
         const int q[6] = {2 * i, 2 * i + 1, 2 * j, 2 * j, 2 * i + 1, 2 * j + 1};
-        for (int k = 0; k < 6; ++k) idx[i * 6 + k] = q[k];
+        for (int k = 0; k < 6; ++k)
+            idx[i * 6 + k] = q[k];
     }
     renderer.addTriangles(nullptr, BlendMode::Alpha, v, kSegments * 2, idx, kSegments * 6);
 }

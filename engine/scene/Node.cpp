@@ -123,14 +123,19 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(size_t index, bool cleanup) {
     Node* child = children_[index];
+    child->retain();
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    child->parent_ = nullptr;
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
-    childrenDirty_ = true;
+    // The exit and cleanup hooks may have changed the children (or removed this one already).
+    if (auto it = std::find(children_.begin(), children_.end(), child); it != children_.end()) {
+        child->parent_ = nullptr;
+        children_.erase(it);
+        childrenDirty_ = true;
+        child->release();
+    }
     child->release();
 }
 
@@ -143,7 +148,8 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+    while (!children_.empty())
+        detachChild(children_.size() - 1, cleanup);
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -194,13 +200,18 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -208,51 +219,56 @@ Rect Node::getBoundingBox() const {
 
 // Life cycle
 
+namespace {
+// Calls f on each child. A hook may add or remove children: the walk covers the children there
+// were at its start that are still children, and none of them dies while it runs.
+template <typename F> void forEachChild(const Node* parent, const std::vector<Node*>& children, F f) {
+    std::vector<Node*> kids = children;
+    for (Node* child : kids)
+        child->retain();
+    for (Node* child : kids)
+        if (child->getParent() == parent) f(child);
+    for (Node* child : kids)
+        child->release();
+}
+} // namespace
+
 void Node::onEnter() {
     running_ = true;
     ActionManager::instance().resumeTarget(this);
     Scheduler::instance().resumeTarget(this);
-    // Copy: a child's onEnter may change the list.
-    std::vector<Node*> kids = children_;
-    for (Node* child : kids) {
-        child->retain();
-        if (child->parent_ == this && !child->running_) child->onEnter();
-        child->release();
-    }
+    forEachChild(this, children_, [](Node* child) {
+        if (!child->running_) child->onEnter();
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> kids = children_;
-    for (Node* child : kids) child->onEnterTransitionDidFinish();
+    forEachChild(this, children_, [](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> kids = children_;
-    for (Node* child : kids) child->onExitTransitionDidStart();
+    forEachChild(this, children_, [](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit() {
     running_ = false;
     ActionManager::instance().pauseTarget(this);
     Scheduler::instance().pauseTarget(this);
-    std::vector<Node*> kids = children_;
-    for (Node* child : kids) {
-        child->retain();
+    forEachChild(this, children_, [](Node* child) {
         if (child->running_) child->onExit();
-        child->release();
-    }
+    });
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> kids = children_;
-    for (Node* child : kids) child->cleanup();
+    forEachChild(this, children_, [](Node* child) { child->cleanup(); });
 }
 
 Scene* Node::getScene() const {
     const Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
@@ -281,9 +297,7 @@ size_t Node::getNumberOfRunningActions() const {
 
 // Scheduling
 
-void Node::scheduleUpdate() {
-    Scheduler::instance().scheduleUpdate(this, !running_);
-}
+void Node::scheduleUpdate() { Scheduler::instance().scheduleUpdate(this, !running_); }
 
 void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }
 
@@ -292,12 +306,13 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
 }
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key) {
-    Scheduler::instance().schedule(std::move(callback), this, 0, Scheduler::kRepeatForever, 0, !running_, key);
+    Scheduler::instance().schedule(std::move(callback), this, 0, Scheduler::kRepeatForever, 0, !running_,
+                                   key);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
-    Scheduler::instance().schedule(std::move(callback), this, interval, Scheduler::kRepeatForever, 0, !running_,
-                                   key);
+    Scheduler::instance().schedule(std::move(callback), this, interval, Scheduler::kRepeatForever, 0,
+                                   !running_, key);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
@@ -319,9 +334,9 @@ void Node::collectDraws(Node* node, Renderer& renderer, const AffineTransform& p
                         uint8_t parentOpacity, bool topLevel) {
     if (!node->visible_) return;
     const AffineTransform world = parentTransform * node->getNodeToParentTransform();
-    const uint8_t opacity = node->cascadeOpacity_
-                                ? static_cast<uint8_t>((static_cast<unsigned>(node->opacity_) * parentOpacity) / 255u)
-                                : node->opacity_;
+    // A parent that cascades passes its displayed opacity down; otherwise children see 255.
+    const uint8_t opacity =
+        static_cast<uint8_t>((static_cast<unsigned>(node->opacity_) * parentOpacity) / 255u);
     const uint8_t childParentOpacity = node->cascadeOpacity_ ? opacity : 255;
     const std::vector<Node*>& kids = node->getSortedChildren();
     size_t i = 0;
@@ -329,7 +344,8 @@ void Node::collectDraws(Node* node, Renderer& renderer, const AffineTransform& p
         collectDraws(kids[i], renderer, world, childParentOpacity, false);
     drawList.push_back({node, world, opacity, node->globalZOrder_});
     if (node->globalZOrder_ != 0) drawListHasGlobalZ = true;
-    for (; i < kids.size(); ++i) collectDraws(kids[i], renderer, world, childParentOpacity, false);
+    for (; i < kids.size(); ++i)
+        collectDraws(kids[i], renderer, world, childParentOpacity, false);
     (void)topLevel;
 }
 
@@ -343,7 +359,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
     // draw() may visit subtrees of its own (render targets): work on a copy of the list.
     std::vector<DrawItem> items;
     items.swap(drawList);
-    for (const DrawItem& item : items) item.node->draw(renderer, item.transform, item.opacity);
+    for (const DrawItem& item : items)
+        item.node->draw(renderer, item.transform, item.opacity);
     items.clear();
     if (drawList.empty()) drawList.swap(items);
 }

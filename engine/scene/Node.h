@@ -47,8 +47,11 @@ public:
     // Relative to the content size: (0, 0) bottom-left, (0.5, 0.5) centre.
     void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
-    // Layers and scenes: the position is the bottom-left corner, scale and rotation still pivot on the anchor.
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
+    // Layers and scenes: the position is the bottom-left corner, scale and rotation still pivot on the
+    // anchor.
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
 

@@ -58,9 +58,11 @@ bool LayerColor::init(const Color4B& color) {
 void LayerColor::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {
     const Size s = getContentSize();
     const Color3B c = getColor();
-    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}), t.apply({s.width, s.height})};
+    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
+                       t.apply({s.width, s.height})};
     Vertex quad[4];
-    for (int i = 0; i < 4; ++i) quad[i] = {p[i].x, p[i].y, 0, 0, c.r, c.g, c.b, opacity};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = {p[i].x, p[i].y, 0, 0, c.r, c.g, c.b, opacity};
     renderer.addQuad(nullptr, BlendMode::Alpha, quad);
 }
 

@@ -54,14 +54,16 @@ void Sprite::setTexture(Texture2D* texture) {
     texture_ = texture;
     fileName_.clear();
     if (texture_)
-        setContentSize(Size(static_cast<float>(texture_->getPixelsWide()), static_cast<float>(texture_->getPixelsHigh())));
+        setContentSize(Size(static_cast<float>(texture_->getPixelsWide()),
+                            static_cast<float>(texture_->getPixelsHigh())));
     else
         setContentSize(Size::ZERO);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {
     if (!texture_ || opacity == 0) return;
-    renderer.addTexturedRect(texture_, texture_->premultipliedAlpha ? BlendMode::Premultiplied : BlendMode::Alpha, t,
+    renderer.addTexturedRect(texture_,
+                             texture_->premultipliedAlpha ? BlendMode::Premultiplied : BlendMode::Alpha, t,
                              getContentSize(), getColor(), opacity, flippedX_, flippedY_);
 }
 

@@ -29,7 +29,8 @@ protected:
         engine::setLogSink(oldSink_);
     }
     static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kFrame);
+        for (int i = 0; i < frames; ++i)
+            engine::Director::getInstance()->mainLoop(kFrame);
     }
     // Touch at a point of the design window (origin bottom-left), delivered at once.
     static void touch(engine::TouchPhase phase, float x, float y, int id = 0) {

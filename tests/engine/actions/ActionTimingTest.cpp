@@ -115,7 +115,8 @@ TEST_F(ActionTiming, RepeatTakesTheLargestCountWithoutOverflow) {
 
 TEST_F(ActionTiming, RepeatCountsRoundsAndZeroIsDoneAtOnce) {
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
+    node->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
     step(60);
     EXPECT_EQ(calls, 3);
     node->runAction(Repeat::create(CallFunc::create([&] { calls += 100; }), 0));
@@ -126,7 +127,8 @@ TEST_F(ActionTiming, RepeatCountsRoundsAndZeroIsDoneAtOnce) {
 
 TEST_F(ActionTiming, RepeatForeverNeverFinishes) {
     int rounds = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; }))));
+    node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; }))));
     step(600);
     EXPECT_EQ(rounds, 40);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
@@ -147,8 +149,8 @@ TEST_F(ActionTiming, RunningActionsCountThisNodeOnly) {
 
 TEST_F(ActionTiming, ActionsInterpolateTheirTargets) {
     node->setPosition(100, 100);
-    node->runAction(Spawn::create(MoveTo::create(1, {200, 300}), ScaleTo::create(1, 2, 3), RotateBy::create(1, 90),
-                                  FadeOut::create(1)));
+    node->runAction(Spawn::create(MoveTo::create(1, {200, 300}), ScaleTo::create(1, 2, 3),
+                                  RotateBy::create(1, 90), FadeOut::create(1)));
     step(30);
     EXPECT_NEAR(node->getPositionX(), 150, 0.01);
     EXPECT_NEAR(node->getPositionY(), 200, 0.01);
@@ -193,7 +195,8 @@ TEST_F(ActionTiming, BadInputHasDefinedBehaviour) {
     EXPECT_TRUE(logged("null action"));
     // Null entries in a sequence are skipped.
     int calls = 0;
-    node->runAction(Sequence::create(static_cast<FiniteTimeAction*>(nullptr), CallFunc::create([&] { ++calls; })));
+    node->runAction(
+        Sequence::create(static_cast<FiniteTimeAction*>(nullptr), CallFunc::create([&] { ++calls; })));
     step();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Repeat::create(nullptr, 3), nullptr);
@@ -236,4 +239,61 @@ TEST_F(ActionTiming, AnimateShowsFramesAndKeepsTheLast) {
     EXPECT_EQ(s->getFileName(), "b.png");
     step(30);
     EXPECT_EQ(s->getFileName(), "c.png");
+}
+
+TEST_F(ActionTiming, ContainerRestartedByItsOwnCallbackStartsFromItsBeginning) {
+    // Each container ends (or loops) with a callback that stops the node's actions and runs the
+    // container again once; the rerun must play from its first step.
+    enum Kind { SequenceKind, SpawnKind, RepeatKind, ForeverKind };
+    for (Kind kind : {SequenceKind, SpawnKind, RepeatKind, ForeverKind}) {
+        SCOPED_TRACE(kind);
+        node->setPosition(0, 0);
+        int calls = 0;
+        Action* container = nullptr;
+        auto* again = CallFunc::create([&] {
+            if (++calls > 1) return;
+            node->stopAllActions();
+            node->runAction(container);
+        });
+        auto* move = MoveBy::create(0.5f, {30, 0});
+        switch (kind) {
+        case SequenceKind:
+            container = Sequence::create(move, again);
+            break;
+        case SpawnKind:
+            container = Spawn::create(move, again);
+            break;
+        case RepeatKind:
+            container = Repeat::create(Sequence::create(move, again), 2);
+            break;
+        case ForeverKind:
+            container = RepeatForever::create(Sequence::create(move, again));
+            break;
+        }
+        container->retain();
+        node->runAction(container);
+        step(kind == SpawnKind ? 1 : 30); // the callback restarts the container
+        EXPECT_EQ(calls, 1);
+        const float x = node->getPositionX();
+        step(kind == SpawnKind ? 1 : 30);
+        // The rerun plays its move again and reaches the callback once more.
+        EXPECT_EQ(calls, 2);
+        EXPECT_GT(node->getPositionX(), x);
+        node->stopAllActions();
+        container->release();
+    }
+}
+
+TEST_F(ActionTiming, ActionDoneWithinTheTimeToleranceLandsExactlyOnItsEnd) {
+    // Real frame times can add up to a hair under the duration; the action is then done and must
+    // show its end state, not the state a hair before it.
+    node->setOpacity(0);
+    node->setPosition(0, 0);
+    node->runAction(FadeIn::create(1.0f));
+    node->runAction(MoveTo::create(1.0f, {300, 200}));
+    Director::getInstance()->mainLoop(0.5f);
+    Director::getInstance()->mainLoop(0.4999996f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getOpacity(), 255);
+    EXPECT_EQ(node->getPosition(), Vec2(300, 200));
 }

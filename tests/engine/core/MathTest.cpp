@@ -10,9 +10,10 @@ TEST(Rect, ContainmentAndIntersectionIncludeEdges) {
         Vec2 p;
         bool inside;
     };
-    const Case cases[] = {{{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true},
+    const Case cases[] = {{{10, 20}, true},     {{40, 60}, true},      {{25, 40}, true},
                           {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 60.01f}, false}};
-    for (const Case& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_TRUE(r.intersectsRect(Rect(40, 60, 5, 5)));
     EXPECT_FALSE(r.intersectsRect(Rect(40.5f, 60, 5, 5)));
 }

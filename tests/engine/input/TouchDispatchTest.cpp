@@ -132,3 +132,16 @@ TEST_F(TouchDispatch, QueuedInputSeesTheClockOfTheFrameStart) {
     EXPECT_DOUBLE_EQ(seenAt, frameStart);
     EXPECT_GT(clock::now(), frameStart);
 }
+
+TEST_F(TouchDispatch, ClaimOfATouchThatEndedWhileInputWasOffIsForgotten) {
+    Log log;
+    listenerOn(scene, "scene", true, log);
+    touch(TouchPhase::Began, 1, 1);
+    EventDispatcher::instance().setEnabled(false);
+    touch(TouchPhase::Ended, 1, 1);
+    touch(TouchPhase::Began, 2, 2); // a new finger with the same id, never offered to anyone
+    EventDispatcher::instance().setEnabled(true);
+    touch(TouchPhase::Moved, 3, 3);
+    touch(TouchPhase::Ended, 3, 3);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"scene:began"});
+}

@@ -74,10 +74,12 @@ TEST_F(SchedulerTest, CallbackThatRemovesItsNodeIsSafe) {
     CountedNode* n = CountedNode::create();
     scene->addChild(n);
     int calls = 0;
-    n->schedule([&, n](float) {
-        ++calls;
-        n->removeFromParent();
-    }, "bye");
+    n->schedule(
+        [&, n](float) {
+            ++calls;
+            n->removeFromParent();
+        },
+        "bye");
     step(3);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(CountedNode::alive, 0);
@@ -93,5 +95,17 @@ TEST_F(SchedulerTest, PausedDirectorFreezesCallbacksButTheClockRuns) {
     EXPECT_EQ(fired, 0);
     Director::getInstance()->resume();
     step(30);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(SchedulerTest, OneShotScheduledFromAnActionCallbackWaitsItsWholeDelay) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int fired = 0;
+    n->runAction(CallFunc::create([&] { n->scheduleOnce([&](float) { ++fired; }, 2.0f, "later"); }));
+    step(); // the callback runs in this frame's update
+    step(119);
+    EXPECT_EQ(fired, 0);
+    step();
     EXPECT_EQ(fired, 1);
 }

@@ -1,7 +1,7 @@
+#include "engine/runtime/Transition.h"
 #include "../EngineTestSupport.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Transition.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -12,7 +12,8 @@ class ColourBackend : public RenderBackend {
 public:
     void beginFrame(Color4B) override { colours.clear(); }
     void drawTriangles(Texture2D*, BlendMode, const Vertex* v, int n, const int*, int) override {
-        for (int i = 0; i < n; ++i) colours.push_back({v[i].r, v[i].g, v[i].b, v[i].a});
+        for (int i = 0; i < n; ++i)
+            colours.push_back({v[i].r, v[i].g, v[i].b, v[i].a});
     }
     void endFrame() override {}
     void releaseTexture(Texture2D&) override {}
@@ -93,7 +94,8 @@ TEST_F(TransitionTest, ReplacingDuringATransitionWinsAndLeaksNothing) {
     int t = 0;
     Director::getInstance()->replaceScene(sceneWithTicker(&t, {1, 1, 1, 255}));
     step();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, sceneWithTicker(&t, {2, 2, 2, 255})));
+    Director::getInstance()->replaceScene(
+        TransitionRoundFade::create(1.0f, sceneWithTicker(&t, {2, 2, 2, 255})));
     step(20);
     CountedScene* last = sceneWithTicker(&t, {3, 3, 3, 255});
     Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, last));
@@ -117,7 +119,59 @@ TEST_F(TransitionTest, ImmediateReplaceEntersAtOnceAndReleasesTheOldScene) {
     step();
     EXPECT_EQ(Director::getInstance()->getRunningScene(), b);
     EXPECT_EQ(CountedScene::alive, 1);
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(0.5f, sceneWithTicker(&t, {3, 3, 3, 255})));
+    Director::getInstance()->replaceScene(
+        TransitionRoundFade::create(0.5f, sceneWithTicker(&t, {3, 3, 3, 255})));
     EXPECT_EQ(requested, (std::vector<float>{0.0f, 0.5f}));
     Director::getInstance()->onSceneRequested = nullptr;
+}
+
+TEST_F(TransitionTest, TransitionToTheRunningSceneLeavesItRunningWithItsTimers) {
+    int ticks = 0;
+    CountedScene* a = sceneWithTicker(&ticks, {1, 1, 1, 255});
+    Director::getInstance()->replaceScene(a);
+    step();
+    Node* mover = Node::create();
+    a->addChild(mover);
+    mover->runAction(MoveBy::create(5.0f, {100, 0}));
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(0.5f, a));
+    step(40);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), a);
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
+    EXPECT_TRUE(a->isRunning());
+    EXPECT_TRUE(mover->isRunning());
+    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    ticks = 0;
+    const float x = mover->getPositionX();
+    step(10);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_GT(mover->getPositionX(), x);
+    EXPECT_EQ(mover->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(CountedScene::alive, 1);
+}
+
+TEST_F(TransitionTest, ResetOrZeroDurationDuringATransitionEndsCleanly) {
+    for (bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "zero-duration replace");
+        int t = 0;
+        Director::getInstance()->replaceScene(sceneWithTicker(&t, {1, 1, 1, 255}));
+        step();
+        Director::getInstance()->replaceScene(
+            TransitionRoundFade::create(1.0f, sceneWithTicker(&t, {2, 2, 2, 255})));
+        step(10);
+        ASSERT_TRUE(Director::getInstance()->isInTransition());
+        if (reset) {
+            Director::getInstance()->reset();
+            EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+            EXPECT_EQ(CountedScene::alive, 0);
+        } else {
+            CountedScene* last = sceneWithTicker(&t, {3, 3, 3, 255});
+            Director::getInstance()->replaceScene(TransitionRoundFade::create(0, last));
+            step();
+            EXPECT_EQ(Director::getInstance()->getRunningScene(), last);
+            EXPECT_FALSE(Director::getInstance()->isInTransition());
+            step();
+            EXPECT_EQ(CountedScene::alive, 1);
+        }
+        EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    }
 }

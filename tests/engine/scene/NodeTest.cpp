@@ -133,7 +133,8 @@ TEST_F(NodeTest, MissingPictureGivesEmptySpriteAndOneLogLine) {
     EXPECT_EQ(s->getTexture(), nullptr);
     Sprite::create("no such picture.png");
     int lines = 0;
-    for (const auto& l : logLines) lines += l.find("no such picture.png") != std::string::npos;
+    for (const auto& l : logLines)
+        lines += l.find("no such picture.png") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
@@ -149,4 +150,108 @@ TEST_F(NodeTest, AutoreleasedObjectsLiveUntilTheFrameEnds) {
     EXPECT_EQ(CountedNode::alive, 1);
     kept->release();
     EXPECT_EQ(CountedNode::alive, 0);
+}
+
+namespace {
+// On leaving the tree, takes a sibling with it (game code tidying up a helper node).
+class TakesSiblingAlong : public Node {
+public:
+    static TakesSiblingAlong* create() { return createObject<TakesSiblingAlong>(); }
+    void onExit() override {
+        Node::onExit();
+        if (!inCleanup) takeSibling();
+    }
+    void cleanup() override {
+        Node::cleanup();
+        if (inCleanup) takeSibling();
+    }
+    Node* sibling = nullptr;
+    bool inCleanup = false;
+
+private:
+    void takeSibling() {
+        if (!sibling) return;
+        Node* s = sibling;
+        sibling = nullptr;
+        s->removeFromParent();
+    }
+};
+} // namespace
+
+TEST_F(NodeTest, ChildWhoseExitRemovesASiblingDetachesCleanly) {
+    using CountedNode = Counted<Node>;
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "removeAllChildren" : "removeChild");
+        Node* root = Node::create();
+        scene->addChild(root);
+        Node* before = CountedNode::create();
+        root->addChild(before);
+        auto* leaving = TakesSiblingAlong::create();
+        leaving->sibling = before;
+        root->addChild(leaving);
+        Node* after = CountedNode::create();
+        root->addChild(after);
+        if (all) {
+            leaving->sibling = after; // removed last-first: the last child goes first
+            auto* last = TakesSiblingAlong::create();
+            last->sibling = before;
+            root->addChild(last);
+            root->removeAllChildren();
+            EXPECT_EQ(root->getChildrenCount(), 0u);
+        } else {
+            root->removeChild(leaving);
+            ASSERT_EQ(root->getChildrenCount(), 1u);
+            EXPECT_EQ(root->getChildren()[0], after);
+            EXPECT_EQ(after->getParent(), root);
+        }
+        EXPECT_EQ(before->getParent(), nullptr);
+        root->removeFromParent();
+        step();
+        EXPECT_EQ(CountedNode::alive, 0);
+    }
+}
+
+TEST_F(NodeTest, HookRemovingALaterSiblingWhileTheParentLeaves) {
+    using CountedNode = Counted<Node>;
+    for (bool inCleanup : {false, true}) {
+        SCOPED_TRACE(inCleanup ? "cleanup" : "onExit");
+        Node* parent = Node::create();
+        scene->addChild(parent);
+        auto* first = TakesSiblingAlong::create();
+        first->inCleanup = inCleanup;
+        parent->addChild(first);
+        Node* later = CountedNode::create();
+        parent->addChild(later);
+        step(); // only the parent holds its children now
+        first->sibling = later;
+        parent->removeFromParent();
+        step();
+        EXPECT_EQ(CountedNode::alive, 0);
+    }
+}
+
+namespace {
+class OpacityProbe : public Node {
+public:
+    void draw(Renderer&, const AffineTransform&, uint8_t opacity) override { drawnWith = opacity; }
+    int drawnWith = -1;
+};
+} // namespace
+
+TEST_F(NodeTest, CascadingParentFadesItsChildren) {
+    struct Case {
+        bool cascade;
+        int expected;
+    };
+    for (const Case c : {Case{true, 64}, Case{false, 128}}) {
+        Node* parent = Node::create();
+        parent->setOpacity(128);
+        parent->setCascadeOpacityEnabled(c.cascade);
+        auto* child = createObject<OpacityProbe>();
+        child->setOpacity(128);
+        parent->addChild(child);
+        Renderer renderer;
+        parent->visit(renderer, AffineTransform::identity(), 255);
+        EXPECT_EQ(child->drawnWith, c.expected) << c.cascade;
+    }
 }
