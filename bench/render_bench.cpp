@@ -10,6 +10,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/FileUtils.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -31,10 +32,9 @@ namespace {
 constexpr int kSprites = 99;
 
 std::string writePictures() {
-    char pattern[] = "/tmp/vellomar_render_bench_XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    if (!dir) return "";
-    const std::string base = std::string(dir) + "/";
+    const std::string dir = engine::FileUtils::createTemporaryDirectory("vellomar_render_bench_");
+    if (dir.empty()) return "";
+    const std::string base = dir + "/";
     SDL_Surface* bg = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* sp = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < 768; ++y)

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/FileUtils.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +22,11 @@
 namespace {
 
 void BM_HeadlessStartupToFirstSplashFrame(benchmark::State& state) {
-    char pattern[] = "/tmp/vellomar_bench_XXXXXX";
-    const std::string data = mkdtemp(pattern);
+    const std::string data = engine::FileUtils::createTemporaryDirectory("vellomar_bench_");
+    if (data.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     engine::setLogSink([](const std::string&) {});
     DesktopHost host;
     HostBridge::setCurrent(&host);
@@ -62,8 +66,11 @@ BENCHMARK(BM_HeadlessStartupToFirstSplashFrame)->Unit(benchmark::kMillisecond);
 // A minute of play through the headless runner with no shots: nothing is drawn. The counter gives
 // how many times faster than real time it runs.
 void BM_HeadlessReplayOfOneMinute(benchmark::State& state) {
-    char pattern[] = "/tmp/vellomar_bench_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const std::string dir = engine::FileUtils::createTemporaryDirectory("vellomar_bench_");
+    if (dir.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     std::ofstream(dir + "/minute.replay") << "0.4 touch began 538 203\n0.5 touch ended 538 203\n"
                                              "4.5 touch began 708.8 198\n4.55 touch ended 708.8 198\n"
                                              "7.5 touch began 47.2 710\n7.55 touch ended 47.2 710\n"

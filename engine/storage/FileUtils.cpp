@@ -2,8 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -74,6 +76,23 @@ bool FileUtils::createDirectories(const std::string& path) {
         return false;
     }
     return true;
+}
+
+namespace {
+// mkdtemp replaces these six characters with a unique name.
+constexpr const char* kMkdtempSuffix = "XXXXXX";
+} // namespace
+
+std::string FileUtils::createTemporaryDirectory(const std::string& prefix) {
+    std::error_code ec;
+    const std::string name = prefix + kMkdtempSuffix;
+    std::string pattern = (fs::temp_directory_path(ec) / name).string();
+    if (ec) pattern = "/tmp/" + name;
+    if (!::mkdtemp(pattern.data())) {
+        log("cannot create a temporary folder %s: %s", pattern.c_str(), std::strerror(errno));
+        return {};
+    }
+    return pattern;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {

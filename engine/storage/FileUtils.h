@@ -30,6 +30,9 @@ public:
     // left behind) on any failure.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     static bool createDirectories(const std::string& path);
+    // A new, empty folder in the system's temporary directory whose name starts with `prefix`; its
+    // path without a trailing '/', or empty (and a log line) when it cannot be made.
+    static std::string createTemporaryDirectory(const std::string& prefix);
 
 private:
     std::vector<std::string> searchPaths_;

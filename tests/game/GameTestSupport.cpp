@@ -25,10 +25,8 @@ void GameTest::SetUp() {
     resetGameGlobals();
     engine::random::seed(1);
 
-    char pattern[] = "/tmp/vellomar_game_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    writableDir = dir;
+    writableDir = engine::FileUtils::createTemporaryDirectory("vellomar_game_");
+    ASSERT_FALSE(writableDir.empty());
     engine::FileUtils::instance().setSearchPaths(gameSearchPaths());
     engine::FileUtils::instance().setWritablePath(writableDir);
     engine::UserDefault::getInstance().setFilePath(writableDir + "/UserDefault.xml");

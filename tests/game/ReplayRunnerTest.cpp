@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/storage/FileUtils.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,8 +107,8 @@ TEST(ReplayParser, FramesStartEverySixtiethOfASecond) {
 class RunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vellomar_runner_XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = engine::FileUtils::createTemporaryDirectory("vellomar_runner_");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string write(const std::string& name, const std::string& text) {

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/FileUtils.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -17,11 +18,8 @@ namespace enginetest {
 
 // A fresh folder for the pictures a test writes.
 inline std::string makeTempDir() {
-    std::string pattern = ::testing::TempDir() + "vellomar_render_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const char* dir = ::mkdtemp(buf.data());
-    return dir ? std::string(dir) + "/" : std::string();
+    const std::string dir = engine::FileUtils::createTemporaryDirectory("vellomar_render_");
+    return dir.empty() ? dir : dir + "/";
 }
 
 // Writes a w x h PNG; colourAt(x, y) gives each pixel (y from the top).
