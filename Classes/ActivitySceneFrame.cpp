@@ -3,7 +3,7 @@
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "HintAnimation.h"
-#include "LevelScreen.h"
+#include "SceneTable.h"
 #include "SceneHelpers.h"
 #include "SoundAction.h"
 #include "demoClass.h"
@@ -37,21 +37,6 @@ namespace {
 
 // The button stays busy for good once it has been tapped.
 constexpr unsigned int kForever = 4294967295u;
-
-Scene* createSceneOfClass(const char* name) {
-    if (std::strcmp(name, "LevelScreen") == 0) return LevelScreen::createScene();
-    // The laundry chain's drying and ironing scenes join here when they exist.
-    return nullptr;
-}
-
-void replaceWith(const char* className, float fade) {
-    Scene* next = createSceneOfClass(className);
-    if (!next) {
-        log("scene %s is not available", className);
-        return;
-    }
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(fade, next));
-}
 
 } // namespace
 
@@ -223,7 +208,7 @@ void ActivitySceneFrame::completednredirect() {
     stopAllActions();
     unscheduleAllCallbacks();
     AudioEngine::getInstance().stopAllEffects();
-    replaceWith(values_.redirectTarget, 1.0f);
+    replaceSceneOfClass(values_.redirectTarget, 1.0f);
 }
 
 Vec2 ActivitySceneFrame::touchToLayer(const Touch* touch) const {
@@ -243,7 +228,7 @@ ActivitySceneFrame::BackTap ActivitySceneFrame::backButtonTouched(const Vec2& po
         Sequence::create(createButtonWobble(), Repeat::create(DelayTime::create(1.0f), kForever)));
     const float fade = values_.backButtonFade;
     runAction(Sequence::create(DelayTime::create(values_.backButtonWait),
-                               CallFunc::create([fade] { replaceWith("LevelScreen", fade); })));
+                               CallFunc::create([fade] { replaceSceneOfClass("LevelScreen", fade); })));
     return BackTap::Leaving;
 }
 
@@ -255,7 +240,7 @@ void ActivitySceneFrame::onKeyReleased(KeyCode key, Event*) {
     auto& audio = AudioEngine::getInstance();
     audio.stopAllEffects();
     audio.stopBackgroundMusic(false);
-    replaceWith("LevelScreen", 1.0f);
+    replaceSceneOfClass("LevelScreen", 1.0f);
 }
 
 void ActivitySceneFrame::stopClockForBackKey() {

@@ -3,8 +3,8 @@
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "MainScreen.h"
-#include "RoomCleanUp.h"
 #include "SceneHelpers.h"
+#include "SceneTable.h"
 #include "demoClass.h"
 
 #include "engine/actions/Actions.h"
@@ -105,12 +105,8 @@ bool LevelScreen::init() {
 }
 
 Scene* LevelScreen::createLevelScene(int n) {
-    switch (n) {
-    case 4:
-        return RoomCleanUp::createScene();
-    default:
-        return nullptr;
-    }
+    const char* name = levelSceneName(n);
+    return name ? createSceneOfClass(name) : nullptr;
 }
 
 const char* LevelScreen::levelSceneName(int n) {

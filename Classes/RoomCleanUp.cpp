@@ -2,7 +2,7 @@
 
 #include "GameApplication.h"
 #include "ImageChange.h"
-#include "LevelScreen.h"
+#include "SceneTable.h"
 #include "SceneHelpers.h"
 #include "SoundAction.h"
 
@@ -63,8 +63,9 @@ constexpr DesignPoint kPaperAt[] = {{919, 128}, {687, 123}, {548, 102}, {761, 42
 constexpr DesignPoint kBottleAt[] = {{480, 584},     {878, 281, +1}, {848, 73},
                                      {129, 260, -1}, {600, 387, +1}, {458, 227}};
 constexpr DesignPoint kMakeupAt[] = {{775, 155}, {621, 224}, {937, 53}};
-constexpr DesignPoint kFloorDustAt[] = {{1041, 196, +1}, {725, 306, +1}, {707, 48},
-                                        {539, 222},      {525, 78},      {689, 182}};
+// The first patch sits 128 further left than first drawn, so that all of it is inside the window.
+constexpr DesignPoint kFloorDustAt[] = {{913, 196, +1}, {725, 306, +1}, {707, 48},
+                                        {539, 222},     {525, 78},      {689, 182}};
 
 // Object 18: how far above its item each makeup arrow stands.
 constexpr float kMakeupArrowRise[] = {40, 50, 40};
@@ -101,7 +102,8 @@ constexpr WallArrowHint kWallArrowHints[] = {
 };
 
 // Floor dust arrows: move to A, bob left and back.
-constexpr DesignPoint kFloorArrowAt[] = {{970, 210, +1}, {725, 326, +1}, {707, 68},
+// The first arrow moved with its patch.
+constexpr DesignPoint kFloorArrowAt[] = {{842, 210, +1}, {725, 326, +1}, {707, 68},
                                          {539, 242},     {525, 78},      {689, 192}};
 
 // Makeup arrows are pointed in this order.
@@ -797,11 +799,7 @@ void RoomCleanUp::finishActivity() {
         addChild(burst);
     }
     log("ALL DONE YEAH");
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] {
-                                   if (Scene* level = LevelScreen::createScene())
-                                       Director::getInstance()->replaceScene(
-                                           TransitionRoundFade::create(1.0f, level));
-                               })));
+    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] { replaceSceneOfClass("LevelScreen", 1.0f); })));
 }
 
 // Shared bits of the rules

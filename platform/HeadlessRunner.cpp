@@ -3,7 +3,7 @@
 #include "DesktopHost.h"
 #include "GameApplication.h"
 #include "Replay.h"
-#include "SceneNames.h"
+#include "SceneTable.h"
 #include "Trace.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -66,7 +66,7 @@ int runHeadless(const RunnerOptions& options) {
             std::fprintf(stderr, "vellomar: %s\n", error.reason.c_str());
         return 2;
     }
-    if (!options.launch.start.empty() && !isSceneName(options.launch.start)) {
+    if (!options.launch.start.empty() && !findSceneRow(options.launch.start)) {
         std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n", options.launch.start.c_str());
         return 2;
     }

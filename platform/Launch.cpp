@@ -1,7 +1,7 @@
 #include "Launch.h"
 
 #include "GameApplication.h"
-#include "SceneNames.h"
+#include "SceneTable.h"
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
@@ -66,7 +66,7 @@ GameApplication* launchGame(const LaunchOptions& options, std::string& error) {
         return nullptr;
     }
     if (!options.start.empty()) {
-        start = createSceneByName(options.start);
+        start = createSceneOfClass(options.start);
         if (!start) {
             error = "unknown or unavailable start screen: " + options.start;
             return nullptr;

@@ -1,9 +1,5 @@
 #include "SceneNames.h"
 
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "SplashScreen.h"
-
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Scene.h"
 
@@ -22,20 +18,4 @@ std::string sceneClassName(engine::Scene* scene) {
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                      std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
-}
-
-engine::Scene* createSceneByName(const std::string& name) {
-    if (name == "SplashScreen") return SplashScreen::createScene();
-    if (name == "MainScreen") return MainScreen::createScene();
-    if (name == "LevelScreen") return LevelScreen::createScene();
-    for (int level = 1; level <= 4; ++level)
-        if (name == LevelScreen::levelSceneName(level)) return LevelScreen::createLevelScene(level);
-    return nullptr;
-}
-
-bool isSceneName(const std::string& name) {
-    if (name == "SplashScreen" || name == "MainScreen" || name == "LevelScreen") return true;
-    for (int level = 1; level <= 4; ++level)
-        if (name == LevelScreen::levelSceneName(level)) return true;
-    return false;
 }

@@ -1,5 +1,6 @@
 // The bedroom played through its touch listener, at points taken from the objects themselves.
 #include "GameTestSupport.h"
+#include "WindowChecks.h"
 
 #include "RoomCleanUp.h"
 
@@ -209,7 +210,6 @@ TEST_F(BedroomTest, EntersWithEveryItemOnScreenAndNoToolOut) {
     ASSERT_EQ(items.size(), 19u + 4u + 3u);
     const Rect window(0, 0, 1024, 768);
     for (const Node* item : items) {
-        // The right floor patch lies partly beyond the window's edge, as laid out.
         const Rect box = room->getNodeToWorldTransform().applyRect(item->getBoundingBox());
         EXPECT_TRUE(window.intersectsRect(box) && box.size.width > 0)
             << box.getMidX() << "," << box.getMidY();
@@ -221,7 +221,8 @@ TEST_F(BedroomTest, EntersWithEveryItemOnScreenAndNoToolOut) {
         EXPECT_TRUE(room->isParked(tool));
     EXPECT_EQ(room->getPosition(), Vec2(0, 0));
     EXPECT_EQ(room->getBackButton()->getPosition(), Vec2(53 - 132, 710));
-    EXPECT_EQ(room->getFloorDust(0)->getPosition(), Vec2(1041 + 132, 196));
+    // Moved inward from 1041 so that the whole patch is on screen.
+    EXPECT_EQ(room->getFloorDust(0)->getPosition(), Vec2(913 + 132, 196));
     EXPECT_EQ(room->getBottle(3)->getPosition(), Vec2(129 - 132, 260));
 }
 
@@ -498,5 +499,31 @@ TEST_F(BedroomTest, WholeRoomEndsOnTheLevelScreenAndLateTouchEndsRepeatTheEnd) {
     EXPECT_GE(count("scene LevelScreen 1", from), 2u);
     EXPECT_EQ(runningClass(), "LevelScreen");
 }
+
+} // namespace
+
+namespace {
+
+std::vector<gametest::NeededObject> bedroomNeededObjects(engine::Layer* layer) {
+    auto* room = dynamic_cast<RoomCleanUp*>(layer);
+    if (!room) return {};
+    std::vector<gametest::NeededObject> objects = {
+        {"broom button", room->getBroomButton()}, {"sweeper button", room->getSweeperButton()},
+        {"towel button", room->getTowelButton()}, {"blue bin", room->getBlueBin()},
+        {"pink bin", room->getPinkBin()},         {"red bin", room->getRedBin()},
+        {"back button", room->getBackButton()},
+    };
+    auto add = [&objects](const char* what, int i, const engine::Node* node) {
+        objects.push_back({std::string(what) + " " + std::to_string(i), node});
+    };
+    for (int i = 0; i < RoomCleanUp::kPapers; ++i) add("paper", i, room->getPaper(i));
+    for (int i = 0; i < RoomCleanUp::kBottles; ++i) add("bottle", i, room->getBottle(i));
+    for (int i = 0; i < RoomCleanUp::kMakeups; ++i) add("makeup", i, room->getMakeup(i));
+    for (int i = 0; i < RoomCleanUp::kFloorDusts; ++i) add("floor dust", i, room->getFloorDust(i));
+    for (int i = 0; i < RoomCleanUp::kWallDusts; ++i) add("wall dust", i, room->getWallDust(i));
+    return objects;
+}
+
+const bool bedroomWindowCheck = gametest::registerWindowCheck("RoomCleanUp", bedroomNeededObjects);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -117,6 +118,29 @@ engine::Vec2 GameTest::centreOf(const engine::Node* node) {
     const engine::Vec2 local(box.getMidX(), box.getMidY());
     const engine::Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(local) : local;
+}
+
+engine::Rect GameTest::windowBoxOf(const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    const engine::Vec2 corners[] = {{box.getMinX(), box.getMinY()},
+                                    {box.getMaxX(), box.getMinY()},
+                                    {box.getMinX(), box.getMaxY()},
+                                    {box.getMaxX(), box.getMaxY()}};
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (engine::Vec2 c : corners) {
+        if (parent) c = parent->convertToWorldSpace(c);
+        minX = std::min(minX, c.x);
+        minY = std::min(minY, c.y);
+        maxX = std::max(maxX, c.x);
+        maxY = std::max(maxY, c.y);
+    }
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+bool GameTest::wholeInWindow(const engine::Node* node) {
+    const engine::Rect box = windowBoxOf(node);
+    return box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= 1024 && box.getMaxY() <= 768;
 }
 
 bool GameTest::traced(const std::string& part, size_t from) const { return count(part, from) > 0; }

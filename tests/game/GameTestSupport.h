@@ -56,6 +56,10 @@ protected:
     static engine::Touch touchAt(engine::Vec2 p);
     // The window point of the centre of a node's bounding box.
     static engine::Vec2 centreOf(const engine::Node* node);
+    // A node's bounding box in window points (its four corners through the parent's transform).
+    static engine::Rect windowBoxOf(const engine::Node* node);
+    // True when the node's whole box lies inside the 1024 x 768 window, edges included.
+    static bool wholeInWindow(const engine::Node* node);
 
     // Trace queries: lines containing `part` (after line index `from`).
     bool traced(const std::string& part, size_t from = 0) const;

@@ -1,0 +1,50 @@
+#include "SceneTable.h"
+
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "RoomCleanUp.h"
+#include "SplashScreen.h"
+
+#include "engine/core/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Transition.h"
+
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// clang-format off
+constexpr SceneRow kScenes[] = {
+    {"SplashScreen", &SplashScreen::createScene},
+    {"MainScreen",   &MainScreen::createScene},
+    {"LevelScreen",  &LevelScreen::createScene},
+    {"RoomCleanUp",  &RoomCleanUp::createScene},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const SceneRow> sceneTable() { return kScenes; }
+
+const SceneRow* findSceneRow(std::string_view className) {
+    for (const SceneRow& row : kScenes)
+        if (className == row.className) return &row;
+    return nullptr;
+}
+
+Scene* createSceneOfClass(std::string_view className) {
+    const SceneRow* row = findSceneRow(className);
+    return row ? row->create() : nullptr;
+}
+
+void replaceSceneOfClass(std::string_view className, float fade) {
+    Scene* next = createSceneOfClass(className);
+    if (!next) {
+        log("scene %s is not available", std::string(className).c_str());
+        next = LevelScreen::createScene();
+        if (!next) return;
+    }
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(fade, next));
+}

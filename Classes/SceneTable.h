@@ -1,0 +1,26 @@
+#pragma once
+#include <span>
+#include <string_view>
+
+namespace engine {
+class Scene;
+}
+
+// One row per screen class: its name and the function that makes a new scene of it. An activity joins
+// the table when its room is built; a class that is not in the table does not exist yet.
+struct SceneRow {
+    const char* className;
+    engine::Scene* (*create)();
+};
+
+std::span<const SceneRow> sceneTable();
+
+// The row of a class, or null.
+const SceneRow* findSceneRow(std::string_view className);
+
+// A new scene of that class, or null when the class is not in the table (nothing is logged).
+engine::Scene* createSceneOfClass(std::string_view className);
+
+// Replaces the running scene by a new scene of that class through a round fade of `fade` seconds.
+// A class not in the table logs "scene NAME is not available" and goes to the level screen instead.
+void replaceSceneOfClass(std::string_view className, float fade);
