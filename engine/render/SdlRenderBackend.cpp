@@ -1,6 +1,7 @@
 #include "engine/render/SdlRenderBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PngEncoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
 
@@ -28,6 +29,26 @@ SDL_BlendMode screenMode() {
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
+bool everyPixelOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    uint32_t key = 0;
+    if (SDL_GetColorKey(s, &key) == 0) return false;
+    if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && !f->palette) return true;
+    SDL_Surface* rgba = f->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* p = static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y;
+        for (int x = 0; x < rgba->w; ++x)
+            if (p[4 * x + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    if (rgba != s) SDL_FreeSurface(rgba);
+    return opaque;
+}
+
 void unpremultiply(SDL_Surface* s) {
     // Only called on RGBA32 surfaces.
     for (int y = 0; y < s->h; ++y) {
@@ -41,42 +62,6 @@ void unpremultiply(SDL_Surface* s) {
     }
 }
 
-// A growable in-memory SDL_RWops for encoding PNGs before they are written in one go.
-struct MemoryOut {
-    std::vector<uint8_t> bytes;
-    size_t pos = 0;
-};
-
-Sint64 memSize(SDL_RWops* rw) {
-    return static_cast<Sint64>(static_cast<MemoryOut*>(rw->hidden.unknown.data1)->bytes.size());
-}
-
-Sint64 memSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* m = static_cast<MemoryOut*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET   ? 0
-                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(m->pos)
-                                          : static_cast<Sint64>(m->bytes.size());
-    const Sint64 target = base + offset;
-    if (target < 0) return SDL_SetError("seek before start");
-    m->pos = static_cast<size_t>(target);
-    return target;
-}
-
-size_t memRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-
-size_t memWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    auto* m = static_cast<MemoryOut*>(rw->hidden.unknown.data1);
-    const size_t n = size * count;
-    if (m->bytes.size() < m->pos + n) m->bytes.resize(m->pos + n);
-    std::memcpy(m->bytes.data() + m->pos, data, n);
-    m->pos += n;
-    return count;
-}
-
-int memClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
 } // namespace
 
 bool savePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha) {
@@ -84,44 +69,12 @@ bool savePngFile(const std::string& path, const uint8_t* rgba, int width, int he
         log("save png %s: nothing to save", path.c_str());
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
-        0, width, height, withAlpha ? 32 : 24, withAlpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-    if (!s) {
-        log("save png %s: %s", path.c_str(), SDL_GetError());
+    const std::vector<uint8_t> png = encodePng(rgba, width, height, withAlpha);
+    if (png.empty()) {
+        log("save png %s: cannot encode a %d x %d picture", path.c_str(), width, height);
         return false;
     }
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-        auto* dst = static_cast<uint8_t*>(s->pixels) + s->pitch * y;
-        if (withAlpha) {
-            std::memcpy(dst, src, static_cast<size_t>(width) * 4);
-        } else {
-            for (int x = 0; x < width; ++x) {
-                dst[3 * x] = src[4 * x];
-                dst[3 * x + 1] = src[4 * x + 1];
-                dst[3 * x + 2] = src[4 * x + 2];
-            }
-        }
-    }
-    MemoryOut out;
-    SDL_RWops* rw = SDL_AllocRW();
-    bool ok = rw != nullptr;
-    if (rw) {
-        rw->type = SDL_RWOPS_UNKNOWN;
-        rw->hidden.unknown.data1 = &out;
-        rw->size = memSize;
-        rw->seek = memSeek;
-        rw->read = memRead;
-        rw->write = memWrite;
-        rw->close = memClose;
-        ok = IMG_SavePNG_RW(s, rw, 1) == 0 && !out.bytes.empty();
-    }
-    SDL_FreeSurface(s);
-    if (!ok) {
-        log("save png %s: cannot encode (%s)", path.c_str(), IMG_GetError());
-        return false;
-    }
-    if (!FileUtils::writeFileAtomically(path, out.bytes.data(), out.bytes.size())) {
+    if (!FileUtils::writeFileAtomically(path, png.data(), png.size())) {
         log("save png %s: cannot write the file", path.c_str());
         return false;
     }
@@ -265,6 +218,7 @@ SDL_Texture* SdlRenderBackend::upload(Texture2D& texture) {
         if (loaded) unpremultiply(loaded);
     }
     SDL_Texture* t = loaded ? SDL_CreateTextureFromSurface(renderer_, loaded) : nullptr;
+    if (t && everyPixelOpaque(loaded)) opaque_.insert(t);
     if (loaded) SDL_FreeSurface(loaded);
     if (!t) {
         log("texture %s: cannot upload (%s)", texture.getPath().c_str(), SDL_GetError());
@@ -285,7 +239,10 @@ SDL_Texture* SdlRenderBackend::textureFor(Texture2D& texture) {
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {
     auto it = uploaded_.find(&texture);
     if (it == uploaded_.end()) return;
-    if (it->second != kFailed) SDL_DestroyTexture(it->second);
+    if (it->second != kFailed) {
+        opaque_.erase(it->second);
+        SDL_DestroyTexture(it->second);
+    }
     uploaded_.erase(it);
     texture.clearHandle(this);
 }
@@ -325,7 +282,12 @@ void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const 
         t = textureFor(*texture);
         if (t == kFailed) return;
     }
-    applyBlend(t, blend);
+    bool opaque = t && blend == BlendMode::Alpha && opaque_.count(t) != 0;
+    for (int i = 0; i < vertexCount && opaque; ++i) opaque = vertices[i].a == 255;
+    if (opaque)
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    else
+        applyBlend(t, blend);
     scratch_.resize(static_cast<size_t>(vertexCount));
     const float sx = scaleX_, sy = scaleY_, h = designH_;
     for (int i = 0; i < vertexCount; ++i) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
@@ -76,6 +77,9 @@ private:
     int outW_ = 0, outH_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
     std::unordered_map<Texture2D*, SDL_Texture*> uploaded_;
+    // Textures whose every pixel is opaque: drawn without blending when the vertices are opaque too,
+    // which gives the same pixels and spares the software renderer its slow blending path.
+    std::unordered_set<SDL_Texture*> opaque_;
     std::vector<SDL_Vertex> scratch_;
 };
 

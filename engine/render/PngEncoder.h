@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Encodes RGBA pixels (rows top to bottom, 4 bytes a pixel) as an 8-bit PNG, RGB when withAlpha is
+// false. Built for speed over size: every row is filtered with Sub and packed by a greedy one-probe
+// LZ77 with the fixed Huffman codes, which suits screenshots of flat, drawn pictures. Lossless.
+// Empty on a size of zero or one too large for a PNG.
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool withAlpha);
+
+// zlib stream (RFC 1950) of `data`, compressed as above.
+std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size);
+
+} // namespace engine
