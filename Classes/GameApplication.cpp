@@ -70,6 +70,8 @@ constexpr int64_t kMaxSpineResets = 1000;
 
 void GameApplication::resetStoredSpineData() {
     auto& store = engine::UserDefault::getInstance();
+    // Nothing reads the file during the pass: its flushes become one, whatever the store's size.
+    store.beginBatch();
     // A damaged store can hold any bound: the loop stops after kMaxSpineResets keys rather than
     // spending minutes (or, at INT_MAX, for ever) on launch.
     for (int64_t i = 1000; store.getIntegerForKey("SpineResetData") >= i; ++i) {
@@ -88,6 +90,7 @@ void GameApplication::resetStoredSpineData() {
     store.flush();
     store.setIntegerForKey("SpineResetData", 1000);
     store.flush();
+    store.endBatch();
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -95,17 +96,39 @@ std::string FileUtils::createTemporaryDirectory(const std::string& prefix) {
     return pattern;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size,
+                                    std::string* reason) {
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    int error = 0;
+    auto failed = [&error](bool ok) {
+        if (!ok && error == 0) error = errno ? errno : EIO;
+        return !ok;
+    };
+    errno = 0;
     FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    if (failed(f != nullptr)) {
+        if (reason) *reason = std::strerror(error);
+        return false;
+    }
+    bool bad = failed(size == 0 || std::fwrite(data, 1, size, f) == size);
+    bad = failed(std::fflush(f) == 0) || bad;
+    bad = failed(::fsync(::fileno(f)) == 0) || bad;
+    bad = failed(std::fclose(f) == 0) || bad;
+    if (!bad) bad = failed(std::rename(temp.c_str(), path.c_str()) == 0);
+    if (bad) {
+        std::remove(temp.c_str());
+        if (reason) *reason = std::strerror(error);
+        return false;
+    }
+    // The rename lives in the folder: sync it too so a power cut cannot undo it.
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
 }
 
 } // namespace engine

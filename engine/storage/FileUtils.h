@@ -26,9 +26,11 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 
-    // Writes to a temporary file beside path, then renames it over path; false (and no file
-    // left behind) on any failure.
-    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    // Writes to a temporary file beside path, syncs it, renames it over path and syncs the folder, so
+    // that neither a crash nor a power loss leaves a half file. False (and no file left behind) on any
+    // failure, with the system's reason in `reason` when given.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size,
+                                    std::string* reason = nullptr);
     static bool createDirectories(const std::string& path);
     // A new, empty folder in the system's temporary directory whose name starts with `prefix`; its
     // path without a trailing '/', or empty (and a log line) when it cannot be made.

@@ -87,7 +87,36 @@ std::string floatText(float value) {
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
 
-bool hasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
+// True when the text cannot go into an XML attribute as it is and read back the same: bytes that
+// are not UTF-8, characters XML 1.0 does not allow, and the white space readers normalise.
+bool needsBase64(const std::string& s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        const uint8_t c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) return true;
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        uint32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1Fu;
+        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0Fu;
+        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07u;
+        else return true;
+        if (end - p <= extra) return true;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return true;
+            cp = (cp << 6) | (p[k] & 0x3Fu);
+        }
+        const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+            return true;
+        p += extra + 1;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -106,7 +135,12 @@ std::string UserDefault::getFilePath() const {
 
 void UserDefault::setFilePath(const std::string& path) {
     filePath_ = path;
-    reload();
+    // Read at the first use, so that whoever listens to the log by then hears about a damaged file.
+    values_.clear();
+    dirty_ = false;
+    loaded_ = false;
+    failedSaves_ = 0;
+    failedReason_.clear();
 }
 
 void UserDefault::reload() {
@@ -120,9 +154,23 @@ void UserDefault::ensureLoaded() {
     if (!loaded_) reload();
 }
 
+std::string UserDefault::damagedCopyName(const std::string& path) const {
+    std::string oldest;
+    fs::file_time_type oldestTime = fs::file_time_type::max();
+    for (int n = 1; n <= kDamagedCopies; ++n) {
+        const std::string name = path + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
+        std::error_code ec;
+        if (!fs::exists(name, ec)) return name;
+        const fs::file_time_type t = fs::last_write_time(name, ec);
+        if (!ec && t < oldestTime) oldestTime = t, oldest = name;
+    }
+    return oldest.empty() ? path + ".damaged" : oldest;
+}
+
 void UserDefault::moveAside(const std::string& path, const std::string& reason) {
-    const std::string aside = path + ".damaged";
+    const std::string aside = damagedCopyName(path);
     std::error_code ec;
+    fs::remove(aside, ec);
     fs::rename(path, aside, ec);
     if (ec)
         log("store: %s is damaged (%s) and could not be moved aside (%s); starting empty", path.c_str(),
@@ -161,6 +209,11 @@ void UserDefault::load() {
     if (!fs::exists(path, ec)) return;
     if (!fs::is_regular_file(path, ec)) {
         moveAside(path, "not a regular file");
+        return;
+    }
+    const uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+        moveAside(path, std::to_string(size) + " bytes, more than a store file may hold");
         return;
     }
     std::ifstream in(path, std::ios::binary);
@@ -202,20 +255,47 @@ void UserDefault::load() {
         }
         values_[key] = Entry{static_cast<Type>(type), value};
     }
-    if (skipped > 0) log("store: %s: skipped %d unreadable entries", path.c_str(), skipped);
+    if (skipped > 0) {
+        // The next save drops what could not be read: keep the file as it was.
+        const std::string copy = damagedCopyName(path);
+        fs::remove(copy, ec);
+        fs::copy_file(path, copy, ec);
+        if (ec)
+            log("store: %s: skipped %d unreadable entries; could not keep a copy (%s)", path.c_str(), skipped,
+                ec.message().c_str());
+        else
+            log("store: %s: skipped %d unreadable entries; kept a copy as %s", path.c_str(), skipped,
+                copy.c_str());
+    }
 }
 
 bool UserDefault::flush() {
     ensureLoaded();
+    if (batchDepth_ > 0) {
+        flushPending_ = true;
+        return true;
+    }
+    return save();
+}
+
+void UserDefault::beginBatch() { ++batchDepth_; }
+
+void UserDefault::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !flushPending_) return;
+    flushPending_ = false;
+    save();
+}
+
+bool UserDefault::save() {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kRoot);
     for (const auto& [key, entry] : values_) {
         pugi::xml_node node = root.append_child(elementName(static_cast<int>(entry.type)));
-        if (hasNul(key))
+        if (needsBase64(key))
             node.append_attribute("keyBase64").set_value(toBase64(key).c_str());
         else
             node.append_attribute("key").set_value(key.c_str());
-        if (hasNul(entry.text))
+        if (needsBase64(entry.text))
             node.append_attribute("valueBase64").set_value(toBase64(entry.text).c_str());
         else
             node.append_attribute("value").set_value(entry.text.c_str());
@@ -224,10 +304,19 @@ bool UserDefault::flush() {
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     const std::string text = out.str();
     const std::string path = getFilePath();
-    if (!FileUtils::writeFileAtomically(path, text.data(), text.size())) {
-        log("store: cannot save %s", path.c_str());
+    std::string reason;
+    if (!FileUtils::writeFileAtomically(path, text.data(), text.size(), &reason)) {
+        // Once per reason: a full disk would otherwise fill the log with the same line.
+        if (failedSaves_ == 0 || reason != failedReason_)
+            log("store: cannot save %s (%s); the old file is kept and the game goes on", path.c_str(),
+                reason.c_str());
+        failedReason_ = reason;
+        ++failedSaves_;
         return false;
     }
+    if (failedSaves_ > 0) log("store: saved %s again after %d failed saves", path.c_str(), failedSaves_);
+    failedSaves_ = 0;
+    failedReason_.clear();
     dirty_ = false;
     return true;
 }

@@ -166,6 +166,7 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         "<?xml version=\"1.0\"?><html><int key=\"SpineIndex\" value=\"1\"/></html>",
         "",
     };
+    int copy = 1;
     for (const std::string& damaged : cases) {
         writeFile(path_, damaged);
         logs_.clear();
@@ -175,7 +176,9 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         ASSERT_EQ(logs_.size(), 1u);
         EXPECT_NE(logs_[0].find(path_), std::string::npos) << logs_[0];
         EXPECT_FALSE(fs::exists(path_));
-        EXPECT_EQ(readFile(path_ + ".damaged"), damaged);
+        // Each damaged file gets a copy of its own.
+        EXPECT_EQ(readFile(path_ + ".damaged" + (copy == 1 ? "" : "." + std::to_string(copy))), damaged);
+        ++copy;
 
         store().setIntegerForKey("SpineIndex", 5);
         ASSERT_TRUE(store().flush());
@@ -233,6 +236,116 @@ TEST_F(UserDefaultTest, FailedFlushIsReportedAndDefaultPathIsInTheWritableFolder
     EXPECT_TRUE(store().flush());
     EXPECT_TRUE(fs::exists(dir_ + "/data/UserDefault.xml"));
     engine::FileUtils::instance().setWritablePath(savedWritable);
+}
+
+TEST_F(UserDefaultTest, AFileReadInPartIsKeptAndCopiesNeverOverwriteEachOther) {
+    const std::string partly = "<?xml version=\"1.0\"?><UserDefault>"
+                               "<int key=\"a\" value=\"1\"/><int value=\"2\"/></UserDefault>";
+    writeFile(path_, partly);
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("a"), 1);
+    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(readFile(path_ + ".damaged"), partly) << "the entry the save dropped is kept";
+
+    // More damaged files than copies: the newest is always kept, the count stays bounded.
+    for (int i = 0; i < UserDefault::kDamagedCopies + 3; ++i) {
+        const std::string damaged = "garbage " + std::to_string(i);
+        writeFile(path_, damaged);
+        store().reload();
+        bool kept = false;
+        int copies = 0;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().filename().string().find(".damaged") == std::string::npos) continue;
+            ++copies;
+            kept = kept || readFile(entry.path().string()) == damaged;
+        }
+        EXPECT_TRUE(kept) << i;
+        EXPECT_LE(copies, UserDefault::kDamagedCopies);
+    }
+}
+
+TEST_F(UserDefaultTest, TextXmlCannotCarryIsSavedSoThatAStrictReaderTakesTheFile) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {std::string("bad \xff\xfe key", 10), "value"},
+        {"key", std::string("half \xe2\x82", 7)},
+        {"controls", "bell \x07 escape \x1b"},
+        {std::string("\xed\xa0\x80 surrogate", 13), std::string("over \xf4\x90\x80\x80", 9)},
+        {"fine", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+    };
+    for (const auto& [key, value] : texts)
+        store().setStringForKey(key, value);
+    ASSERT_TRUE(store().flush());
+
+    pugi::xml_document doc;
+    const std::string saved = readFile(path_);
+    ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size(), pugi::parse_default, pugi::encoding_utf8));
+    for (const pugi::xml_node node : doc.document_element().children())
+        for (const pugi::xml_attribute a : node.attributes())
+            EXPECT_FALSE(std::string(a.value()).find_first_of("\x07\x1b\xff") != std::string::npos) << a.value();
+    EXPECT_NE(saved.find("caf\xc3\xa9"), std::string::npos) << "good UTF-8 stays readable text";
+
+    logs_.clear();
+    store().reload();
+    EXPECT_TRUE(logs_.empty());
+    for (const auto& [key, value] : texts)
+        EXPECT_EQ(store().getStringForKey(key, "missing"), value);
+}
+
+TEST_F(UserDefaultTest, FailedSavesGiveTheReasonOnceThenACountAndTheOldFileStays) {
+    store().setIntegerForKey("k", 1);
+    ASSERT_TRUE(store().flush());
+    const std::string before = readFile(path_);
+
+    // A folder in the way of the temporary file makes every save fail, even for root.
+    const std::string blocker = path_ + ".tmp" + std::to_string(::getpid());
+    fs::create_directories(blocker + "/inside");
+    logs_.clear();
+    for (int i = 0; i < 3; ++i) {
+        store().setIntegerForKey("k", 2 + i);
+        EXPECT_FALSE(store().flush());
+    }
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("cannot save " + path_ + " ("), std::string::npos) << logs_[0];
+    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(store().getIntegerForKey("k"), 4) << "the game goes on with the value it set";
+
+    fs::remove_all(blocker);
+    logs_.clear();
+    EXPECT_TRUE(store().flush());
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("again after 3 failed saves"), std::string::npos) << logs_[0];
+}
+
+TEST_F(UserDefaultTest, ABatchMakesItsFlushesOneAtTheOutermostEnd) {
+    store().setIntegerForKey("k", 1);
+    ASSERT_TRUE(store().flush());
+    store().beginBatch();
+    store().beginBatch();
+    for (int i = 0; i < 100; ++i) {
+        store().setIntegerForKey("k" + std::to_string(i), i);
+        EXPECT_TRUE(store().flush());
+    }
+    store().endBatch();
+    EXPECT_EQ(readFile(path_).find("k99"), std::string::npos) << "still inside the outer batch";
+    store().endBatch();
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("k99"), 99);
+    store().endBatch(); // an unmatched end changes nothing
+    EXPECT_EQ(store().getIntegerForKey("k99"), 99);
+}
+
+TEST_F(UserDefaultTest, AnOversizedFileIsKeptAsideAndTheDamageIsToldToALateListener) {
+    writeFile(path_, "<?xml version=\"1.0\"?><UserDefault>");
+    fs::resize_file(path_, UserDefault::kMaxFileBytes + 1);
+    engine::setLogSink(nullptr);
+    store().setFilePath(path_);
+    // Attached after the path is set, as the trace is at launch.
+    engine::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+    logs_.clear();
+    EXPECT_EQ(store().getIntegerForKey("k", 7), 7);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("more than a store file may hold"), std::string::npos) << logs_[0];
+    EXPECT_EQ(fs::file_size(path_ + ".damaged"), UserDefault::kMaxFileBytes + 1);
 }
 
 } // namespace
