@@ -16,9 +16,21 @@ namespace engine {
 namespace {
 constexpr int kMaxParticlesCap = 100000;
 
+// Far beyond any sensible particle value, and small enough that sums and products of a few stay finite.
+constexpr float kNumberLimit = 1e7f;
+
 float number(const ValueMap& dict, const char* key, float fallback = 0) {
     auto it = dict.find(key);
-    return it == dict.end() ? fallback : it->second.asFloat();
+    if (it == dict.end()) return fallback;
+    return std::clamp(it->second.asFloat(), -kNumberLimit, kNumberLimit);
+}
+
+// A GL blend factor: a whole number of 16 bits, else the usual one.
+int blendFactor(const ValueMap& dict, const char* key, int fallback) {
+    auto it = dict.find(key);
+    if (it == dict.end()) return fallback;
+    const double v = it->second.asDouble();
+    return v >= 0 && v <= 65535 && v == std::floor(v) ? static_cast<int>(v) : fallback;
 }
 
 Color4F colour(const ValueMap& dict, const std::string& prefix, Color4F fallback) {
@@ -36,7 +48,8 @@ bool isFile(const std::string& path) {
 // value ± variance, uniformly.
 float vary(float value, float variance) { return value + variance * random::minus1To1(); }
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+// NaN goes to 0, so a colour is always a number when it is cast to a byte.
+float clamp01(float v) { return v >= 0.f ? (v <= 1.f ? v : 1.f) : 0.f; }
 
 Texture2D* textureFromImageData(const std::string& base64, const std::string& file) {
     std::vector<uint8_t> packed, png;
@@ -109,8 +122,8 @@ bool ParticleConfig::fromValueMap(const ValueMap& d, ParticleConfig& out, std::s
     c.minRadiusVar = number(d, "minRadiusVariance");
     c.rotatePerSecond = number(d, "rotatePerSecond");
     c.rotatePerSecondVar = number(d, "rotatePerSecondVariance");
-    c.blendSource = static_cast<int>(number(d, "blendFuncSource", 770));
-    c.blendDestination = static_cast<int>(number(d, "blendFuncDestination", 771));
+    c.blendSource = blendFactor(d, "blendFuncSource", 770);
+    c.blendDestination = blendFactor(d, "blendFuncDestination", 771);
     if (auto it = d.find("textureFileName"); it != d.end()) c.textureFileName = it->second.asString();
     if (auto it = d.find("textureImageData"); it != d.end()) c.textureImageData = it->second.asString();
     out = std::move(c);

@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -149,8 +151,8 @@ private:
     Value real(const pugi::xml_node& node) {
         const std::string t = trimmed(text(node));
         size_t used = 0;
-        if (auto v = leadingNumber(t, &used); v && used == t.size()) return *v;
-        problem("<real>%s</real> is not a number, kept as text", t.c_str());
+        if (auto v = leadingNumber(t, &used); v && used == t.size() && std::isfinite(*v)) return *v;
+        problem("<real>%s</real> is not a finite number, kept as text", t.c_str());
         return t;
     }
 
@@ -191,8 +193,11 @@ double Value::asDouble() const {
         return std::get<int>(data_);
     case Type::Double:
         return std::get<double>(data_);
-    case Type::String:
-        return leadingNumber(std::get<std::string>(data_)).value_or(0);
+    case Type::String: {
+        // Text such as "nan" or "1e999" is no number a reader can use.
+        const double v = leadingNumber(std::get<std::string>(data_)).value_or(0);
+        return std::isfinite(v) ? v : 0;
+    }
     default:
         return 0;
     }
@@ -203,7 +208,11 @@ int Value::asInt() const {
     return clampToInt(asDouble());
 }
 
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+// Narrowed with the range kept: a double beyond float's range would become infinity.
+float Value::asFloat() const {
+    const double v = asDouble();
+    return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
 
 bool Value::asBool() const {
     switch (getType()) {

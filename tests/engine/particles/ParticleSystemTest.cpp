@@ -186,6 +186,37 @@ TEST_F(ParticleSystemTest, ColoursSetFromCodeReachNewParticlesAndVertices) {
     EXPECT_EQ(capture.vertices[0].a, 255);
 }
 
+// Not-finite and out-of-range numbers never reach a cast: blend factors fall back, the rest are
+// read as 0 or clamped, and every drawn vertex is a finite point with a real colour.
+TEST_F(ParticleSystemTest, HostileNumbersAreRejectedOrClamped) {
+    ParticleSystemQuad* p = load("hostile.plist");
+    ASSERT_TRUE(p);
+    const ParticleConfig& c = p->getConfig();
+    EXPECT_EQ(c.blendSource, 770);
+    EXPECT_EQ(c.blendDestination, 771);
+    EXPECT_EQ(c.startColor.r, 0);
+    EXPECT_EQ(c.startColor.g, 0);
+    EXPECT_EQ(c.finishColor.b, 0);
+    EXPECT_EQ(c.angleVar, 0);
+    for (float v : {c.speed, c.startSize, c.gravity.y}) {
+        EXPECT_TRUE(std::isfinite(v)) << v;
+        EXPECT_LE(std::fabs(v), 1e7f);
+    }
+    p->setStartColor({NAN, 1, NAN, 1});
+    scene->addChild(p);
+    CaptureBackend capture;
+    Director::getInstance()->getRenderer().setBackend(&capture);
+    for (int i = 0; i < 30; ++i) {
+        step();
+        Director::getInstance()->drawScene();
+        for (const Vertex& v : capture.vertices) {
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v));
+        }
+    }
+    Director::getInstance()->getRenderer().setBackend(nullptr);
+    EXPECT_GT(capture.calls, 0);
+}
+
 TEST_F(ParticleSystemTest, EmissionIsDeterministicUnderTheSeed) {
     const auto run = [this]() {
         random::seed(42);

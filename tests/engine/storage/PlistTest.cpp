@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -79,7 +80,9 @@ TEST_F(PlistTest, ConversionsNeverFail) {
         {Value(12), "12", 12, 12, true},
         {Value(0.25), "0.25", 0, 0.25f, true},
         {Value(-2.75), "-2.75", -2, -2.75f, true},
-        {Value(1e300), "1e+300", INT_MAX, INFINITY, true},
+        {Value(1e300), "1e+300", INT_MAX, FLT_MAX, true}, // narrowed within float's range
+        {Value("nan"), "nan", 0, 0, true},
+        {Value("1e999"), "1e999", 0, 0, true},
         {Value("12"), "12", 12, 12, true},
         {Value(" 12.5px"), " 12.5px", 12, 12.5f, true},
         {Value("+3"), "+3", 3, 3, true},
@@ -125,6 +128,9 @@ TEST_F(PlistTest, MalformedInputGivesWhatCanBeReadAndALogLine) {
         {"bad numbers",
          plist("<dict><key>i</key><integer>1.5</integer><key>r</key><real>fast</real></dict>"),
          {{"i", Value("1.5")}, {"r", Value("fast")}}},
+        {"numbers that are not finite",
+         plist("<dict><key>n</key><real>nan</real><key>i</key><real>-inf</real><key>o</key><real>1e400</real></dict>"),
+         {{"n", Value("nan")}, {"i", Value("-inf")}, {"o", Value("1e400")}}},
     };
     for (const Case& c : cases) {
         logs_.clear();
