@@ -29,13 +29,13 @@ void deliver(const ReplayEvent& e, GameApplication& app) {
     const engine::Vec2 view(e.x, static_cast<float>(kDesignHeight - e.y));
     switch (e.kind) {
     case ReplayEvent::Kind::TouchBegan:
-        input.queueTouch(engine::TouchPhase::Began, 0, view);
+        input.queueTouch(engine::TouchPhase::Began, e.id, view);
         break;
     case ReplayEvent::Kind::TouchMoved:
-        input.queueTouch(engine::TouchPhase::Moved, 0, view);
+        input.queueTouch(engine::TouchPhase::Moved, e.id, view);
         break;
     case ReplayEvent::Kind::TouchEnded:
-        input.queueTouch(engine::TouchPhase::Ended, 0, view);
+        input.queueTouch(engine::TouchPhase::Ended, e.id, view);
         break;
     case ReplayEvent::Kind::KeyBack:
         input.queueKey(engine::KeyCode::KEY_BACK, true);
@@ -155,7 +155,10 @@ int runHeadless(const RunnerOptions& options) {
     offscreen.reset();
     HostBridge::setCurrent(nullptr);
     trace.detach();
-    trace.close();
+    if (!trace.close()) {
+        std::fprintf(stderr, "vellomar: cannot write the trace %s\n", options.trace.c_str());
+        status = 2;
+    }
     delete app;
     return status;
 }

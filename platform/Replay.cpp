@@ -1,9 +1,11 @@
 #include "Replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +67,9 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
         if (!parseNumber(w[0], e.time))
             return fail(error, number, "expected a time in seconds, got \"" + w[0] + "\"");
         if (e.time < 0) return fail(error, number, "negative time");
+        if (e.time > kMaxReplaySeconds)
+            return fail(error, number, "time beyond " + std::to_string(static_cast<int>(kMaxReplaySeconds)) +
+                                           " s (one simulated day)");
         if (e.time < last) return fail(error, number, "time goes backwards");
         if (w.size() < 2) return fail(error, number, "missing event after the time");
         const std::string& kind = w[1];
@@ -81,12 +86,21 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
                 e.kind = ReplayEvent::Kind::TouchEnded;
             else
                 return fail(error, number, "unknown touch phase \"" + phase + "\"");
-            if (w.size() != 5) return fail(error, number, "touch needs x and y");
+            if (w.size() != 5 && w.size() != 7) return fail(error, number, "touch needs x and y, then optionally id N");
             double x = 0, y = 0;
             if (!parseNumber(w[3], x) || !parseNumber(w[4], y))
                 return fail(error, number, "touch coordinates are not numbers");
+            if (std::fabs(x) > kMaxReplayCoordinate || std::fabs(y) > kMaxReplayCoordinate)
+                return fail(error, number, "touch coordinates beyond a million points");
             e.x = static_cast<float>(x);
             e.y = static_cast<float>(y);
+            if (w.size() == 7) {
+                double id = -1;
+                if (w[5] != "id" || !parseNumber(w[6], id) || id < 0 || id > kMaxTouchId || id != std::floor(id))
+                    return fail(error, number, "touch id must be \"id N\" with N a whole number from 0 to " +
+                                                   std::to_string(kMaxTouchId));
+                e.id = static_cast<int>(id);
+            }
         } else if (kind == "key") {
             if (!expectArgs(1) || w[2] != "back") return fail(error, number, "key needs \"back\"");
             e.kind = ReplayEvent::Kind::KeyBack;
@@ -99,6 +113,8 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
             if (!expectArgs(1)) return fail(error, number, "shot needs one file name (no spaces)");
             e.kind = ReplayEvent::Kind::Shot;
             e.file = w[2];
+            for (unsigned char c : e.file)
+                if (c < 0x20 || c == 0x7F) return fail(error, number, "shot file name holds a control character");
         } else {
             return fail(error, number, "unknown event \"" + kind + "\"");
         }
@@ -109,11 +125,18 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
 }
 
 bool loadReplay(const std::string& path, std::vector<ReplayEvent>& events, ReplayError& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail(error, 0, path + " is a folder, not a replay file");
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail(error, 0, "cannot open " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseReplay(text.str(), events, error);
+    // Read at most one byte past the limit: /dev/zero or a huge file must not fill the memory.
+    std::string text(kMaxReplayBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) return fail(error, 0, "cannot read " + path);
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxReplayBytes)
+        return fail(error, 0, path + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB");
+    return parseReplay(text, events, error);
 }
 
 std::string formatReplayEvent(const ReplayEvent& e) {
@@ -125,7 +148,13 @@ std::string formatReplayEvent(const ReplayEvent& e) {
         const char* phase = e.kind == ReplayEvent::Kind::TouchBegan   ? "began"
                             : e.kind == ReplayEvent::Kind::TouchMoved ? "moved"
                                                                       : "ended";
-        std::snprintf(buf, sizeof buf, "%.3f touch %s %.1f %.1f", e.time, phase, e.x, e.y);
+        // Clamped as the parser takes them, so every recorded line reads back.
+        const double x = std::clamp(static_cast<double>(e.x), -kMaxReplayCoordinate, kMaxReplayCoordinate);
+        const double y = std::clamp(static_cast<double>(e.y), -kMaxReplayCoordinate, kMaxReplayCoordinate);
+        const int n = std::snprintf(buf, sizeof buf, "%.3f touch %s %.1f %.1f", e.time, phase,
+                                    std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
+        if (e.id != 0 && n > 0 && static_cast<size_t>(n) < sizeof buf)
+            std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), " id %d", std::clamp(e.id, 0, kMaxTouchId));
         break;
     }
     case ReplayEvent::Kind::KeyBack:

@@ -9,6 +9,7 @@ struct ReplayEvent {
     double time = 0;
     Kind kind = Kind::Quit;
     float x = 0, y = 0; // touches: design window points, origin bottom-left
+    int id = 0;         // touches: which finger
     std::string file;   // shots
     int line = 0;
 };
@@ -17,6 +18,13 @@ struct ReplayError {
     int line = 0;
     std::string reason;
 };
+
+// Limits of what a replay may say: a simulated day, a point far outside any window, a finger id,
+// and the size of a replay file.
+inline constexpr double kMaxReplaySeconds = 86400;
+inline constexpr double kMaxReplayCoordinate = 1e6;
+inline constexpr int kMaxTouchId = 1000;
+inline constexpr size_t kMaxReplayBytes = 64u << 20;
 
 // Parses replay text; the first malformed line gives an error with its number and the reason.
 bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, ReplayError& error);

@@ -15,6 +15,7 @@ TraceWriter::~TraceWriter() {
 
 bool TraceWriter::open(const std::string& path) {
     close();
+    failed_ = false;
     if (path.empty()) return true;
     if (path == "-") {
         file_ = stdout;
@@ -26,11 +27,14 @@ bool TraceWriter::open(const std::string& path) {
     return file_ != nullptr;
 }
 
-void TraceWriter::close() {
-    if (file_) std::fflush(file_);
-    if (file_ && ownsFile_) std::fclose(file_);
+bool TraceWriter::close() {
+    if (file_ && (std::fflush(file_) != 0 || std::ferror(file_))) failed_ = true;
+    if (file_ && ownsFile_ && std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     ownsFile_ = false;
+    const bool ok = !failed_;
+    failed_ = false;
+    return ok;
 }
 
 void TraceWriter::write(const std::string& kind, const std::string& detail) {

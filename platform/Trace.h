@@ -18,7 +18,8 @@ public:
     void write(const std::string& kind, const std::string& detail);
     void attach();
     void detach();
-    void close();
+    // False when any line could not be written (a full disk, a closed pipe).
+    bool close();
 
     const std::vector<std::string>& lines() const { return lines_; }
     void keepLines(bool keep) { keep_ = keep; }
@@ -28,5 +29,6 @@ private:
     bool ownsFile_ = false;
     bool keep_ = false;
     bool attached_ = false;
+    bool failed_ = false;
     std::vector<std::string> lines_;
 };

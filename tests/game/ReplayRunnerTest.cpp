@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/FileUtils.h"
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,16 @@ TEST(ReplayParser, MalformedLinesGiveTheirNumberAndAReason) {
         {"-1 quit", 1, "negative"},
         {"# ok\n2.0 background\n1.0 foreground", 3, "backwards"},
         {"1e3 quit", 1, "expected a time"},
+        {"86400.5 quit", 1, "one simulated day"},
+        {"100000000 quit", 1, "one simulated day"},
+        {"1.0 touch began 1234567890123456789012345678901234567890 2", 1, "beyond a million"},
+        {"1.0 touch began 1 -2000000", 1, "beyond a million"},
+        {"1.0 touch began 1 2 id", 1, "needs x and y"},
+        {"1.0 touch began 1 2 finger 3", 1, "touch id"},
+        {"1.0 touch began 1 2 id -1", 1, "touch id"},
+        {"1.0 touch began 1 2 id 2.5", 1, "touch id"},
+        {"1.0 touch began 1 2 id 1001", 1, "touch id"},
+        {"1.0 shot a\tb.png", 1, "shot needs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -78,6 +89,39 @@ TEST(ReplayParser, MalformedLinesGiveTheirNumberAndAReason) {
         EXPECT_FALSE(parseReplay(c.text, events, error));
         EXPECT_EQ(error.line, c.line);
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    }
+}
+
+TEST(ReplayParser, ControlCharactersInAShotNameAreRefused) {
+    for (const std::string& name : {std::string("a\0b.png", 7), std::string("a\x01.png"), std::string("x\x7f.png")}) {
+        std::vector<ReplayEvent> events;
+        ReplayError error;
+        EXPECT_FALSE(parseReplay("1.0 shot " + name + "\n", events, error));
+        EXPECT_NE(error.reason.find("control character"), std::string::npos) << error.reason;
+    }
+}
+
+TEST(ReplayParser, FingersHaveIdsAndRecordedLinesAlwaysReadBack) {
+    std::vector<ReplayEvent> events;
+    ReplayError error;
+    ASSERT_TRUE(parseReplay("0.5 touch began 10 20 id 1\n0.5 touch began 30 40\n0.6 touch ended 10 20 id 1000\n",
+                            events, error))
+        << error.reason;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].id, 1);
+    EXPECT_EQ(events[1].id, 0);
+    EXPECT_EQ(events[2].id, 1000);
+
+    ReplayEvent wild;
+    wild.kind = ReplayEvent::Kind::TouchMoved;
+    wild.time = 2;
+    wild.id = 3;
+    for (float v : {1e30f, -1e30f, INFINITY, NAN, 512.25f}) {
+        wild.x = v;
+        wild.y = -v;
+        const std::string line = formatReplayEvent(wild);
+        ASSERT_TRUE(parseReplay(line, events, error)) << line << ": " << error.reason;
+        EXPECT_EQ(events[0].id, 3);
     }
 }
 
@@ -137,6 +181,26 @@ TEST_F(RunnerTest, MalformedReplayStopsBeforeTheFirstFrame) {
     EXPECT_EQ(runHeadless(options(write("bad.replay", "0.5 touch began 1 2\n0.6 wiggle\n"))), 2);
     EXPECT_FALSE(std::filesystem::exists(dir + "/trace.txt"));
     EXPECT_EQ(runHeadless(options(dir + "/none.replay")), 2);
+}
+
+TEST_F(RunnerTest, AFolderAnEndlessFileOrAnUnwritableTraceIsAnError) {
+    std::filesystem::create_directories(dir + "/folder.replay");
+    EXPECT_EQ(runHeadless(options(dir + "/folder.replay")), 2);
+    std::vector<ReplayEvent> events;
+    ReplayError error;
+    EXPECT_FALSE(loadReplay("/dev/zero", events, error));
+    EXPECT_NE(error.reason.find("larger than"), std::string::npos) << error.reason;
+
+    RunnerOptions o = options(write("ok.replay", "0.5 quit\n"));
+    o.trace = "/dev/full";
+    EXPECT_EQ(runHeadless(o), 2);
+}
+
+TEST_F(RunnerTest, ADamagedStoreShowsInTheTrace) {
+    std::filesystem::create_directories(dir + "/data");
+    std::ofstream(dir + "/data/UserDefault.xml") << "<UserDefault><int key=";
+    ASSERT_EQ(runHeadless(options(write("ok.replay", "0.5 quit\n"))), 0);
+    EXPECT_NE(read("trace.txt").find("log store: "), std::string::npos) << read("trace.txt");
 }
 
 TEST_F(RunnerTest, MissingAssetFolderIsAClearError) {
