@@ -17,10 +17,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,13 +35,14 @@ public:
         return static_cast<bool>(file_);
     }
     bool isOpen() const { return file_.is_open(); }
-    void add(ReplayEvent::Kind kind, engine::Vec2 point = {}) {
+    void add(ReplayEvent::Kind kind, engine::Vec2 point = {}, int id = 0) {
         if (!file_) return;
         ReplayEvent e;
         e.time = engine::clock::now();
         e.kind = kind;
         e.x = point.x;
         e.y = point.y;
+        e.id = id;
         file_ << formatReplayEvent(e) << '\n';
         file_.flush();
     }
@@ -54,7 +57,9 @@ public:
 
 private:
     void handle(const SDL_Event& event);
-    void touch(engine::TouchPhase phase, int x, int y);
+    void touch(engine::TouchPhase phase, int x, int y, int id = 0);
+    // A touch-screen finger, in window points from SDL's 0..1 coordinates.
+    void finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& f);
     void goBackground();
     void goForeground();
     void updateFrameSize();
@@ -63,7 +68,13 @@ private:
     GameApplication* app_ = nullptr;
     Recorder recorder_;
     bool quit_ = false;
-    bool fingerDown_ = false;
+    bool fingerDown_ = false; // the mouse, finger 0
+    struct Finger {
+        SDL_FingerID sdl;
+        int id;
+        int x, y;
+    };
+    std::vector<Finger> fingers_; // touch-screen fingers down, ids from 1
     bool inBackground_ = false;
     bool hadFocus_ = false;
 };
@@ -75,13 +86,33 @@ void Player::updateFrameSize() {
         engine::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
 }
 
-void Player::touch(engine::TouchPhase phase, int x, int y) {
+void Player::touch(engine::TouchPhase phase, int x, int y, int id) {
     const engine::Vec2 view(static_cast<float>(x), static_cast<float>(y));
-    engine::EventDispatcher::instance().queueTouch(phase, 0, view);
+    engine::EventDispatcher::instance().queueTouch(phase, id, view);
     const ReplayEvent::Kind kind = phase == engine::TouchPhase::Began   ? ReplayEvent::Kind::TouchBegan
                                    : phase == engine::TouchPhase::Moved ? ReplayEvent::Kind::TouchMoved
                                                                         : ReplayEvent::Kind::TouchEnded;
-    recorder_.add(kind, engine::Director::getInstance()->convertToGL(view));
+    recorder_.add(kind, engine::Director::getInstance()->convertToGL(view), id);
+}
+
+void Player::finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& f) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const int x = static_cast<int>(f.x * static_cast<float>(w)), y = static_cast<int>(f.y * static_cast<float>(h));
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&f](const Finger& g) { return g.sdl == f.fingerId; });
+    if (phase == engine::TouchPhase::Began) {
+        if (it != fingers_.end()) return;
+        int id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& g) { return g.id == id; })) ++id;
+        fingers_.push_back({f.fingerId, id, x, y});
+        touch(phase, x, y, id);
+        return;
+    }
+    if (it == fingers_.end()) return;
+    it->x = x;
+    it->y = y;
+    touch(phase, x, y, it->id);
+    if (phase == engine::TouchPhase::Ended) fingers_.erase(it);
 }
 
 void Player::goBackground() {
@@ -94,6 +125,8 @@ void Player::goBackground() {
         touch(engine::TouchPhase::Ended, x, y);
         fingerDown_ = false;
     }
+    for (const Finger& f : fingers_) touch(engine::TouchPhase::Ended, f.x, f.y, f.id);
+    fingers_.clear();
     recorder_.add(ReplayEvent::Kind::Background);
     app_->applicationDidEnterBackground();
 }
@@ -111,16 +144,29 @@ void Player::handle(const SDL_Event& event) {
     case SDL_QUIT:
         quit_ = true;
         break;
+    case SDL_FINGERDOWN:
+        finger(engine::TouchPhase::Began, event.tfinger);
+        break;
+    case SDL_FINGERMOTION:
+        finger(engine::TouchPhase::Moved, event.tfinger);
+        break;
+    case SDL_FINGERUP:
+        finger(engine::TouchPhase::Ended, event.tfinger);
+        break;
     case SDL_MOUSEBUTTONDOWN:
+        // SDL also turns touch-screen fingers into mouse events; those come as fingers above.
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
         if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
             fingerDown_ = true;
             touch(engine::TouchPhase::Began, event.button.x, event.button.y);
         }
         break;
     case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
         if (fingerDown_) touch(engine::TouchPhase::Moved, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
         if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
             fingerDown_ = false;
             touch(engine::TouchPhase::Ended, event.button.x, event.button.y);
