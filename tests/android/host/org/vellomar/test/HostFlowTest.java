@@ -34,6 +34,7 @@ public final class HostFlowTest {
         Files.createDirectories(work);
         Game.load(argv[0]);
         Game game = new Game();
+        badCallsAreLoggedAndIgnored(game, argv[1], data);
 
         check.that(game.create(argv[1], data.toString(), 1024, 768), "create succeeds");
         VellomarNative.seedRandom(1);
@@ -43,6 +44,13 @@ public final class HostFlowTest {
         game.step();
         check.equal("SplashScreen", VellomarNative.runningScene(), "the first scene");
 
+        int from = game.mark();
+        VellomarNative.surfaceChanged(0, -1);
+        // Run as frames of no time: the host call times below would move otherwise.
+        VellomarNative.frame(Float.NaN);
+        VellomarNative.frame(-1);
+        check.equal(1, game.linesWith("surfaceChanged: size 0x-1 ignored", from).size(), "a bad size is logged");
+        check.equal(1, game.linesWith("frame: frame time", from).size(), "a bad frame time is logged once");
         game.tap(0.40, 5, 538, 203, 0.10);             // splash: play
         game.runTo(1.00);
         check.equal("MainScreen", VellomarNative.runningScene(), "after the splash's play button");
@@ -61,7 +69,7 @@ public final class HostFlowTest {
 
         // Background, foreground: no resume callback; a second foreground without a background: one.
         game.runTo(12.00);
-        int from = game.mark();
+        from = game.mark();
         VellomarNative.pause();
         VellomarNative.resume();
         check.that(game.linesWith("store isResumeOnLangChange=true", from).size() == 1,
@@ -84,6 +92,29 @@ public final class HostFlowTest {
         VellomarNative.destroy();
         check.equal("", VellomarNative.runningScene(), "no scene after destroy");
         System.exit(check.finish("HostFlowTest"));
+    }
+
+    /** Calls before a game exists, or with nonsense, change nothing and say why. */
+    private static void badCallsAreLoggedAndIgnored(Game game, String assets, Path data) {
+        Object[][] cases = {
+            {(Runnable) () -> VellomarNative.touchBegan(0, 10, 10), "touch: the game is not created; ignored"},
+            {(Runnable) () -> VellomarNative.frame(Game.FRAME), "frame: the game is not created; ignored"},
+            {(Runnable) VellomarNative::backKey, "backKey: the game is not created; ignored"},
+            {(Runnable) VellomarNative::resume, "resume: the game is not created; ignored"},
+            {(Runnable) () -> check.that(!VellomarNative.create(null, data.toString(), "en", 1024, 768),
+                    "create without assets fails"),
+                "create: the asset folder and the writable folder must not be null"},
+            {(Runnable) () -> check.that(!VellomarNative.create(assets + "/missing", data.toString(), "en", 1, 1),
+                    "create with a missing asset folder fails"),
+                "create: asset folder not found"},
+        };
+        for (Object[] c : cases) {
+            int from = game.mark();
+            ((Runnable) c[0]).run();
+            check.equal(1, game.linesWith((String) c[1], from).size(), "logged: " + c[1]);
+        }
+        check.equal("", VellomarNative.runningScene(), "no game after bad calls");
+        check.equal(List.of(), HostLog.take(), "no host call from bad calls");
     }
 
     // The desktop host test's hostile strings and their outcomes, and a few only Java can send.
