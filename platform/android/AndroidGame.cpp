@@ -18,6 +18,12 @@
 #include <cmath>
 #include <memory>
 
+struct AndroidGame::InGame {
+    explicit InGame(AndroidGame& g) : game(g) { ++game.inGame_; }
+    ~InGame() { --game.inGame_; }
+    AndroidGame& game;
+};
+
 AndroidGame& AndroidGame::instance() {
     static AndroidGame game;
     return game;
@@ -35,6 +41,10 @@ bool AndroidGame::create(const std::string& assets, const std::string& data, con
     if (app_) {
         engine::log("create: the game is already running; kept");
         return true;
+    }
+    if (inGame_ > 0) {
+        engine::log("create: called while the game launches; ignored");
+        return false;
     }
     if (assets.empty() || data.empty()) {
         engine::log("create: an asset folder and a writable folder are needed");
@@ -65,7 +75,10 @@ bool AndroidGame::create(const std::string& assets, const std::string& data, con
     else
         engine::log("create: surface size %dx%d ignored", width, height);
 
-    app_ = launchGame(options, reason);
+    {
+        InGame step(*this);
+        app_ = launchGame(options, reason);
+    }
     if (!app_) {
         engine::log("create: %s", reason.c_str());
         destroy();
@@ -76,8 +89,9 @@ bool AndroidGame::create(const std::string& assets, const std::string& data, con
 
 void AndroidGame::destroy() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (inFrame_) {
-        engine::log("destroy: called from inside a frame; ignored");
+    if (inGame_ > 0) {
+        // A host method called from the game cannot end the game under its own feet.
+        engine::log("destroy: called while the game runs a step; ignored");
         return;
     }
     if (const size_t dropped = callbacks_.clear())
@@ -105,8 +119,8 @@ void AndroidGame::surfaceChanged(int width, int height) {
 void AndroidGame::frame(double seconds) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!ready("frame")) return;
-    if (inFrame_) {
-        engine::log("frame: called from inside a frame; ignored");
+    if (inGame_ > 0) {
+        engine::log("frame: called while the game runs a step; ignored");
         return;
     }
     if (!std::isfinite(seconds) || seconds < 0) {
@@ -115,10 +129,9 @@ void AndroidGame::frame(double seconds) {
         warnedTime_ = true;
         seconds = 0;
     }
-    inFrame_ = true;
+    InGame step(*this);
     callbacks_.runAll();
     engine::Director::getInstance()->mainLoop(static_cast<float>(seconds));
-    inFrame_ = false;
 }
 
 void AndroidGame::touch(engine::TouchPhase phase, int id, float x, float y) {
@@ -141,11 +154,13 @@ void AndroidGame::backKey() {
 
 void AndroidGame::pause() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    InGame step(*this);
     if (ready("pause")) app_->applicationDidEnterBackground();
 }
 
 void AndroidGame::resume() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    InGame step(*this);
     if (ready("resume")) app_->applicationWillEnterForeground();
 }
 

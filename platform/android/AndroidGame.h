@@ -57,6 +57,7 @@ private:
     CallbackQueue callbacks_;
     GameApplication* app_ = nullptr;
     HostBridge* host_ = nullptr;
-    bool inFrame_ = false;
+    int inGame_ = 0; // entry points running game code now: a host method may call back in
+    struct InGame;
     bool warnedTime_ = false;
 };

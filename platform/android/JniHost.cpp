@@ -123,13 +123,13 @@ std::string takeJavaException(JNIEnv* env) {
 }
 
 void JniHost::attach(JavaVM* vm, jobject classLoader) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     vm_ = vm;
     loader_ = classLoader;
 }
 
 void JniHost::detach(JNIEnv* env) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (auto& [role, cls] : classes_)
         if (cls) env->DeleteGlobalRef(cls);
     classes_.clear();
@@ -193,7 +193,7 @@ jclass JniHost::classFor(JNIEnv* env, const std::string& hostClass) {
 }
 
 HostBridge::Method JniHost::findMethod(const std::string& hostClass, const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!vm_) return {};
     const std::string key = hostClass + "." + name;
     auto it = methods_.find(key);
@@ -214,8 +214,11 @@ HostBridge::Method JniHost::findMethod(const std::string& hostClass, const std::
         } else if (cls) {
             entry.method = env.get()->GetStaticMethodID(cls, name.c_str(), entry.signature->jni);
             if (!entry.method) {
-                env.get()->ExceptionClear();
-                if (declaresMethodNamed(env.get(), cls, name))
+                const std::string why = takeJavaException(env.get());
+                if (why.rfind("java.lang.NoSuchMethodError", 0) != 0)
+                    engine::log("JniHost: %s cannot be looked up (%s); calls are no-ops", entry.label.c_str(),
+                                why.c_str());
+                else if (declaresMethodNamed(env.get(), cls, name))
                     engine::log("JniHost: %s is not a static method of signature \"%s\"; calls are no-ops",
                                 entry.label.c_str(), entry.signature->jni);
                 else
@@ -233,7 +236,7 @@ HostBridge::Method JniHost::findMethod(const std::string& hostClass, const std::
 void JniHost::call(Entry& entry, const Arguments& args) {
     JavaVM* vm = nullptr;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
         vm = vm_;
         if (vm && args.size() != static_cast<size_t>(entry.signature->strings)) {
             if (!entry.loggedArgs)
@@ -275,7 +278,7 @@ void JniHost::call(Entry& entry, const Arguments& args) {
     for (jstring s : strings)
         env->DeleteLocalRef(s);
     if (thrown.empty()) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!entry.loggedThrow)
         engine::log("JniHost: %s threw %s; cleared, the game goes on", entry.label.c_str(), thrown.c_str());
     entry.loggedThrow = true;

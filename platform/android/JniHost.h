@@ -58,7 +58,8 @@ private:
     jclass classFor(JNIEnv* env, const std::string& hostClass); // global reference or null
     void call(Entry& entry, const Arguments& args);
 
-    std::mutex mutex_;
+    // Recursive: looking a method up runs the class's static initializer, which may call the game.
+    std::recursive_mutex mutex_;
     JavaVM* vm_ = nullptr;
     jobject loader_ = nullptr;
     std::map<std::string, jclass> classes_; // by role; null: missing (logged)

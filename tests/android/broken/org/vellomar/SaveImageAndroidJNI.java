@@ -8,8 +8,11 @@ public class SaveImageAndroidJNI {
         HostLog.record("SaveImageAndroidJNI", "Open_Share_Sheet", file);
     }
 
+    // Calls back into the game while the game is running its foreground step.
     public static void resumeCallback() {
         HostLog.record("SaveImageAndroidJNI", "resumeCallback");
+        VellomarNative.frame(1f / 60);
+        VellomarNative.destroy();
     }
 
     public static void taskbarRemoveCallback() {

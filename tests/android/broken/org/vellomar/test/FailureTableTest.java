@@ -36,6 +36,12 @@ public final class FailureTableTest {
                 // Launch, level screen and bedroom each call it: every call reaches Java.
                 calls -> calls.stream().filter(c -> c.contains("mainScreenFalse")).count() == 3,
                 "three mainScreenFalse calls reach Java"),
+        new Fault("host method runs a frame from inside the game",
+                "frame: called while the game runs a step; ignored",
+                calls -> calls.stream().anyMatch(c -> c.contains("resumeCallback")), "resumeCallback reached"),
+        new Fault("host method destroys the game from inside it",
+                "destroy: called while the game runs a step; ignored",
+                calls -> calls.stream().anyMatch(c -> c.contains("resumeCallback")), "resumeCallback reached"),
         new Fault("callback not declared native",
                 "JNI: org/vellomar/SaveImageAndroidJNI does not declare static native saveShareCallback()V",
                 calls -> true, "-"),
@@ -56,6 +62,9 @@ public final class FailureTableTest {
         game.tap(5.50, 0, 708.8, 198, 0.05);    // play
         game.tap(9.00, 0, 424, 547, 0.05);      // the bedroom
         game.runTo(11.00);
+        VellomarNative.pause();
+        VellomarNative.resume();
+        VellomarNative.resume(); // the second foreground calls resumeCallback
         // The callbacks that are declared still work.
         SaveImageAndroidJNI.ScaleMyView("50");
         game.step();
@@ -72,7 +81,7 @@ public final class FailureTableTest {
                         "1.783 AppActivity.mainScreenTrue()",
                         "4.500 SaveImageAndroidJNI.Open_Share_Sheet(Image_Save.png)",
                         "7.083 BaseActivity.showInterstitialAd()"),
-                calls.stream().filter(c -> !c.contains("mainScreenFalse")).toList(),
+                calls.stream().filter(c -> !c.contains("mainScreenFalse") && !c.contains("resumeCallback")).toList(),
                 "the sound host methods are called as ever");
         check.equal(1, game.linesWith("log 50 View Scale", 0).size(), "ScaleMyView still works");
         check.that(Files.exists(data.resolve("Image_Save.png")), "the share wrote its picture");
