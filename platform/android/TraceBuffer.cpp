@@ -1,0 +1,85 @@
+#include "TraceBuffer.h"
+
+#include "platform/SceneNames.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/storage/UserDefault.h"
+
+#include <cstdio>
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+namespace {
+
+void systemLog(const std::string& line) {
+#ifdef __ANDROID__
+    __android_log_write(ANDROID_LOG_DEBUG, "Vellomar", line.c_str());
+#else
+    std::fprintf(stderr, "%s\n", line.c_str());
+#endif
+}
+
+} // namespace
+
+TraceBuffer& TraceBuffer::instance() {
+    static TraceBuffer buffer;
+    return buffer;
+}
+
+void TraceBuffer::attach() {
+    attached_ = true;
+    engine::setLogSink([this](const std::string& line) {
+        systemLog(line);
+        write("log", line);
+    });
+    auto* director = engine::Director::getInstance();
+    director->onSceneRequested = [this](engine::Scene* scene, float seconds) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
+        write("scene", sceneClassName(scene) + " " + buf);
+    };
+    director->onSceneEntered = [this](engine::Scene* scene) { write("enter", sceneClassName(scene)); };
+    engine::AudioEngine::getInstance().setTraceListener(
+        [this](const char* kind, const std::string& detail) { write(kind, detail); });
+    engine::UserDefault::getInstance().setTraceListener(
+        [this](const std::string& key, const std::string& value) { write("store", key + "=" + value); });
+}
+
+void TraceBuffer::detach() {
+    if (!attached_) return;
+    attached_ = false;
+    engine::setLogSink({});
+    auto* director = engine::Director::getInstance();
+    director->onSceneRequested = nullptr;
+    director->onSceneEntered = nullptr;
+    engine::AudioEngine::getInstance().setTraceListener({});
+    engine::UserDefault::getInstance().setTraceListener({});
+}
+
+void TraceBuffer::write(const std::string& kind, const std::string& detail) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", engine::clock::now());
+    std::string line = std::string(time) + " " + kind + (detail.empty() ? "" : " " + detail);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (lines_.size() == kMaxLines) {
+        lines_.pop_front();
+        ++dropped_;
+    }
+    lines_.push_back(std::move(line));
+}
+
+std::vector<std::string> TraceBuffer::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    out.reserve(lines_.size() + 1);
+    if (dropped_ > 0) out.push_back("trace: " + std::to_string(dropped_) + " older lines dropped");
+    out.insert(out.end(), lines_.begin(), lines_.end());
+    lines_.clear();
+    dropped_ = 0;
+    return out;
+}

@@ -1,0 +1,9 @@
+package org.vellomar;
+
+import org.vellomar.test.HostLog;
+
+public class BaseActivity {
+    public static void showInterstitialAd() {
+        HostLog.record("BaseActivity", "showInterstitialAd");
+    }
+}
