@@ -211,9 +211,17 @@ TEST_F(LaundryTest, LoadTravelsAsOneHeapAndSplitsWhereOnlyPartOverlapsTheDoor) {
 
     // The rest follows: the garment already inside is not counted again, so the machine starts.
     wide->setScaleX(sx);
+    stepSeconds(2.1); // the praise guard of the first drop is over
+    const size_t from = mark();
     loadInto(home);
     EXPECT_EQ(room->getWhiteLoadedCount(), N);
+    stepSeconds(1.9); // seven garments in one drop: one praise at most within the guard
+    size_t praises = 0;
+    for (const char* clip : LaundryCleanUp::kPraiseClips)
+        praises += count(std::string("effect play ") + clip, from);
+    EXPECT_LE(praises, 1u);
     EXPECT_EQ(wide->getPosition(), home);
+    EXPECT_EQ(wide->getOpacity(), LaundryCleanUp::kInDrum) << "shown in the basket and in the drum at once";
     pressPower();
     EXPECT_TRUE(room->getIsMachineRunning());
 }
@@ -293,6 +301,34 @@ TEST_F(LaundryTest, OtherBasketWaitsUntilTheFirstLoadIsBack) {
     EXPECT_EQ(room->getLoadChoice(), LaundryCleanUp::kWhiteLoad);
     EXPECT_EQ(room->getDragIndex(), N - 1);
     end(whiteBasketPile());
+}
+
+// Only the whole load counts as back: until then the other basket stays shut and the scene goes on.
+TEST_F(LaundryTest, WashedLoadPartlyBackKeepsTheRestInTheDrum) {
+    sortAll();
+    loadInto(whiteBasketPile());
+    pressPower();
+    stepSeconds(7.6);
+    Sprite* wide = room->getWhiteDrumCloth(2);
+    const float sx = wide->getScaleX();
+    wide->setScaleX(sx * 4);
+    const Rect basket = room->getWhiteBasketRect();
+    const float halfWidth = room->getWhiteDrumCloth(0)->getBoundingBox().size.width / 2;
+    drag(drumPile(), {basket.getMaxX() + halfWidth + 10, basket.getMidY()});
+
+    EXPECT_EQ(room->getWhiteBasketCount(), 1);
+    EXPECT_EQ(room->getWhiteBasketCloth(2)->getOpacity(), LaundryCleanUp::kInBasket);
+    EXPECT_FALSE(room->getWhiteReturned());
+    begin(colourBasketPile());
+    EXPECT_EQ(room->getDragIndex(), -1) << "the coloured basket opened with white garments still inside";
+    end(colourBasketPile());
+
+    wide->setScaleX(sx);
+    drag(drumPile(), mid(basket));
+    EXPECT_EQ(room->getWhiteBasketCount(), N);
+    EXPECT_TRUE(room->getWhiteReturned());
+    for (int i = 0; i < N; ++i)
+        EXPECT_EQ(room->getWhiteDrumCloth(i)->getPosition(), kParkedPosition) << i;
 }
 
 TEST_F(LaundryTest, WashedLoadDroppedOnTheWrongBasketGoesBackIntoTheDrum) {
