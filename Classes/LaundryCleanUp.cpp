@@ -173,7 +173,9 @@ Sprite* addPiece(Node* parent, const Piece& piece) {
     return sprite;
 }
 
-void playEffectOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+void playEffectOnce(const char* file) {
+    AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
 
 bool isParked(const Node* node) { return node->getPosition() == kParkedPosition; }
 
@@ -200,14 +202,13 @@ struct LaundryCleanUp::Load {
 
 LaundryCleanUp::Load LaundryCleanUp::load(int which) {
     if (which == kColourLoad)
-        return {kLoadValues[1],      colourDirtyCloth, colourBasketCloth,     colourDrumCloth,
-                isDraggingColour,    colourBasketCount, colourLoadedCount,    colourWashed,
-                colourReturned,      colourSortVoicePlayed, colourLoadVoicePlayed, colourDoorClosed,
-                colourBasketRect,    whiteBasketRect};
-    return {kLoadValues[0],     whiteDirtyCloth,      whiteBasketCloth,    whiteDrumCloth,
-            isDraggingWhite,    whiteBasketCount,     whiteLoadedCount,    whiteWashed,
-            whiteReturned,      whiteSortVoicePlayed, whiteLoadVoicePlayed, whiteDoorClosed,
-            whiteBasketRect,    colourBasketRect};
+        return {kLoadValues[1],   colourDirtyCloth,      colourBasketCloth,     colourDrumCloth,
+                isDraggingColour, colourBasketCount,     colourLoadedCount,     colourWashed,
+                colourReturned,   colourSortVoicePlayed, colourLoadVoicePlayed, colourDoorClosed,
+                colourBasketRect, whiteBasketRect};
+    return {kLoadValues[0],       whiteDirtyCloth,  whiteBasketCloth, whiteDrumCloth,  isDraggingWhite,
+            whiteBasketCount,     whiteLoadedCount, whiteWashed,      whiteReturned,   whiteSortVoicePlayed,
+            whiteLoadVoicePlayed, whiteDoorClosed,  whiteBasketRect,  colourBasketRect};
 }
 
 Scene* LaundryCleanUp::createScene() { return createSceneWithLayer<LaundryCleanUp>(); }
@@ -242,15 +243,17 @@ void LaundryCleanUp::createLayout() {
 void LaundryCleanUp::createPrincess() {
     // Drawn once per scene: the blink comes every 2, 4 or 6 s.
     idleBlinkDelay = static_cast<float>((random::next() % 3 + 1) * 2);
-    princess = SkeletonAnimation::createWithJsonFile("Princess.json", "Princess.atlas", kPrincessSkeletonScale);
+    princess =
+        SkeletonAnimation::createWithJsonFile("Princess.json", "Princess.atlas", kPrincessSkeletonScale);
     if (!princess) return;
     princess->setPosition(kPrincessAt.x * POSX + static_cast<float>(entryI5Width), kPrincessAt.y * POSY);
     princess->setScale(-1.0f, 1.0f);
     addChild(princess, 0);
     princess->setAnimation(1, "Idle", true);
     SkeletonAnimation* girl = princess;
-    princess->runAction(RepeatForever::create(Sequence::create(
-        DelayTime::create(idleBlinkDelay), CallFunc::create([girl] { girl->addAnimation(2, "Idle_EB", false, 0); }))));
+    princess->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(idleBlinkDelay),
+                         CallFunc::create([girl] { girl->addAnimation(2, "Idle_EB", false, 0); }))));
 }
 
 void LaundryCleanUp::createMachine() {
@@ -265,8 +268,8 @@ void LaundryCleanUp::createMachine() {
     digits->setOpacity(0);
     addChild(digits, 0);
 
-    timerLabel = Label::createWithSystemFont(std::to_string(kCountdownStart), "arial", kTimerFontSize, Size::ZERO,
-                                             TextHAlignment::LEFT, TextVAlignment::TOP);
+    timerLabel = Label::createWithSystemFont(std::to_string(kCountdownStart), "arial", kTimerFontSize,
+                                             Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
     timerLabel->setPosition(displayPanel->getPosition());
     timerLabel->setVisible(false);
     addChild(timerLabel, 0);
@@ -294,8 +297,8 @@ void LaundryCleanUp::createMachine() {
 
 void LaundryCleanUp::createClothes() {
     for (int i = 0; i < kClothes; ++i)
-        colourDirtyCloth[i] = createSprite(this, numbered(kColourDirtyPile.file, i), at(kColourDirtyPile),
-                                           kColourDirtyPile.z);
+        colourDirtyCloth[i] =
+            createSprite(this, numbered(kColourDirtyPile.file, i), at(kColourDirtyPile), kColourDirtyPile.z);
     for (int i = 0; i < kClothes; ++i)
         whiteDirtyCloth[i] =
             createSprite(this, numbered(kWhiteDirtyPile.file, i), at(kWhiteDirtyPile), kWhiteDirtyPile.z);
@@ -371,7 +374,8 @@ bool LaundryCleanUp::pressPowerButton(const Vec2& p) {
         if (l.loadedCount != kClothes) continue;
         washingClothes(which);
         int* washed = &l.washed;
-        runAction(Sequence::create(DelayTime::create(kWashedAfter), CallFunc::create([washed] { *washed = 1; })));
+        runAction(
+            Sequence::create(DelayTime::create(kWashedAfter), CallFunc::create([washed] { *washed = 1; })));
     }
     return true;
 }
@@ -691,13 +695,13 @@ void LaundryCleanUp::washingClothes(int which) {
 
     countdown = kCountdownStart;
     runAction(Sequence::create(DelayTime::create(kCycleStartsAfter), CallFunc::create([this] {
-                                   runSoundId = AudioEngine::getInstance().playEffect("Washing mashine run.mp3",
-                                                                                       false, 1.0f, 0.0f, 1.0f);
+                                   runSoundId = AudioEngine::getInstance().playEffect(
+                                       "Washing mashine run.mp3", false, 1.0f, 0.0f, 1.0f);
                                })));
-    runAction(Sequence::create(
-        DelayTime::create(kCycleStartsAfter),
-        Repeat::create(Sequence::create(CallFunc::create([this] { countdownTick(); }), DelayTime::create(kTickEvery)),
-                       kCountdownStart)));
+    runAction(Sequence::create(DelayTime::create(kCycleStartsAfter),
+                               Repeat::create(Sequence::create(CallFunc::create([this] { countdownTick(); }),
+                                                               DelayTime::create(kTickEvery)),
+                                              kCountdownStart)));
 
     Touch_Disable();
 
@@ -724,13 +728,14 @@ void LaundryCleanUp::spinDrumCloth(Load l, int i) {
     Sprite* d = l.drum[i];
     d->runAction(Sequence::create(
         DelayTime::create(2.0f),
-        Spawn::create(RotateBy::create(2.0f, 360), Sequence::create(ScaleTo::create(1.0f, 0.5f),
-                                                                     ScaleTo::create(1.0f, l.values.spinScaleX,
-                                                                                     l.values.spinScaleY))),
+        Spawn::create(RotateBy::create(2.0f, 360),
+                      Sequence::create(ScaleTo::create(1.0f, 0.5f),
+                                       ScaleTo::create(1.0f, l.values.spinScaleX, l.values.spinScaleY))),
         Spawn::create(RotateBy::create(2.0f, -360),
                       Sequence::create(ScaleTo::create(1.0f, 0.5f), ScaleTo::create(1.0f, 0.7f, 0.7f))),
         DelayTime::create(0.5f)));
-    d->runAction(Sequence::create(DelayTime::create(5.0f), ImageChange::create(numbered(l.values.drumCleanFile, i), 0)));
+    d->runAction(Sequence::create(DelayTime::create(5.0f),
+                                  ImageChange::create(numbered(l.values.drumCleanFile, i), 0)));
     // Invisible now: it shows again when the clean garment comes back.
     l.basket[i]->setTexture(numbered(l.values.basketCleanFile, i));
 }

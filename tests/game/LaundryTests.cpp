@@ -79,7 +79,7 @@ protected:
         pressPower();
         stepSeconds(7.6);
         drag(drumPile(), mid(load == LaundryCleanUp::kWhiteLoad ? room->getWhiteBasketRect()
-                                                                 : room->getColourBasketRect()));
+                                                                : room->getColourBasketRect()));
     }
     Vec2 arrowAt() const { return room->getHintOverlay()->getHintArrow()->getPosition(); }
 
@@ -132,7 +132,7 @@ TEST_F(LaundryTest, SortingDropsAreJudgedByBasket) {
         bool counted, rejected;
     };
     const Case cases[] = {
-        {"white in white", true, 0, true, false},     {"white in coloured", true, 1, false, true},
+        {"white in white", true, 0, true, false},      {"white in coloured", true, 1, false, true},
         {"white on the floor", true, 2, false, false}, {"coloured in coloured", false, 0, true, false},
         {"coloured in white", false, 1, false, true},  {"coloured on the floor", false, 2, false, false},
     };
@@ -357,7 +357,8 @@ TEST_F(LaundryTest, BothLoadsBackFinishAndHandOverToTheDryingScene) {
     stepSeconds(1.9);
     EXPECT_EQ(runningClass(), "LaundryCleanUp");
     stepSeconds(0.2);
-    EXPECT_TRUE(traced("scene ClothDryingView", from) || traced("scene LevelScreen 1", from)) << dumpTrace(from);
+    EXPECT_TRUE(traced("scene ClothDryingView", from) || traced("scene LevelScreen 1", from))
+        << dumpTrace(from);
     stepSeconds(1.1); // the fade: the next scene gets its input back
     EXPECT_NE(runningClass(), "LaundryCleanUp");
     EXPECT_TRUE(EventDispatcher::instance().isEnabled());
@@ -391,7 +392,8 @@ TEST_F(LaundryTest, HintArrowsPointAtWhatComesNext) {
         EXPECT_EQ(arrow->getRotation(), 0) << what;
         const Vec2 tip = arrowAt() - Vec2(0, arrow->getBoundingBox().size.height / 2);
         EXPECT_TRUE(tip.x >= target.getMinX() && tip.x <= target.getMaxX()) << what << " tip x " << tip.x;
-        EXPECT_TRUE(tip.y >= target.getMinY() && tip.y <= target.getMaxY() + 60) << what << " tip y " << tip.y;
+        EXPECT_TRUE(tip.y >= target.getMinY() && tip.y <= target.getMaxY() + 60)
+            << what << " tip y " << tip.y;
     };
     begin(whitePile());
     expectPointsAt(room->getWhiteBasketRect(), "white basket");
@@ -423,8 +425,10 @@ std::vector<gametest::NeededObject> laundryNeededObjects(engine::Layer* layer) {
     auto* room = dynamic_cast<LaundryCleanUp*>(layer);
     if (!room) return {};
     std::vector<gametest::NeededObject> objects = {
-        {"back button", room->getBackButton()},     {"power button", room->getPowerButton()},
-        {"door", room->getDoor()},                  {"white basket", room->getWhiteBasket()},
+        {"back button", room->getBackButton()},
+        {"power button", room->getPowerButton()},
+        {"door", room->getDoor()},
+        {"white basket", room->getWhiteBasket()},
         {"coloured basket", room->getColourBasket()},
     };
     for (int i = 0; i < N; ++i) {
