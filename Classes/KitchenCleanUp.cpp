@@ -159,8 +159,10 @@ static_assert(countKind(ItemKind::Rubbish) == KitchenCleanUp::kRubbish);
 static_assert(countKind(ItemKind::Stain) == KitchenCleanUp::kStains);
 static_assert(countKind(ItemKind::Food) == KitchenCleanUp::kFoods);
 static_assert(countKind(ItemKind::Glass) == KitchenCleanUp::kGlasses);
-static_assert(kItemRows[kFirstFood].kind == ItemKind::Food && kItemRows[kBreadMakerItem].kind == ItemKind::BreadMaker &&
-              kItemRows[kMixerItem].kind == ItemKind::Mixer && kItemRows[kFirstGlass].kind == ItemKind::Glass);
+static_assert(kItemRows[kFirstFood].kind == ItemKind::Food &&
+              kItemRows[kBreadMakerItem].kind == ItemKind::BreadMaker &&
+              kItemRows[kMixerItem].kind == ItemKind::Mixer &&
+              kItemRows[kFirstGlass].kind == ItemKind::Glass);
 
 // Effects and hints.
 constexpr const char* kArrowPicture = "Common_ArrowIndication.png";
@@ -190,8 +192,8 @@ struct KindHint {
     bool vertical;
 };
 constexpr KindHint kKindHints[] = {
-    {ItemKind::Rubbish, 0, {850, 180, +1}, true},    {ItemKind::Glass, 1, {230, 640, -1}, true},
-    {ItemKind::Food, 12, {630, 340}, false},         {ItemKind::BreadMaker, 10, {40, 440, -1}, true},
+    {ItemKind::Rubbish, 0, {850, 180, +1}, true}, {ItemKind::Glass, 1, {230, 640, -1}, true},
+    {ItemKind::Food, 12, {630, 340}, false},      {ItemKind::BreadMaker, 10, {40, 440, -1}, true},
     {ItemKind::Mixer, 11, {490, 310, -1}, false},
 };
 
@@ -203,9 +205,9 @@ struct DirtHint {
     bool vertical;
 };
 constexpr DirtHint kDirtHints[] = {
-    {19, 2, {900, 150}, true},       {20, 3, {200, 90}, true},   {22, 4, {450, 190}, true},
-    {8, 5, {710, 40}, false},        {7, 6, {800, 660}, false},  {5, 7, {670, 710}, false},
-    {6, 8, {370, 720, -1}, false},   {12, 9, {580, 460}, true},  {-1, 13, {360, 140}, true},
+    {19, 2, {900, 150}, true},     {20, 3, {200, 90}, true},  {22, 4, {450, 190}, true},
+    {8, 5, {710, 40}, false},      {7, 6, {800, 660}, false}, {5, 7, {670, 710}, false},
+    {6, 8, {370, 720, -1}, false}, {12, 9, {580, 460}, true}, {-1, 13, {360, 140}, true},
 };
 
 constexpr int kTasksWiped = KitchenCleanUp::kStains + 1; // the stains and the floor plate's dirt
@@ -373,7 +375,8 @@ void KitchenCleanUp::createWorkingObjects() {
     dustbin = addPicture(this, kDustbin);
     towel = addPicture(this, kTowel);
     towel->setOpacity(kFree);
-    towel->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f))));
+    towel->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f))));
     addPicture(this, kSideBasin);
 }
 
@@ -498,7 +501,8 @@ void KitchenCleanUp::turnTapOn() {
             stream->setTexture(file);
         }
     });
-    water->runAction(Sequence::create(DelayTime::create(0.1f), Spawn::create(ScaleTo::create(0.5f, 1.0f), showStream)));
+    water->runAction(
+        Sequence::create(DelayTime::create(0.1f), Spawn::create(ScaleTo::create(0.5f, 1.0f), showStream)));
     water->runAction(SoundAction::create("Water pour in sink.mp3", 1.0f, 0));
     const Vec2 drainAt = windowPoint(kWaterDrainAt);
     water->runAction(Sequence::create(DelayTime::create(1.2f), CallFunc::create([stream, drainAt] {
@@ -589,7 +593,8 @@ void KitchenCleanUp::dustOpacityChange(Sprite* stain) {
     if (!particle) return;
     particle->setPosition(stain->getPosition());
     // No praise for a stain: only the burst.
-    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([particle] { particle->resetSystem(); }),
+    runAction(Sequence::create(DelayTime::create(0.5f),
+                               CallFunc::create([particle] { particle->resetSystem(); }),
                                DelayTime::create(1.0f), CallFunc::create([particle] {
                                    particle->setPosition(kParkedPosition);
                                    particle->stopSystem();
@@ -656,12 +661,23 @@ void KitchenCleanUp::closeCupboard1WhenRackIsFull() {
 void KitchenCleanUp::dropItem() {
     Sprite* held = items[draggedIndex];
     switch (kindOf(draggedIndex)) {
-    case ItemKind::Glass: dropGlass(held); break;
-    case ItemKind::Food: dropFood(held); break;
-    case ItemKind::Rubbish: dropRubbish(held); break;
-    case ItemKind::Mixer: dropMixer(held); break;
-    case ItemKind::BreadMaker: dropBreadMaker(held); break;
-    case ItemKind::Stain: break; // never claimed
+    case ItemKind::Glass:
+        dropGlass(held);
+        break;
+    case ItemKind::Food:
+        dropFood(held);
+        break;
+    case ItemKind::Rubbish:
+        dropRubbish(held);
+        break;
+    case ItemKind::Mixer:
+        dropMixer(held);
+        break;
+    case ItemKind::BreadMaker:
+        dropBreadMaker(held);
+        break;
+    case ItemKind::Stain:
+        break; // never claimed
     }
 }
 
@@ -761,7 +777,8 @@ void KitchenCleanUp::dropBreadMaker(Sprite* held) {
 
 bool KitchenCleanUp::allTasksDone() const {
     return trashBinned == kRubbish && fruitsPlaced == kFoods && glassesPlaced == kGlasses && stoveOff == 1 &&
-           sinkSteps == 2 && platesDone == 2 && wipedCount == kTasksWiped && mixerPlaced == 1 && breadPlaced == 1;
+           sinkSteps == 2 && platesDone == 2 && wipedCount == kTasksWiped && mixerPlaced == 1 &&
+           breadPlaced == 1;
 }
 
 void KitchenCleanUp::endCheck(bool byTowelStroke) {

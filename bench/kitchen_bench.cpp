@@ -49,7 +49,9 @@ int firstOf(KitchenCleanUp::ItemKind kind) {
 }
 
 // The stain the towel works on.
-Sprite* wipedStain(const KitchenCleanUp* kitchen) { return kitchen->getItem(firstOf(KitchenCleanUp::ItemKind::Stain)); }
+Sprite* wipedStain(const KitchenCleanUp* kitchen) {
+    return kitchen->getItem(firstOf(KitchenCleanUp::ItemKind::Stain));
+}
 
 KitchenCleanUp* startMidPlay() {
     setLogSink([](const std::string&) {});
@@ -105,9 +107,11 @@ void BM_KitchenFrameEngine(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.trianglesSubmitted());
     }
     state.counters["triangles"] = renderer.trianglesSubmitted();
-    state.counters["towelOnStain"] = kitchen->getTowel()->getPosition().distance(wipedStain(kitchen)->getPosition()) <= 1;
+    state.counters["towelOnStain"] =
+        kitchen->getTowel()->getPosition().distance(wipedStain(kitchen)->getPosition()) <= 1;
     state.counters["stainOpacity"] = wipedStain(kitchen)->getOpacity();
-    if (kitchen->getToolParticle()) state.counters["particles"] = kitchen->getToolParticle()->getParticleCount();
+    if (kitchen->getToolParticle())
+        state.counters["particles"] = kitchen->getToolParticle()->getParticleCount();
     director->reset();
 }
 BENCHMARK(BM_KitchenFrameEngine)->Unit(benchmark::kMicrosecond);

@@ -58,8 +58,10 @@ protected:
         const Rect box = item(i)->getBoundingBox();
         for (float dy = 0; dy <= box.size.height / 2; dy += 4)
             for (float dx = 0; dx <= box.size.width / 2; dx += 4)
-                for (Vec2 p : {Vec2(box.getMidX() + dx, box.getMidY() + dy), Vec2(box.getMidX() - dx, box.getMidY() - dy),
-                               Vec2(box.getMidX() - dx, box.getMidY() + dy), Vec2(box.getMidX() + dx, box.getMidY() - dy)}) {
+                for (Vec2 p : {Vec2(box.getMidX() + dx, box.getMidY() + dy),
+                               Vec2(box.getMidX() - dx, box.getMidY() - dy),
+                               Vec2(box.getMidX() - dx, box.getMidY() + dy),
+                               Vec2(box.getMidX() + dx, box.getMidY() - dy)}) {
                     bool covered = false;
                     for (int j = 0; j < i && !covered; ++j)
                         covered = item(j)->getOpacity() == 255 && item(j)->getBoundingBox().containsPoint(p);
@@ -152,7 +154,8 @@ protected:
 
 TEST_F(KitchenTest, EntersWithTheStoveBurningAndTheTowelPulsing) {
     EXPECT_EQ(count("effect play stove sound.mp3"), 1u);
-    EXPECT_TRUE(traced("effect play stove sound.mp3 id=" + std::to_string(kitchen->getStoveSoundId()) + " loop=1"));
+    EXPECT_TRUE(
+        traced("effect play stove sound.mp3 id=" + std::to_string(kitchen->getStoveSoundId()) + " loop=1"));
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(kitchen->getRackPlate(n)->isVisible(), n >= 3) << n;
     EXPECT_EQ(kitchen->getBackButton()->getPosition(), Vec2(972 + 132, 710));
@@ -454,7 +457,8 @@ TEST_F(KitchenTest, TheKitchenEndsByADropOrByATowelStroke) {
         tapAt(kitchen->getKnob()->getPosition()); // nothing reaches the scene now
         stepSeconds(c.toLevelScreen + 0.1);
         EXPECT_EQ(count("log Clinik All Clear", from), 1u);
-        EXPECT_NEAR(timeOf("scene LevelScreen", from) - timeOf("log Clinik All Clear", from), c.toLevelScreen, 0.05);
+        EXPECT_NEAR(timeOf("scene LevelScreen", from) - timeOf("log Clinik All Clear", from), c.toLevelScreen,
+                    0.05);
         EXPECT_EQ(count("scene LevelScreen", from), 1u);
         stepSeconds(1.1);
         EXPECT_EQ(runningClass(), "LevelScreen");
@@ -504,8 +508,9 @@ TEST_F(KitchenTest, EveryHintArrowPointsAtItsTarget) {
 
     // With the towel: one arrow for each stain and for the floor plate's dirt.
     const auto stains = itemsOf(Kind::Stain);
-    const std::pair<int, int> dirt[] = {{stains[5], 2}, {stains[6], 3}, {stains[7], 4}, {stains[3], 5}, {stains[2], 6},
-                                        {stains[0], 7}, {stains[1], 8}, {stains[4], 9}, {-1, 13}};
+    const std::pair<int, int> dirt[] = {{stains[5], 2}, {stains[6], 3}, {stains[7], 4},
+                                        {stains[3], 5}, {stains[2], 6}, {stains[0], 7},
+                                        {stains[1], 8}, {stains[4], 9}, {-1, 13}};
     stepSeconds(1.0);
     begin(kitchen->getTowel()->getPosition());
     step(7);
@@ -551,12 +556,12 @@ std::vector<gametest::NeededObject> kitchenNeededObjects(engine::Layer* layer) {
     auto* kitchen = dynamic_cast<KitchenCleanUp*>(layer);
     if (!kitchen) return {};
     std::vector<gametest::NeededObject> objects = {
-        {"fridge", kitchen->getFridge()},          {"tap", kitchen->getTap()},
-        {"sink plate", kitchen->getSinkPlate()},   {"floor plate", kitchen->getFloorPlate()},
-        {"floor dirt", kitchen->getFloorDirt()},   {"stove knob", kitchen->getKnob()},
-        {"dustbin", kitchen->getDustbin()},        {"towel", kitchen->getTowel()},
-        {"back button", kitchen->getBackButton()}, {"shelf mixer", kitchen->getShelfMixer()},
-        {"shelf glass", kitchen->getShelfGlass()}, {"shelf glass 2", kitchen->getShelfGlass2()},
+        {"fridge", kitchen->getFridge()},           {"tap", kitchen->getTap()},
+        {"sink plate", kitchen->getSinkPlate()},    {"floor plate", kitchen->getFloorPlate()},
+        {"floor dirt", kitchen->getFloorDirt()},    {"stove knob", kitchen->getKnob()},
+        {"dustbin", kitchen->getDustbin()},         {"towel", kitchen->getTowel()},
+        {"back button", kitchen->getBackButton()},  {"shelf mixer", kitchen->getShelfMixer()},
+        {"shelf glass", kitchen->getShelfGlass()},  {"shelf glass 2", kitchen->getShelfGlass2()},
         {"rack plate 1", kitchen->getRackPlate(1)}, {"rack plate 2", kitchen->getRackPlate(2)},
     };
     for (int i = 0; i < KitchenCleanUp::kItems; ++i)
