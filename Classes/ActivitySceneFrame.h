@@ -83,7 +83,8 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .startVoiceBy = StartVoiceBy::PlayVocal,
      .praiseGuard = 1.0f, .rejectionGuard = 1.0f, .hasPlayVocal = true, .stepSparkle = StepSparkle::SoundAction,
      .redirectTarget = "LevelScreen",
-     .backButtonX = 973, .backButtonOffsetSign = +1, .backButtonY = 710, .backButtonZ = 0,
+     // x 972, one left of 973, keeps all of the button inside the window.
+     .backButtonX = 972, .backButtonOffsetSign = +1, .backButtonY = 710, .backButtonZ = 0,
      .backButtonWait = 0.5f, .backButtonFade = 1.0f, .backTapGoesOn = false,
      .hasToolParticle = true, .toolParticleScale = 0.5f, .toolParticleZ = 1000,
      .hintOverlay = HintOverlayAt::None, .hidesMoreButton = true, .switchesInputOn = false,

@@ -1,5 +1,6 @@
 #include "SceneTable.h"
 
+#include "KitchenCleanUp.h"
 #include "LaundryCleanUp.h"
 #include "LevelScreen.h"
 #include "MainScreen.h"
@@ -22,6 +23,7 @@ constexpr SceneRow kScenes[] = {
     {"MainScreen",   &MainScreen::createScene},
     {"LevelScreen",  &LevelScreen::createScene},
     {"RoomCleanUp",  &RoomCleanUp::createScene},
+    {"KitchenCleanUp", &KitchenCleanUp::createScene},
     {"LaundryCleanUp", &LaundryCleanUp::createScene},
 };
 // clang-format on
