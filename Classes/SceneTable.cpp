@@ -1,5 +1,7 @@
 #include "SceneTable.h"
 
+#include "ClothDryingView.h"
+#include "IroningView.h"
 #include "LevelScreen.h"
 #include "MainScreen.h"
 #include "RoomCleanUp.h"
@@ -21,6 +23,8 @@ constexpr SceneRow kScenes[] = {
     {"MainScreen",   &MainScreen::createScene},
     {"LevelScreen",  &LevelScreen::createScene},
     {"RoomCleanUp",  &RoomCleanUp::createScene},
+    {"ClothDryingView", &ClothDryingView::createScene},
+    {"IroningView",  &IroningView::createScene},
 };
 // clang-format on
 
