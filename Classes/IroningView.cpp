@@ -229,6 +229,8 @@ bool IroningView::foldTouched(const Vec2& p) {
     if (!ironed->getBoundingBox().containsPoint(p) || !ironed->isVisible() || folded->getOpacity() != kReady)
         return false;
 
+    // Whether the scene was idle is taken before the fold's own tap voice, which runs as an action.
+    const bool wasIdle = idle(this);
     if (hintOverlay) hintOverlay->HideArrowHint();
     playVocal("Tap Button.mp3", 0);
     isClothTaken = 0;
@@ -244,7 +246,7 @@ bool IroningView::foldTouched(const Vec2& p) {
         Sequence::create(DelayTime::create(kFoldDelay), MoveTo::create(kFoldSlideTime, foldedAt(kPileX))));
 
     if (princess) princess->clearTracks();
-    if (idle(this)) {
+    if (wasIdle) {
         if (random::next() % 2 == 1) {
             if (princess) princess->addAnimation(1, "Happy", false, 0);
             playVocal("One more.mp3", 0);
