@@ -61,10 +61,10 @@ struct CloudRow {
 constexpr CloudRow kClouds[] = {
     {{1300, 705}, 0}, {{1300, 652}, 0.8f}, {{1300, 600}, 0.6f}, {{1300, 705}, 0}, {{1300, 600}, 0.6f},
 };
-constexpr float kCloudDrift = 1500;     // window points to the left
-constexpr float kCloudWait = 3;         // before each drift
-constexpr float kCloudDriftTime = 22;   // seconds
-constexpr float kCloudStagger = 5;      // between the starts of two clouds
+constexpr float kCloudDrift = 1500;   // window points to the left
+constexpr float kCloudWait = 3;       // before each drift
+constexpr float kCloudDriftTime = 22; // seconds
+constexpr float kCloudStagger = 5;    // between the starts of two clouds
 
 // Objects 9 to 14.
 struct Scenery {
@@ -86,10 +86,8 @@ struct LinePlace {
     DesignPoint pegs[2];
 };
 constexpr LinePlace kLinePlaces[] = {
-    {{112, 417}, {{67, 584}, {130, 584}}},
-    {{334, 450}, {{272, 584}, {335, 584}}},
-    {{535, 434}, {{490, 589}, {548, 587}}},
-    {{729, 468}, {{697, 587}, {764, 588}}},
+    {{112, 417}, {{67, 584}, {130, 584}}},  {{334, 450}, {{272, 584}, {335, 584}}},
+    {{535, 434}, {{490, 589}, {548, 587}}}, {{729, 468}, {{697, 587}, {764, 588}}},
     {{911, 453}, {{879, 589}, {939, 591}}},
 };
 
@@ -136,7 +134,7 @@ constexpr float kTicksFrom = 1.5f;
 constexpr int kTicks = 11;
 constexpr float kTickGap = 0.3f;
 constexpr float kClockDropTime = 1;
-constexpr float kHandTurns = 4;  // full turns of 1 s each, then the last part turn
+constexpr float kHandTurns = 4; // full turns of 1 s each, then the last part turn
 constexpr float kHandLastTurn = 340;
 constexpr float kClockLeavesAt = 6;
 constexpr float kClockRiseTime = 1;
@@ -205,7 +203,8 @@ void ClothDryingView::createLayout() {
     createScenery(this, kLeftTree);
     createScenery(this, kClothesline);
     for (int i = 0; i < kClothes; ++i) {
-        hungCloth[i] = createSprite(this, numbered("DV_clip_clothes_%d.png", i + 1), windowPoint(kLinePlaces[i].cloth));
+        hungCloth[i] =
+            createSprite(this, numbered("DV_clip_clothes_%d.png", i + 1), windowPoint(kLinePlaces[i].cloth));
         hungCloth[i]->setVisible(false);
     }
     for (int k = 0; k < kClips; ++k)
@@ -232,8 +231,8 @@ void ClothDryingView::createLayout() {
     basket = createBasketPart(this, kBasket);
     createBasketPart(this, kBasketRim);
     for (int i = kClothes - 1; i >= 0; --i) {
-        basketCloth[i] =
-            createSprite(this, numbered("DV_basket_cloth_%d.png", i + 1), windowPoint(kBasketClothAt), kBasketClothZ);
+        basketCloth[i] = createSprite(this, numbered("DV_basket_cloth_%d.png", i + 1),
+                                      windowPoint(kBasketClothAt), kBasketClothZ);
         basketCloth[i]->setOpacity(kReady);
     }
     ScaleInOutEffect(basketCloth[0]);
@@ -280,9 +279,9 @@ void ClothDryingView::CloudsShow() {
 
 void ClothDryingView::startCloud(int i) {
     const Vec2 start = cloudStart[i];
-    cloud[i]->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(kCloudWait), MoveTo::create(kCloudDriftTime, start - Vec2(kCloudDrift, 0)),
-                         Place::create(start))));
+    cloud[i]->runAction(RepeatForever::create(Sequence::create(
+        DelayTime::create(kCloudWait), MoveTo::create(kCloudDriftTime, start - Vec2(kCloudDrift, 0)),
+        Place::create(start))));
 }
 
 // Touch began
@@ -351,13 +350,14 @@ void ClothDryingView::handOver(int i) {
     cloth->setPosition(kParkedPosition);
     ShowSlot(princess, numbered("Cloth_%d", i + 1));
     SkeletonAnimation* girl = princess;
-    walker->runAction(Sequence::create(MoveTo::create(kWalkTime, Vec2(hangX[hungCount], 0)), CallFunc::create([girl] {
-                                             if (!girl) return;
-                                             girl->clearTracks();
-                                             girl->setAnimation(1, "Cloth", false);
-                                             girl->addAnimation(1, "Idle", true, 0);
-                                         }),
-                                         DelayTime::create(kGestureTime), CallFunc::create([this, i] { peg(i); })));
+    walker->runAction(
+        Sequence::create(MoveTo::create(kWalkTime, Vec2(hangX[hungCount], 0)), CallFunc::create([girl] {
+                             if (!girl) return;
+                             girl->clearTracks();
+                             girl->setAnimation(1, "Cloth", false);
+                             girl->addAnimation(1, "Idle", true, 0);
+                         }),
+                         DelayTime::create(kGestureTime), CallFunc::create([this, i] { peg(i); })));
 }
 
 void ClothDryingView::peg(int i) {
@@ -380,7 +380,8 @@ void ClothDryingView::startDrying() {
 
     clock->runAction(Sequence::create(
         DelayTime::create(kTicksFrom),
-        Repeat::create(Sequence::create(CallFunc::create([] { playOnce("clock timer.mp3"); }), DelayTime::create(kTickGap)),
+        Repeat::create(Sequence::create(CallFunc::create([] { playOnce("clock timer.mp3"); }),
+                                        DelayTime::create(kTickGap)),
                        kTicks)));
     clock->runAction(EaseBounceOut::create(MoveTo::create(kClockDropTime, kClockShown)));
 
@@ -390,9 +391,8 @@ void ClothDryingView::startDrying() {
     turns.push_back(RotateBy::create(1, kHandLastTurn));
     minuteHand->runAction(Sequence::createWithVector(turns));
 
-    clock->runAction(Sequence::create(DelayTime::create(kClockLeavesAt),
-                                      CallFunc::create([] { playOnce("Take the dress for iron.mp3"); }),
-                                      EaseBounceOut::create(MoveTo::create(kClockRiseTime, kClockHidden)),
-                                      CallFunc::create([] {}), DelayTime::create(kRedirectAfterRise),
-                                      CallFunc::create([this] { completednredirect(); })));
+    clock->runAction(Sequence::create(
+        DelayTime::create(kClockLeavesAt), CallFunc::create([] { playOnce("Take the dress for iron.mp3"); }),
+        EaseBounceOut::create(MoveTo::create(kClockRiseTime, kClockHidden)), CallFunc::create([] {}),
+        DelayTime::create(kRedirectAfterRise), CallFunc::create([this] { completednredirect(); })));
 }

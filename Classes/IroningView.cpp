@@ -161,14 +161,19 @@ void IroningView::createLayout() {
     ironTool = createFurniture(this, kIron);
 
     for (int i = 0; i < kClothes; ++i) {
-        const Vec2 inCupboard(static_cast<float>(i) * kCupboardStep * POSX + kCupboardLeft + static_cast<float>(I5_Width),
+        const Vec2 inCupboard(static_cast<float>(i) * kCupboardStep * POSX + kCupboardLeft +
+                                  static_cast<float>(I5_Width),
                               kCupboardY * POSY);
-        cupboardCloth[i] = createSprite(this, numbered("kabat_creas_cloth_%d.png", i + 1), inCupboard, kCupboardClothZ);
-        tableCloth[i] = createSprite(this, numbered("creas_cloth_%d.png", i + 1), windowPoint(kOnTableAt), kTableClothZ);
+        cupboardCloth[i] =
+            createSprite(this, numbered("kabat_creas_cloth_%d.png", i + 1), inCupboard, kCupboardClothZ);
+        tableCloth[i] =
+            createSprite(this, numbered("creas_cloth_%d.png", i + 1), windowPoint(kOnTableAt), kTableClothZ);
         tableCloth[i]->setVisible(false);
-        ironedCloth[i] = createSprite(this, numbered("small_cloth_%d.png", i + 1), windowPoint(kOnTableAt), kTableClothZ);
+        ironedCloth[i] =
+            createSprite(this, numbered("small_cloth_%d.png", i + 1), windowPoint(kOnTableAt), kTableClothZ);
         ironedCloth[i]->setVisible(false);
-        foldedCloth[i] = createSprite(this, numbered("complete_cloth_%d.png", i + 1), foldedAt(kPileX), kTableClothZ);
+        foldedCloth[i] =
+            createSprite(this, numbered("complete_cloth_%d.png", i + 1), foldedAt(kPileX), kTableClothZ);
         foldedCloth[i]->setVisible(false);
         foldedCloth[i]->setFlippedX(true);
         foldedCloth[i]->setOpacity(kReady);
@@ -307,7 +312,8 @@ void IroningView::ironReachesSpot() {
     if (smoke) smoke->setPosition(kSmokeAt);
     if (idle(this)) runAction(SoundAction::create("iron.mp3", 0.5f, 0));
     const int cloth = currentCloth;
-    runAction(Sequence::create(DelayTime::create(kIroningTime), CallFunc::create([this, cloth] { clothIroned(cloth); })));
+    runAction(Sequence::create(DelayTime::create(kIroningTime),
+                               CallFunc::create([this, cloth] { clothIroned(cloth); })));
 }
 
 void IroningView::clothIroned(int cloth) {
@@ -325,7 +331,8 @@ void IroningView::clothIroned(int cloth) {
     if (toolParticle) {
         toolParticle->setPosition(windowPoint(kOnTableAt));
         ParticleSystemQuad* particle = toolParticle;
-        runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([particle] { particle->resetSystem(); }),
+        runAction(Sequence::create(DelayTime::create(0.5f),
+                                   CallFunc::create([particle] { particle->resetSystem(); }),
                                    DelayTime::create(1.0f), CallFunc::create([particle] {
                                        particle->setPosition(kParkedPosition);
                                        particle->stopSystem();

@@ -19,7 +19,8 @@ struct BurstKind {
 // Tool burst, heart burst.
 constexpr BurstKind kToolBurst{"Tool Complate Particle.mp3", "ToolCompleteParticle.plist",
                                ParticleSetup::kToolBurstZ};
-constexpr BurstKind kHeartBurst{"PhaseCompleteParticle.mp3", "HeartParticle.plist", ParticleSetup::kHeartBurstZ};
+constexpr BurstKind kHeartBurst{"PhaseCompleteParticle.mp3", "HeartParticle.plist",
+                                ParticleSetup::kHeartBurstZ};
 
 } // namespace
 

@@ -56,7 +56,9 @@ protected:
         stepSeconds(2.1);
     }
 
-    float slotAlpha(int i) { return view->getPrincess()->findSlot("Cloth_" + std::to_string(i + 1))->color.a; }
+    float slotAlpha(int i) {
+        return view->getPrincess()->findSlot("Cloth_" + std::to_string(i + 1))->color.a;
+    }
 
     int burstsOnParticleLayer() const { return static_cast<int>(view->getParticles()->getChildrenCount()); }
 

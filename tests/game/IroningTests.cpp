@@ -206,8 +206,8 @@ TEST_F(IroningTest, IronOnTheSpotIronsTheClothTwoSecondsLater) {
     EXPECT_TRUE(traced("effect play sparkel.mp3", from));
     // The fold voice follows the sparkle.
     const double sparkle = timeOf("effect play sparkel.mp3", from);
-    const double fold = std::max(timeOf("effect play Now fold it.mp3", from),
-                                 timeOf("effect play Fold this one.mp3", from));
+    const double fold =
+        std::max(timeOf("effect play Now fold it.mp3", from), timeOf("effect play Fold this one.mp3", from));
     EXPECT_NEAR(fold - sparkle, 0.5, 0.05);
     stepSeconds(1.0);
     EXPECT_EQ(view->getToolParticle()->getPosition(), kParked);
