@@ -1,5 +1,7 @@
 #include "SceneTable.h"
 
+#include "ClothDryingView.h"
+#include "IroningView.h"
 #include "KitchenCleanUp.h"
 #include "LaundryCleanUp.h"
 #include "LevelScreen.h"
@@ -19,12 +21,14 @@ namespace {
 
 // clang-format off
 constexpr SceneRow kScenes[] = {
-    {"SplashScreen", &SplashScreen::createScene},
-    {"MainScreen",   &MainScreen::createScene},
-    {"LevelScreen",  &LevelScreen::createScene},
-    {"RoomCleanUp",  &RoomCleanUp::createScene},
-    {"KitchenCleanUp", &KitchenCleanUp::createScene},
-    {"LaundryCleanUp", &LaundryCleanUp::createScene},
+    {"SplashScreen",    &SplashScreen::createScene},
+    {"MainScreen",      &MainScreen::createScene},
+    {"LevelScreen",     &LevelScreen::createScene},
+    {"RoomCleanUp",     &RoomCleanUp::createScene},
+    {"KitchenCleanUp",  &KitchenCleanUp::createScene},
+    {"LaundryCleanUp",  &LaundryCleanUp::createScene},
+    {"ClothDryingView", &ClothDryingView::createScene},
+    {"IroningView",     &IroningView::createScene},
 };
 // clang-format on
 

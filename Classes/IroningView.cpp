@@ -1,0 +1,380 @@
+#include "IroningView.h"
+
+#include "GameApplication.h"
+#include "HintAnimation.h"
+#include "SceneHelpers.h"
+#include "SoundAction.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+using namespace engine;
+
+static_assert(std::string_view(kActivityScenes[4].className) == "IroningView");
+
+const char* const IroningView::kAnimationCycle[12] = {
+    "Idle", "Idle_Eb", "Idle", "Idle", "Happy", "Idle", "Idle", "Happy_Eb", "Idle", "Idle", "Idle_Eb", "Idle",
+};
+
+namespace {
+
+// A design point; `offset` adds (+1) or subtracts (-1) I5_Width from the scaled x.
+struct DesignPoint {
+    float x, y;
+    int offset = 0;
+};
+
+Vec2 windowPoint(const DesignPoint& p) {
+    return {p.x * POSX + static_cast<float>(p.offset * I5_Width), p.y * POSY};
+}
+
+// Object 3.
+constexpr DesignPoint kPrincessAt{384, -203, -1};
+constexpr int kPrincessZ = 10;
+
+// Object 6.
+constexpr DesignPoint kPhaseParticleAt{512, 384};
+constexpr int kPhaseParticleZ = 1001;
+
+// Objects 7 to 14.
+struct Furniture {
+    const char* file;
+    DesignPoint at;
+    int z;
+};
+constexpr Furniture kPhotoFrame{"IV_Photoframe.png", {102, 633, -1}, 0};
+constexpr Furniture kCupboard{"IV_kabat.png", {949, 436, +1}, 1};
+constexpr const char* kCupboardFront = "IV_part.png"; // at the cupboard's place
+constexpr int kCupboardFrontZ = 3;
+constexpr Furniture kTableShadow{"IV_shadow.png", {435, 119, -1}, 3};
+constexpr const char* kIroningTable = "IV_table.png"; // at the table shadow's place
+constexpr int kIroningTableZ = 3;
+constexpr int kSmokeZ = 10;
+constexpr Furniture kIronShadow{"IV_tool_shadow.png", {728, 205, -1}, 3};
+constexpr Furniture kIron{"IV_tool.png", {739, 292, -1}, 3};
+constexpr const char* kIronInUse = "IV_use.png";
+
+// Object 15: the clothes. Cupboard x = i * 50 (scaled) + 720 (not scaled) + I5_Width.
+constexpr float kCupboardStep = 50, kCupboardLeft = 720, kCupboardY = 535;
+constexpr int kCupboardClothZ = 2; // cloth i goes back to z i + 2
+constexpr DesignPoint kOnTableAt{365, 210, -1};
+constexpr int kTableClothZ = 3;
+// Folded clothes: x = design x - I5_Width + 20.
+constexpr float kFoldX = 430, kPileX = 100, kFoldY = 210, kFoldShift = 20;
+constexpr int kFoldedZ = 4;
+
+// The drop place on the table, right of the creased cloth's place, and the spot the iron must reach.
+constexpr float kTableRectShift = 50, kTableRectSize = 50;
+constexpr float kSpotX = 570, kSpotY = 270, kSpotSize = 50;
+
+// Hints and effects.
+constexpr DesignPoint kFirstArrowAt{607, 564, +1};
+constexpr float kFirstArrowRotation = -90;
+constexpr Vec2 kTableArrowAt{317, 318};
+constexpr DesignPoint kFoldArrowAt{317, 318, -1};
+constexpr Vec2 kSmokeAt{358, 232};
+constexpr int kDragZ = 10;
+constexpr float kIroningTime = 2;
+constexpr float kFoldDelay = 0.5f, kFoldSlideTime = 1;
+// The fold voice starts when the sparkle of the ironed cloth has ended.
+constexpr float kFoldVoiceDelay = 0.8f;
+constexpr const char* kFoldVoices[] = {"Now fold it.mp3", "Fold this one.mp3"};
+
+std::string numbered(const char* format, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+Sprite* createFurniture(Node* parent, const Furniture& f) {
+    return createSprite(parent, f.file, windowPoint(f.at), f.z);
+}
+
+bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
+
+// An opaque colour with each channel the low byte of a 32-bit random number.
+Color4F randomOpaqueColour() {
+    auto channel = [] { return static_cast<float>(random::next() & 0xFFu) / 255.0f; };
+    const float r = channel(), g = channel(), b = channel();
+    return {r, g, b, 1.0f};
+}
+
+Vec2 foldedAt(float designX) {
+    return {designX * POSX - static_cast<float>(I5_Width) + kFoldShift, kFoldY * POSY};
+}
+
+} // namespace
+
+Scene* IroningView::createScene() { return createSceneWithLayer<IroningView>(); }
+
+IroningView* IroningView::create() { return createObject<IroningView>(); }
+
+Rect IroningView::ironingSpot() const {
+    return {kSpotX - static_cast<float>(I5_Width), kSpotY, kSpotSize, kSpotSize};
+}
+
+void IroningView::createLayout() {
+    pickedIndex = 0;
+    isIronHeld = 0;
+    isClothTaken = 0;
+
+    princess = SkeletonAnimation::createWithJsonFile("charecter.json", "charecter.atlas", 1.0f);
+    if (princess) {
+        princess->setPosition(windowPoint(kPrincessAt));
+        princess->setAnimation(1, "Idle", false);
+        addChild(princess, kPrincessZ);
+        schedule([this](float) { randomAnimation(); }, "randomAnimation");
+    }
+
+    createBackButton();
+    createToolParticle();
+    phaseParticle = ParticleSystemQuad::create("PhaseCompleteParticle.plist");
+    if (phaseParticle) {
+        phaseParticle->setPosition(windowPoint(kPhaseParticleAt));
+        phaseParticle->setStartColor(randomOpaqueColour());
+        phaseParticle->setEndColor(randomOpaqueColour());
+        phaseParticle->stopSystem();
+        addChild(phaseParticle, kPhaseParticleZ);
+    }
+
+    createFurniture(this, kPhotoFrame);
+    Sprite* cupboard = createFurniture(this, kCupboard);
+    createSprite(this, kCupboardFront, cupboard->getPosition(), kCupboardFrontZ);
+    Sprite* tableShadow = createFurniture(this, kTableShadow);
+    ironingTable = createSprite(this, kIroningTable, tableShadow->getPosition(), kIroningTableZ);
+
+    smoke = ParticleSystemQuad::create("IronSmoke.plist");
+    if (smoke) {
+        smoke->setPosition(kParkedPosition);
+        addChild(smoke, kSmokeZ);
+    }
+    ironShadow = createFurniture(this, kIronShadow);
+    ironTool = createFurniture(this, kIron);
+
+    for (int i = 0; i < kClothes; ++i) {
+        const Vec2 inCupboard(static_cast<float>(i) * kCupboardStep * POSX + kCupboardLeft +
+                                  static_cast<float>(I5_Width),
+                              kCupboardY * POSY);
+        cupboardCloth[i] =
+            createSprite(this, numbered("kabat_creas_cloth_%d.png", i + 1), inCupboard, kCupboardClothZ);
+        tableCloth[i] =
+            createSprite(this, numbered("creas_cloth_%d.png", i + 1), windowPoint(kOnTableAt), kTableClothZ);
+        tableCloth[i]->setVisible(false);
+        ironedCloth[i] =
+            createSprite(this, numbered("small_cloth_%d.png", i + 1), windowPoint(kOnTableAt), kTableClothZ);
+        ironedCloth[i]->setVisible(false);
+        foldedCloth[i] =
+            createSprite(this, numbered("complete_cloth_%d.png", i + 1), foldedAt(kPileX), kTableClothZ);
+        foldedCloth[i]->setVisible(false);
+        foldedCloth[i]->setFlippedX(true);
+        foldedCloth[i]->setOpacity(kReady);
+    }
+    const Vec2 onTable = tableCloth[0]->getPosition();
+    tableRect = Rect(onTable.x + kTableRectShift, onTable.y, kTableRectSize, kTableRectSize);
+
+    if (hintOverlay) hintOverlay->ShowArrowHint(windowPoint(kFirstArrowAt), kFirstArrowRotation, 0, 0);
+}
+
+void IroningView::randomAnimation() {
+    if (!princess) return;
+    const skeleton::TrackEntry* current = princess->getCurrent(1);
+    if (current && current->getNext()) return;
+    for (const char* name : kAnimationCycle)
+        princess->addAnimation(1, name, false, 0);
+}
+
+// Touch began
+
+bool IroningView::onTouchBegan(Touch* touch, Event*) {
+    touchPoint = touchToLayer(touch);
+    const Vec2 p = touchPoint;
+
+    if (backButtonTouched(p) != BackTap::Missed) return false;
+
+    if (ironTool->getBoundingBox().containsPoint(p) && isIronHeld == 0) {
+        isIronHeld = 1;
+        savedPosition = ironTool->getPosition();
+        savedZOrder = ironTool->getLocalZOrder();
+        return true;
+    }
+
+    for (int i = kClothes - 1; i >= 0; --i) {
+        Sprite* cloth = cupboardCloth[i];
+        if (isClothTaken != 0 || !cloth->getBoundingBox().containsPoint(p)) continue;
+        playVocal("Tap Button.mp3", 0);
+        if (hintOverlay) {
+            hintOverlay->HideArrowHint();
+            hintOverlay->ShowArrowHint(kTableArrowAt, 0, 0, 0);
+        }
+        pickedIndex = i;
+        isClothTaken = 1;
+        currentCloth = i;
+        savedZOrder = cloth->getLocalZOrder();
+        savedPosition = cloth->getPosition();
+        return true;
+    }
+
+    if (foldTouched(p)) return foldedCount < kClothes;
+    return true;
+}
+
+// The tap that folds the ironed cloth; true when it folded one.
+bool IroningView::foldTouched(const Vec2& p) {
+    Sprite* ironed = ironedCloth[currentCloth];
+    Sprite* folded = foldedCloth[currentCloth];
+    if (!ironed->getBoundingBox().containsPoint(p) || !ironed->isVisible() || folded->getOpacity() != kReady)
+        return false;
+
+    // Whether the scene was idle is taken before the fold's own tap voice, which runs as an action.
+    const bool wasIdle = idle(this);
+    if (hintOverlay) hintOverlay->HideArrowHint();
+    playVocal("Tap Button.mp3", 0);
+    isClothTaken = 0;
+    ++foldedCount;
+    ironed->setVisible(false);
+    ironed->setPosition(kParkedPosition);
+
+    folded->setPosition(foldedAt(kFoldX));
+    folded->setVisible(true);
+    folded->setLocalZOrder(kFoldedZ);
+    folded->setOpacity(kFolded);
+    folded->runAction(
+        Sequence::create(DelayTime::create(kFoldDelay), MoveTo::create(kFoldSlideTime, foldedAt(kPileX))));
+
+    if (princess) princess->clearTracks();
+    if (wasIdle) {
+        if (random::next() % 2 == 1) {
+            if (princess) princess->addAnimation(1, "Happy", false, 0);
+            playVocal("One more.mp3", 0);
+        } else {
+            if (princess) princess->addAnimation(1, "Happy_Eb", false, 0);
+            playVocal("Take another.mp3", 0);
+        }
+    }
+    if (foldedCount >= kClothes) finishActivity();
+    return true;
+}
+
+void IroningView::finishActivity() {
+    log("All Done");
+    runAction(Sequence::create(CallFunc::create([this] { Touch_Disable(); }), DelayTime::create(2.0f),
+                               CallFunc::create([this] {
+                                   if (phaseParticle) phaseParticle->resetSystem();
+                                   playVocal("sparkel.mp3", 0);
+                               }),
+                               DelayTime::create(2.0f), CallFunc::create([this] { Touch_Enable(); }),
+                               CallFunc::create([this] { completednredirect(); })));
+}
+
+// Touch moved
+
+void IroningView::onTouchMoved(Touch* touch, Event*) {
+    touchPoint = touchToLayer(touch);
+    const Vec2 p = touchPoint;
+
+    if (pickedIndex >= 0 && isClothTaken == 1 && isIronHeld == 0) {
+        backButton->setVisible(false);
+        cupboardCloth[pickedIndex]->setPosition(p);
+        cupboardCloth[pickedIndex]->setLocalZOrder(kDragZ);
+    }
+
+    // The iron moves only while a creased cloth lies on the table: a cloth still in the other
+    // finger is not ironed before it is put down.
+    if (isIronHeld == 1 && isClothTaken == 1 && !ironedCloth[currentCloth]->isVisible() &&
+        tableCloth[currentCloth]->isVisible()) {
+        backButton->setVisible(false);
+        ironTool->setLocalZOrder(kDragZ);
+        ironTool->setTexture(kIronInUse);
+        ironTool->setPosition(p);
+        ironShadow->setPosition(kParkedPosition);
+        if (ironingSpot().containsPoint(ironTool->getPosition())) ironReachesSpot();
+    }
+}
+
+// Every move with the iron inside the spot starts the ironing again.
+void IroningView::ironReachesSpot() {
+    ironTool->setVisible(false);
+    ironShadow->setVisible(false);
+    unschedule("randomAnimation");
+    if (princess) {
+        princess->clearTracks();
+        princess->setAnimation(1, "Iron", false);
+    }
+    if (smoke) smoke->setPosition(kSmokeAt);
+    if (idle(this)) runAction(SoundAction::create("iron.mp3", 0.5f, 0));
+    const int cloth = currentCloth;
+    runAction(Sequence::create(DelayTime::create(kIroningTime),
+                               CallFunc::create([this, cloth] { clothIroned(cloth); })));
+}
+
+void IroningView::clothIroned(int cloth) {
+    ironTool->setVisible(true);
+    ironShadow->setVisible(true);
+    // A late callback of a cloth already folded, or of an earlier cloth, leaves the table alone.
+    if (cloth != currentCloth || foldedCloth[cloth]->getOpacity() != kReady) return;
+    const bool firstTime = !ironedCloth[cloth]->isVisible();
+
+    tableCloth[cloth]->setOpacity(0);
+    tableCloth[cloth]->setPosition(kParkedPosition);
+    runAction(Sequence::create(DelayTime::create(0.3f), SoundAction::create("sparkel.mp3", 0.5f, 0)));
+    if (hintOverlay) hintOverlay->ShowArrowHint(windowPoint(kFoldArrowAt), 0, 0, 0);
+
+    if (toolParticle) {
+        toolParticle->setPosition(windowPoint(kOnTableAt));
+        ParticleSystemQuad* particle = toolParticle;
+        runAction(Sequence::create(DelayTime::create(0.5f),
+                                   CallFunc::create([particle] { particle->resetSystem(); }),
+                                   DelayTime::create(1.0f), CallFunc::create([particle] {
+                                       particle->setPosition(kParkedPosition);
+                                       particle->stopSystem();
+                                   })));
+    }
+    ironedCloth[cloth]->setVisible(true);
+    if (firstTime) playVocal(kFoldVoices[random::next() % 2], kFoldVoiceDelay);
+}
+
+// Touch ended
+
+void IroningView::onTouchEnded(Touch* touch, Event*) {
+    touchPoint = touchToLayer(touch);
+    const Vec2 p = touchPoint;
+    backButton->setVisible(true);
+
+    if (isIronHeld == 1) {
+        ironTool->setTexture("IV_tool.png");
+        ironTool->setPosition(savedPosition);
+        ironTool->setLocalZOrder(savedZOrder);
+        ironShadow->setPosition(windowPoint(kIronShadow.at));
+        isIronHeld = 0;
+        if (smoke) smoke->setPosition(kParkedPosition);
+    }
+
+    if (pickedIndex >= 0 && isClothTaken == 1) {
+        playVocal("object Put.mp3", 0);
+        if (hintOverlay) hintOverlay->HideArrowHint();
+        Sprite* cloth = cupboardCloth[pickedIndex];
+        if (cloth->getBoundingBox().intersectsRect(tableRect)) {
+            cloth->setPosition(kParkedPosition);
+            tableCloth[pickedIndex]->setVisible(true);
+            Appriciation();
+        } else {
+            isClothTaken = 0;
+            cloth->setPosition(savedPosition);
+            for (int i = 0; i < kClothes; ++i)
+                cupboardCloth[i]->setLocalZOrder(i + kCupboardClothZ);
+        }
+    }
+
+    const Vec2 w = convertToWorldSpace(p);
+    log("Vec2(%.0f * POSX, %.0f * POSY)", w.x, w.y);
+    pickedIndex = -1;
+}
