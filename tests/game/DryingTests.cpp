@@ -20,26 +20,17 @@ using namespace engine;
 
 namespace {
 
-class DryingTest : public gametest::GameTest {
+class DryingTest : public gametest::LayerTouchTest {
 protected:
     void SetUp() override {
-        gametest::GameTest::SetUp();
+        gametest::LayerTouchTest::SetUp();
         run(ClothDryingView::createScene());
         view = runningLayer<ClothDryingView>();
         ASSERT_NE(view, nullptr);
         step(5);
     }
 
-    // Window point of a point of the scene layer; every touch must land inside the window.
-    Vec2 win(Vec2 local) const {
-        const Vec2 w = view->convertToWorldSpace(local);
-        EXPECT_TRUE(w.x >= 0 && w.x <= 1024 && w.y >= 0 && w.y <= 768)
-            << "off the window: " << w.x << "," << w.y;
-        return w;
-    }
-    void begin(Vec2 local) { touchBegan(win(local)); }
-    void move(Vec2 local) { touchMoved(win(local)); }
-    void end(Vec2 local) { touchEnded(win(local)); }
+    const engine::Node* touchLayer() const override { return view; }
 
     // Where every basket cloth lies.
     static Vec2 basketSpot() { return {153 - 132, 200}; }

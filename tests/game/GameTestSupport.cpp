@@ -138,6 +138,12 @@ engine::Rect GameTest::windowBoxOf(const engine::Node* node) {
     return engine::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+engine::Vec2 LayerTouchTest::win(engine::Vec2 local) const {
+    const engine::Vec2 w = touchLayer()->convertToWorldSpace(local);
+    EXPECT_TRUE(w.x >= 0 && w.x <= 1024 && w.y >= 0 && w.y <= 768) << "off the window: " << w.x << "," << w.y;
+    return w;
+}
+
 bool GameTest::wholeInWindow(const engine::Node* node) {
     const engine::Rect box = windowBoxOf(node);
     return box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= 1024 && box.getMaxY() <= 768;

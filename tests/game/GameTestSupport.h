@@ -78,4 +78,20 @@ protected:
     std::string writableDir;
 };
 
+// A scene test whose touches are given in the scene layer's coordinates; every touch must land
+// inside the window.
+class LayerTouchTest : public GameTest {
+protected:
+    virtual const engine::Node* touchLayer() const = 0;
+
+    engine::Vec2 win(engine::Vec2 local) const;
+    void begin(engine::Vec2 local, int id = 0) { touchBegan(win(local), id); }
+    void move(engine::Vec2 local, int id = 0) { touchMoved(win(local), id); }
+    void end(engine::Vec2 local, int id = 0) { touchEnded(win(local), id); }
+    void tapAt(engine::Vec2 local) {
+        begin(local);
+        end(local);
+    }
+};
+
 } // namespace gametest

@@ -20,29 +20,17 @@ namespace {
 
 const Vec2 kParked{100000, 100000};
 
-class IroningTest : public gametest::GameTest {
+class IroningTest : public gametest::LayerTouchTest {
 protected:
     void SetUp() override {
-        gametest::GameTest::SetUp();
+        gametest::LayerTouchTest::SetUp();
         run(IroningView::createScene());
         view = runningLayer<IroningView>();
         ASSERT_NE(view, nullptr);
         step(5);
     }
 
-    Vec2 win(Vec2 local) const {
-        const Vec2 w = view->convertToWorldSpace(local);
-        EXPECT_TRUE(w.x >= 0 && w.x <= 1024 && w.y >= 0 && w.y <= 768)
-            << "off the window: " << w.x << "," << w.y;
-        return w;
-    }
-    void begin(Vec2 local, int id = 0) { touchBegan(win(local), id); }
-    void move(Vec2 local, int id = 0) { touchMoved(win(local), id); }
-    void end(Vec2 local, int id = 0) { touchEnded(win(local), id); }
-    void tapAt(Vec2 local) {
-        begin(local);
-        end(local);
-    }
+    const engine::Node* touchLayer() const override { return view; }
 
     static Vec2 cupboardAt(int i) { return {852.0f + 50.0f * static_cast<float>(i), 535}; }
     Vec2 tableDrop() const { return view->getTableRect().origin + Vec2(25, 25); }

@@ -20,30 +20,17 @@ namespace {
 
 constexpr float kLift = 82; // a held thing rides this far above the finger
 
-class KitchenTest : public gametest::GameTest {
+class KitchenTest : public gametest::LayerTouchTest {
 protected:
     void SetUp() override {
-        gametest::GameTest::SetUp();
+        gametest::LayerTouchTest::SetUp();
         run(KitchenCleanUp::createScene());
         kitchen = runningLayer<KitchenCleanUp>();
         ASSERT_NE(kitchen, nullptr);
         step(5);
     }
 
-    // Window point of a point of the scene layer; every touch must land inside the window.
-    Vec2 win(Vec2 local) const {
-        const Vec2 w = kitchen->convertToWorldSpace(local);
-        EXPECT_TRUE(w.x >= 0 && w.x <= 1024 && w.y >= 0 && w.y <= 768)
-            << "off the window: " << w.x << "," << w.y;
-        return w;
-    }
-    void begin(Vec2 local, int id = 0) { touchBegan(win(local), id); }
-    void move(Vec2 local, int id = 0) { touchMoved(win(local), id); }
-    void end(Vec2 local, int id = 0) { touchEnded(win(local), id); }
-    void tapAt(Vec2 local) {
-        begin(local);
-        end(local);
-    }
+    const engine::Node* touchLayer() const override { return kitchen; }
 
     Sprite* item(int i) const { return kitchen->getItem(i); }
     std::vector<int> itemsOf(Kind kind) const {

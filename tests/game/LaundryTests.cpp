@@ -19,10 +19,10 @@ namespace {
 constexpr int N = LaundryCleanUp::kClothes;
 const Vec2 kLift{0, 50}; // a dragged garment shows this far above the finger
 
-class LaundryTest : public gametest::GameTest {
+class LaundryTest : public gametest::LayerTouchTest {
 protected:
     void SetUp() override {
-        gametest::GameTest::SetUp();
+        gametest::LayerTouchTest::SetUp();
         I5_Width = 44; // as the level screen leaves it
         run(LaundryCleanUp::createScene());
         room = runningLayer<LaundryCleanUp>();
@@ -32,16 +32,7 @@ protected:
         drumHome = room->getWhiteDrumCloth(0)->getPosition();
     }
 
-    // Window point of a point of the scene layer; every touch must land inside the window.
-    Vec2 win(Vec2 local) const {
-        const Vec2 w = room->convertToWorldSpace(local);
-        EXPECT_TRUE(w.x >= 0 && w.x <= 1024 && w.y >= 0 && w.y <= 768)
-            << "off the window: " << w.x << "," << w.y;
-        return w;
-    }
-    void begin(Vec2 local, int id = 0) { touchBegan(win(local), id); }
-    void move(Vec2 local, int id = 0) { touchMoved(win(local), id); }
-    void end(Vec2 local, int id = 0) { touchEnded(win(local), id); }
+    const engine::Node* touchLayer() const override { return room; }
     // Touches `from`, drags until the held sprite's centre is at `to` and lets go there.
     void drag(Vec2 from, Vec2 to) {
         begin(from);
