@@ -16,6 +16,15 @@ Director* Director::getInstance() {
     return &director;
 }
 
+Director::Director() {
+    // The dispatcher sees the scene graph through the director.
+    EventDispatcher::instance().setSceneGraphView({
+        [](const Node* node) { return node->isRunning(); },
+        [this] { return running_ ? running_->listInDrawOrder() : std::vector<Node*>{}; },
+        [this](Vec2 viewPoint) { return convertToGL(viewPoint); },
+    });
+}
+
 void Director::runWithScene(Scene* scene) {
     if (running_ || next_) {
         replaceScene(scene);
@@ -149,6 +158,7 @@ void Director::reset() {
     ActionManager::instance().removeAllActions();
     Scheduler::instance().unscheduleAll();
     EventDispatcher::instance().removeAllEventListeners();
+    EventDispatcher::instance().setInputLocked(false);
     EventDispatcher::instance().setEnabled(true);
     EventDispatcher::instance().deliverQueued();
     AutoreleasePool::instance().drain();
