@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/runtime/Scheduler.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Scene.h"
 
@@ -17,6 +17,7 @@ Director* Director::getInstance() {
 }
 
 Director::Director() {
+    setDesignWindowSize(design_);
     // The dispatcher sees the scene graph through the director.
     EventDispatcher::instance().setSceneGraphView({
         [](const Node* node) { return node->isRunning(); },
@@ -50,7 +51,9 @@ void Director::replaceScene(Scene* scene) {
 bool Director::isInTransition() const { return running_ && running_->isTransition(); }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
-    if (width > 0 && height > 0) design_ = Size(width, height);
+    if (width <= 0 || height <= 0) return;
+    design_ = Size(width, height);
+    setDesignWindowSize(design_);
 }
 
 void Director::setFrameSize(float width, float height) {

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Scheduler.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/runtime/Scheduler.h"
+#include "engine/actions/Scheduler.h"
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
