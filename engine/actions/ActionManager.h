@@ -37,7 +37,7 @@ private:
         std::vector<Action*> actions; // null where an action was removed, until compact()
         size_t slot = 0;              // index in elements_
         bool paused = false;
-        bool dirty = false;           // listed in dirty_
+        bool dirty = false; // listed in dirty_
     };
     struct Added {
         Node* target;

@@ -1,11 +1,11 @@
 #include "engine/runtime/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/actions/Scheduler.h"
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Scene.h"
 

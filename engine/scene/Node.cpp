@@ -1,10 +1,10 @@
 #include "engine/scene/Node.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
-#include "engine/actions/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -322,7 +322,8 @@ size_t Node::getNumberOfRunningActions() const {
 // Scheduling
 
 void Node::scheduleUpdate() {
-    Scheduler::instance().scheduleUpdate(this, [this](float dt) { update(dt); }, !running_);
+    Scheduler::instance().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, !running_);
 }
 
 void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }

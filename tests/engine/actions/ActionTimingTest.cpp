@@ -1,8 +1,8 @@
 #include "../EngineTestSupport.h"
+#include "../render/RenderTestSupport.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
-#include "../render/RenderTestSupport.h"
 
 #include <cmath>
 #include <functional>
@@ -339,14 +339,17 @@ TEST_F(ActionTiming, RepeatForeverInsideAContainerRunsForEver) {
     };
     const Case cases[] = {
         {"at the head of a sequence",
-         [](FiniteTimeAction* f, int* after) { return Sequence::create(f, CallFunc::create([after] { ++*after; })); },
+         [](FiniteTimeAction* f, int* after) {
+             return Sequence::create(f, CallFunc::create([after] { ++*after; }));
+         },
          40},
         {"after a step of a sequence",
          [](FiniteTimeAction* f, int* after) {
              return Sequence::create(DelayTime::create(0.5f), f, CallFunc::create([after] { ++*after; }));
          },
          38},
-        {"in a spawn", [](FiniteTimeAction* f, int*) { return Spawn::create(f, DelayTime::create(0.5f)); }, 40},
+        {"in a spawn", [](FiniteTimeAction* f, int*) { return Spawn::create(f, DelayTime::create(0.5f)); },
+         40},
         {"in a repeat",
          [](FiniteTimeAction* f, int* after) {
              return Repeat::create(Sequence::create(f, CallFunc::create([after] { ++*after; })), 3);
@@ -412,14 +415,16 @@ TEST_F(ActionTiming, InstantStepsAddedByARunningActionHappenInTheSameUpdate) {
     const Case cases[] = {
         {"a custom action's start runs a zero-delay swap",
          [place](Node*) {
-             return Sequence::create(DelayTime::create(2 * kFrame), RunsFollowUp::create(0, When::Start, [place] {
+             return Sequence::create(DelayTime::create(2 * kFrame),
+                                     RunsFollowUp::create(0, When::Start, [place] {
                                          return Sequence::create(DelayTime::create(0), place());
                                      }));
          },
          2},
         {"a callback runs an instant action",
          [place](Node* n) {
-             return Sequence::create(DelayTime::create(2 * kFrame), CallFunc::create([n, place] { n->runAction(place()); }));
+             return Sequence::create(DelayTime::create(2 * kFrame),
+                                     CallFunc::create([n, place] { n->runAction(place()); }));
          },
          2},
         {"a stop hook runs an instant action",
@@ -427,14 +432,16 @@ TEST_F(ActionTiming, InstantStepsAddedByARunningActionHappenInTheSameUpdate) {
         {"a callback runs a callback that runs an instant action",
          [place](Node* n) {
              return Sequence::create(DelayTime::create(2 * kFrame), CallFunc::create([n, place] {
-                                         n->runAction(CallFunc::create([n, place] { n->runAction(place()); }));
+                                         n->runAction(
+                                             CallFunc::create([n, place] { n->runAction(place()); }));
                                      }));
          },
          2},
         // What has a duration still counts it from the next frame on.
         {"a custom action's start runs a delayed swap",
          [place](Node*) {
-             return Sequence::create(DelayTime::create(2 * kFrame), RunsFollowUp::create(0, When::Start, [place] {
+             return Sequence::create(DelayTime::create(2 * kFrame),
+                                     RunsFollowUp::create(0, When::Start, [place] {
                                          return Sequence::create(DelayTime::create(3 * kFrame), place());
                                      }));
          },

@@ -167,14 +167,14 @@ TEST_F(TouchDispatch, SceneGraphListenersAreAskedFrontMostFirstInDrawingOrder) {
              Node* high = node(s, 2);
              Node* low = node(s, 1);
              return std::vector<std::pair<std::string, Node*>>{{"underHigh", node(high, 0)},
-                                                              {"underLow", node(low, 9)}};
+                                                               {"underLow", node(low, 9)}};
          },
          {"underHigh:began", "underLow:began"}},
         {"a child below z 0 is behind its parent",
          [&](Scene* s) {
              Node* parent = node(s, 0);
              return std::vector<std::pair<std::string, Node*>>{{"behind", node(parent, -1)},
-                                                              {"parent", parent}};
+                                                               {"parent", parent}};
          },
          {"parent:began", "behind:began"}},
         {"equal z: the one added later is in front",

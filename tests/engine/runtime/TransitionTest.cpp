@@ -1,8 +1,8 @@
 #include "engine/runtime/Transition.h"
 #include "../EngineTestSupport.h"
 #include "engine/actions/Actions.h"
-#include "engine/render/Renderer.h"
 #include "engine/input/EventListener.h"
+#include "engine/render/Renderer.h"
 
 using namespace engine;
 using namespace enginetest;
