@@ -1,6 +1,13 @@
-// One frame of update (Director::mainLoop, no render backend) for a scene of N sprites, each running
-// RepeatForever(Sequence(MoveBy, ScaleTo)). Reported per running action per frame; N = 500, 1000
-// and 10000 show how the cost grows.
+// The engine's own work, with no render backend.
+//
+// BM_ActionUpdate/N: one frame (Director::mainLoop) of a scene of N sprites, each running
+// RepeatForever(Sequence(MoveBy, ScaleTo)). Every iteration also times an empty frame (the same
+// frame loop with the director paused, so no scheduler or action work) right after it; the
+// counters give the frame, the empty frame, the cost of one action net of the empty frame, and at
+// the largest N that cost against the cost at the smallest N measured in this process.
+//
+// BM_Teardown/N: replacing a scene of N sprites that each run an action, plus the frame that
+// releases it: every node is stopped, cleaned up and freed.
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
@@ -9,17 +16,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
+
 using namespace engine;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+constexpr int kSmallest = 1000;
 
-void BM_ActionsFrame(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    Director* director = Director::getInstance();
-    director->reset();
-    director->getRenderer().setBackend(nullptr);
+// Per-action cost (seconds) by action count, for the comparison at the largest count.
+std::map<int, double> perActionByCount;
+
+Scene* sceneOfMovingSprites(int count) {
     Scene* scene = Scene::create();
     for (int i = 0; i < count; ++i) {
         Sprite* s = Sprite::create();
@@ -30,24 +40,79 @@ void BM_ActionsFrame(benchmark::State& state) {
             Sequence::create(MoveBy::create(d, Vec2(40, 10)), ScaleTo::create(d, 1.5f))));
         scene->addChild(s);
     }
-    director->runWithScene(scene);
+    return scene;
+}
+
+double secondsOf(Director* director) {
+    const auto start = std::chrono::steady_clock::now();
+    director->mainLoop(kFrame);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ActionUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Director* director = Director::getInstance();
+    director->reset();
+    director->getRenderer().setBackend(nullptr);
+    director->runWithScene(sceneOfMovingSprites(count));
     director->mainLoop(kFrame);
     if (ActionManager::instance().getTotalActionCount() != static_cast<size_t>(count)) {
         state.SkipWithError("actions are not all running");
         return;
     }
-    for (auto _ : state)
-        director->mainLoop(kFrame);
-    // Seconds per action per frame (shown with an SI prefix: "n" = nanoseconds).
-    state.counters["per_action"] =
-        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    double frames = 0, empties = 0;
+    for (auto _ : state) {
+        const double frame = secondsOf(director);
+        director->pause();
+        const double empty = secondsOf(director);
+        director->resume();
+        frames += frame;
+        empties += empty;
+        state.SetIterationTime(frame);
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double perAction = (frames - empties) / n / count;
+    perActionByCount[count] = perAction;
     state.counters["actions"] = count;
+    state.counters["empty_frame_ns"] = empties / n * 1e9;
+    state.counters["per_action_ns"] = perAction * 1e9;
+    state.counters["frame_vs_empty"] = empties > 0 ? frames / empties : 0;
+    if (count > kSmallest && perActionByCount.count(kSmallest) && perActionByCount[kSmallest] > 0)
+        state.counters["per_action_vs_1000"] = perAction / perActionByCount[kSmallest];
+    director->reset();
+}
+
+void BM_Teardown(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Director* director = Director::getInstance();
+    director->getRenderer().setBackend(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->reset();
+        director->runWithScene(sceneOfMovingSprites(count));
+        director->mainLoop(kFrame);
+        Scene* next = Scene::create();
+        state.ResumeTiming();
+
+        director->replaceScene(next);
+        director->mainLoop(kFrame);
+
+        state.PauseTiming();
+        if (ActionManager::instance().getTotalActionCount() != 0) state.SkipWithError("actions left over");
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = count;
     director->reset();
 }
 
 } // namespace
 
-BENCHMARK(BM_ActionsFrame)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActionUpdate)
+    ->Arg(kSmallest)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Teardown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

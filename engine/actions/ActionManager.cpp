@@ -12,6 +12,11 @@ void stopAndRelease(Action* action) {
     if (action->isRunning()) action->stop();
     action->release();
 }
+// Rounds of actions adding actions within one update; an action that adds one on every zero-time
+// step would otherwise never let the frame end. What is left waits for the next frame.
+constexpr int kMaxAddRounds = 64;
+// The element list is squeezed once this many slots (and half of them) are empty.
+constexpr size_t kMinDroppedToSqueeze = 64;
 } // namespace
 
 ActionManager& ActionManager::instance() {
@@ -21,13 +26,26 @@ ActionManager& ActionManager::instance() {
 
 ActionManager::Element* ActionManager::elementFor(Node* target, bool paused) {
     auto it = byTarget_.find(target);
-    if (it != byTarget_.end()) return it->second;
+    if (it != byTarget_.end()) {
+        Element* e = it->second;
+        // An element emptied in this update (perhaps of a node since freed at the same address)
+        // takes the state of the new first action's node.
+        if (e->actions.empty()) e->paused = paused;
+        return e;
+    }
     auto* e = new Element();
     e->target = target;
     e->paused = paused;
+    e->slot = elements_.size();
     byTarget_.emplace(target, e);
     elements_.push_back(e);
     return e;
+}
+
+void ActionManager::markDirty(Element* e) {
+    if (e->dirty) return;
+    e->dirty = true;
+    dirty_.push_back(e);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -40,36 +58,38 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Element* e = elementFor(target, paused);
     action->startWithTarget(target);
     if (updating_)
-        pending_.emplace_back(target, action);
+        pending_.push_back({target, action});
     else
         e->actions.push_back(action);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (auto& p : pending_)
-        if (p.second == action) {
-            p.second = nullptr;
-            stopAndRelease(action);
+    for (Added& p : pending_)
+        if (p.action == action) {
+            p.action = nullptr;
+            stopAndRelease(action); // nothing touches pending_ after this
             return;
         }
-    Node* target = action->getOriginalTarget();
-    auto it = byTarget_.find(target);
+    auto it = byTarget_.find(action->getOriginalTarget());
     if (it == byTarget_.end()) return;
-    auto& list = it->second->actions;
-    auto pos = std::find(list.begin(), list.end(), action);
-    if (pos == list.end()) return;
+    Element* e = it->second;
+    auto pos = std::find(e->actions.begin(), e->actions.end(), action);
+    if (pos == e->actions.end()) return;
     *pos = nullptr;
+    // Marked before the stop hook runs: the hook may compact, and e may be gone after it.
+    markDirty(e);
     stopAndRelease(action);
     if (!updating_) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target) return;
-    for (auto& p : pending_)
-        if (p.first == target && p.second) {
-            Action* a = p.second;
-            p.second = nullptr;
+    // By index: a stop hook may add to pending_.
+    for (size_t i = 0; i < pending_.size(); ++i)
+        if (pending_[i].target == target && pending_[i].action) {
+            Action* a = pending_[i].action;
+            pending_[i].action = nullptr;
             stopAndRelease(a);
         }
     auto it = byTarget_.find(target);
@@ -78,6 +98,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     // Stopping an action may run game code that adds or removes actions: take the list first.
     std::vector<Action*> taken;
     taken.swap(e->actions);
+    markDirty(e);
     for (Action* a : taken)
         if (a) stopAndRelease(a);
     if (!updating_) compact();
@@ -91,8 +112,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (auto it = byTarget_.find(target); it != byTarget_.end())
         for (Action* a : it->second->actions)
             if (a && a->getTag() == tag) return a;
-    for (const auto& p : pending_)
-        if (p.first == target && p.second && p.second->getTag() == tag) return p.second;
+    for (const Added& p : pending_)
+        if (p.target == target && p.action && p.action->getTag() == tag) return p.action;
     return nullptr;
 }
 
@@ -101,8 +122,8 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     if (auto it = byTarget_.find(target); it != byTarget_.end())
         for (Action* a : it->second->actions)
             if (a) ++n;
-    for (const auto& p : pending_)
-        if (p.first == target && p.second) ++n;
+    for (const Added& p : pending_)
+        if (p.target == target && p.action) ++n;
     return n;
 }
 
@@ -114,68 +135,119 @@ void ActionManager::resumeTarget(Node* target) {
     if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->paused = false;
 }
 
+void ActionManager::stepAt(Element* e, size_t index, float dt) {
+    Action* a = e->actions[index];
+    a->retain();
+    a->step(dt);
+    // The step may have removed this action, or every action of the target.
+    if (index < e->actions.size() && e->actions[index] == a && a->isDone()) {
+        e->actions[index] = nullptr;
+        markDirty(e);
+        stopAndRelease(a);
+    }
+    a->release();
+}
+
 void ActionManager::update(float dt) {
     updating_ = true;
+    // Elements are never deleted while updating, so the pointers stay valid; elements added on
+    // the way hold nothing yet (their actions wait in pending_).
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element* e = elements_[i];
-        if (e->paused) continue;
-        for (size_t j = 0; j < e->actions.size(); ++j) {
-            Action* a = e->actions[j];
-            if (!a) continue;
-            a->retain();
-            a->step(dt);
-            if (j < e->actions.size() && e->actions[j] == a && a->isDone()) {
-                e->actions[j] = nullptr;
-                stopAndRelease(a);
-            }
-            a->release();
-            if (e->paused) break;
-        }
+        if (!e || e->paused) continue;
+        for (size_t j = 0; j < e->actions.size() && !e->paused; ++j)
+            if (e->actions[j]) stepAt(e, j, dt);
     }
+    startAddedDuringUpdate();
     updating_ = false;
-    for (auto& [target, action] : pending_)
-        if (action) {
-            auto it = byTarget_.find(target);
+    for (const Added& p : pending_)
+        if (p.action) {
+            auto it = byTarget_.find(p.target);
             if (it != byTarget_.end())
-                it->second->actions.push_back(action);
+                it->second->actions.push_back(p.action);
             else
-                stopAndRelease(action);
+                stopAndRelease(p.action);
         }
     pending_.clear();
     compact();
 }
 
+void ActionManager::startAddedDuringUpdate() {
+    for (int round = 0; round < kMaxAddRounds && !pending_.empty(); ++round) {
+        std::vector<Added> batch;
+        batch.swap(pending_);
+        // All of the batch joins its elements first, so that a removal made by one of them finds
+        // the others; then each takes its zero-time step.
+        struct Placed {
+            Element* e;
+            size_t index;
+            Action* action;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(batch.size());
+        for (const Added& p : batch) {
+            if (!p.action) continue;
+            auto it = byTarget_.find(p.target);
+            if (it == byTarget_.end()) {
+                stopAndRelease(p.action);
+                continue;
+            }
+            Element* e = it->second;
+            placed.push_back({e, e->actions.size(), p.action});
+            e->actions.push_back(p.action);
+        }
+        for (const Placed& p : placed)
+            if (!p.e->paused && p.index < p.e->actions.size() && p.e->actions[p.index] == p.action)
+                stepAt(p.e, p.index, 0);
+    }
+}
+
 void ActionManager::compact() {
-    size_t out = 0;
-    for (Element* e : elements_) {
+    std::vector<Element*> work;
+    work.swap(dirty_);
+    for (Element* e : work) {
+        e->dirty = false;
         auto& list = e->actions;
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        if (list.empty()) {
-            byTarget_.erase(e->target);
-            delete e;
-        } else {
-            elements_[out++] = e;
-        }
+        if (!list.empty()) continue;
+        byTarget_.erase(e->target);
+        elements_[e->slot] = nullptr;
+        ++droppedSlots_;
+        delete e;
     }
-    elements_.resize(out);
+    if (droppedSlots_ >= kMinDroppedToSqueeze && droppedSlots_ * 2 >= elements_.size()) {
+        size_t out = 0;
+        for (Element* e : elements_)
+            if (e) {
+                e->slot = out;
+                elements_[out++] = e;
+            }
+        elements_.resize(out);
+        droppedSlots_ = 0;
+    }
 }
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (Element* e : elements_)
-        targets.push_back(e->target);
+        if (e) targets.push_back(e->target);
     for (Node* t : targets)
         removeAllActionsFromTarget(t);
-    for (auto& p : pending_)
-        if (p.second) stopAndRelease(p.second);
-    pending_.clear();
+    std::vector<Added> left;
+    left.swap(pending_);
+    for (const Added& p : left)
+        if (p.action) stopAndRelease(p.action);
     compact();
 }
 
 size_t ActionManager::getTotalActionCount() const {
-    size_t n = pending_.size();
-    for (Element* e : elements_)
-        n += e->actions.size();
+    size_t n = 0;
+    for (const Added& p : pending_)
+        if (p.action) ++n;
+    for (const Element* e : elements_)
+        if (e)
+            for (const Action* a : e->actions)
+                if (a) ++n;
     return n;
 }
 

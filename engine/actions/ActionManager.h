@@ -9,8 +9,11 @@ class Action;
 class Node;
 
 // Runs every node's actions once a frame. An action is started when it is added; one that
-// reports done is stopped and removed. Actions added while the manager is stepping are first
-// stepped in the next frame. Targets are not retained: a dying node removes its own actions.
+// reports done is stopped and removed. An action added while the manager is stepping (by another
+// action: a callback, a stop hook, a custom action's start) is stepped once with no time at the end
+// of the same update, so its instant steps happen in the frame that asked for them; its time
+// starts counting in the next frame. Targets are not retained: a dying node removes its own
+// actions. Removing actions costs in proportion to what is removed, never to everything running.
 class ActionManager {
 public:
     static ActionManager& instance();
@@ -31,15 +34,28 @@ public:
 private:
     struct Element {
         Node* target = nullptr;
-        std::vector<Action*> actions;
+        std::vector<Action*> actions; // null where an action was removed, until compact()
+        size_t slot = 0;              // index in elements_
         bool paused = false;
+        bool dirty = false; // listed in dirty_
+    };
+    struct Added {
+        Node* target;
+        Action* action;
     };
     Element* elementFor(Node* target, bool paused);
+    void markDirty(Element* e);
+    // Steps e->actions[index] and removes it when done.
+    void stepAt(Element* e, size_t index, float dt);
+    void startAddedDuringUpdate();
+    // Drops the removed actions and emptied elements of the dirty elements only.
     void compact();
 
     std::unordered_map<const Node*, Element*> byTarget_;
-    std::vector<Element*> elements_;
-    std::vector<std::pair<Node*, Action*>> pending_;
+    std::vector<Element*> elements_; // in the order targets got their first action; null once dropped
+    size_t droppedSlots_ = 0;
+    std::vector<Element*> dirty_;
+    std::vector<Added> pending_; // added during an update, not yet in their element
     bool updating_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -415,7 +416,9 @@ void Repeat::updateTime(double elapsed) {
             inner_->startWithTarget(target_);
         }
     }
-    if (completed_ < times_ && d > 0) inner_->updateTime(elapsed - static_cast<double>(completed_) * d);
+    // (No product when nothing is completed: an endless inner action has an infinite d.)
+    if (completed_ < times_ && d > 0)
+        inner_->updateTime(completed_ > 0 ? elapsed - static_cast<double>(completed_) * d : elapsed);
 }
 
 // RepeatForever
@@ -431,6 +434,7 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
 bool RepeatForever::init(FiniteTimeAction* action) {
     inner_ = action;
     inner_->retain();
+    setDuration(std::numeric_limits<double>::infinity());
     return true;
 }
 
@@ -447,7 +451,10 @@ void RepeatForever::stop() {
     ActionInterval::stop();
 }
 
-void RepeatForever::step(float dt) {
+void RepeatForever::step(float dt) { updateTime(elapsed_ + dt); }
+
+void RepeatForever::updateTime(double elapsed) {
+    const double dt = elapsed > elapsed_ ? elapsed - elapsed_ : 0;
     elapsed_ += dt;
     innerElapsed_ += dt;
     const double d = inner_->getDuration();
@@ -550,22 +557,31 @@ Animate::~Animate() {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     shown_ = -1;
+    ended_ = false;
+    restore_ = false;
     safeRelease(original_);
+    originalFile_.clear();
     if (auto* sprite = dynamic_cast<Sprite*>(target); sprite && animation_->getRestoreOriginalFrame()) {
+        restore_ = true;
         original_ = sprite->getTexture();
         safeRetain(original_);
+        originalFile_ = sprite->getFileName();
     }
 }
 
 void Animate::stop() {
-    // Only a finished animation restores; the target may be going away otherwise.
-    if (original_ && target_ && elapsed_ + kTimeEpsilon >= duration_)
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setTexture(original_);
+    // Only a finished animation restores; the target may be going away otherwise. Containers
+    // drive it through updateTime, so "finished" is "has shown its end", not its own clock.
+    if (restore_ && target_ && ended_)
+        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setTexture(original_, originalFile_);
+    restore_ = false;
     safeRelease(original_);
+    originalFile_.clear();
     ActionInterval::stop();
 }
 
 void Animate::update(float t) {
+    if (t >= 1) ended_ = true;
     auto* sprite = dynamic_cast<Sprite*>(target_);
     const auto& files = animation_->getFiles();
     if (!sprite || files.empty()) return;

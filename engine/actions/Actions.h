@@ -219,7 +219,8 @@ private:
     uint64_t completed_ = 0;
 };
 
-// Runs an action again and again; never done.
+// Runs an action again and again; never done. Its duration is infinite, so a sequence, spawn or
+// repeat holding it runs it for ever too and never reports done.
 class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(FiniteTimeAction* action);
@@ -228,6 +229,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
+    // Containers drive it by the time since its start.
+    void updateTime(double elapsed) override;
     bool isDone() const override { return false; }
 
 private:
@@ -279,7 +282,9 @@ private:
     bool restore_ = false;
 };
 
-// Shows an animation's frames on a sprite; the last frame stays.
+// Shows an animation's frames on a sprite; the last frame stays, or with the animation's restore
+// flag the sprite's picture from before the start comes back once the last frame has had its time
+// (alone or inside a container; an animation stopped early restores nothing).
 class Animate : public ActionInterval {
 public:
     static Animate* create(Animation* animation);
@@ -293,7 +298,10 @@ public:
 private:
     Animation* animation_ = nullptr;
     int shown_ = -1;
+    bool ended_ = false;
+    bool restore_ = false;
     Texture2D* original_ = nullptr;
+    std::string originalFile_;
 };
 
 } // namespace engine

@@ -2,11 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/EventListener.h"
-#include "engine/runtime/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace engine {
 
@@ -61,12 +59,15 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
     if (!node) return;
+    bool removed = false;
     for (EventListener* l : listeners_)
         if (l->node_ == node) {
             l->registered_ = false;
             l->node_ = nullptr;
+            removed = true;
         }
-    purgeRemoved();
+    // Every dying node comes here: nothing to sweep unless it had listeners.
+    if (removed) purgeRemoved();
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -88,38 +89,39 @@ void EventDispatcher::purgeRemoved() {
         l->release();
 }
 
-namespace {
-void numberNodes(Node* node, std::unordered_map<const Node*, int>& index, int& next) {
-    const auto& kids = node->getSortedChildren();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-        numberNodes(kids[i], index, next);
-    index[node] = next++;
-    for (; i < kids.size(); ++i)
-        numberNodes(kids[i], index, next);
-}
-} // namespace
-
 std::vector<EventListener*> EventDispatcher::ordered(int kind) {
-    std::unordered_map<const Node*, int> index;
-    int next = 0;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) numberNodes(scene, index, next);
     struct Item {
         EventListener* l;
         int group; // 0 negative fixed, 1 scene graph, 2 positive fixed
         int key;
     };
     std::vector<Item> items;
+    bool anySceneGraph = false;
     for (EventListener* l : listeners_) {
         if (!l->registered_ || !l->enabled_ || static_cast<int>(l->kind_) != kind) continue;
         if (l->node_) {
-            if (!l->node_->isRunning()) continue;
-            auto it = index.find(l->node_);
-            // A running node outside the running scene's tree (a transition's scene) comes last.
-            items.push_back({l, 1, it == index.end() ? 1 : -it->second});
+            if (!nodeRunning(l->node_)) continue;
+            items.push_back({l, 1, 0});
+            anySceneGraph = true;
         } else {
             items.push_back({l, l->fixedPriority_ < 0 ? 0 : 2, l->fixedPriority_});
         }
+    }
+    if (anySceneGraph) {
+        // Rank 0 is the node drawn last (front-most).
+        std::unordered_map<const Node*, int> rank;
+        if (view_.inDrawOrder) {
+            const std::vector<Node*> drawn = view_.inDrawOrder();
+            const int n = static_cast<int>(drawn.size());
+            for (int i = 0; i < n; ++i)
+                rank[drawn[static_cast<size_t>(i)]] = n - 1 - i;
+        }
+        for (Item& it : items)
+            if (it.group == 1) {
+                auto r = rank.find(it.l->node_);
+                // A running node outside the running scene's tree (a transition's scene) comes last.
+                it.key = r == rank.end() ? INT_MAX : r->second;
+            }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.group != b.group) return a.group < b.group;
@@ -147,7 +149,7 @@ void EventDispatcher::deliverQueued() {
     batch.swap(queue_);
     for (const Queued& q : batch) {
         if (q.isTouch)
-            dispatchTouch(q.phase, q.id, Director::getInstance()->convertToGL(q.view), q.view);
+            dispatchTouch(q.phase, q.id, view_.viewToEngine ? view_.viewToEngine(q.view) : q.view, q.view);
         else
             dispatchKey(q.key, q.pressed);
     }
@@ -156,7 +158,7 @@ void EventDispatcher::deliverQueued() {
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 viewPoint) {
     Touch& touch = touches_[id];
     touch.setTouchInfo(id, location, viewPoint, phase == TouchPhase::Began);
-    if (!enabled_) {
+    if (!acceptsInput()) {
         // The finger this id stood for is gone (or a new one nobody was offered began): drop its claims.
         if (phase != TouchPhase::Moved)
             for (EventListener* l : listeners_)
@@ -173,8 +175,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
     Event event(Event::Type::Touch);
     for (EventListener* base : targets) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-        if (!enabled_) break;
-        if (!l->registered_ || !l->enabled_ || (l->node_ && !l->node_->isRunning())) continue;
+        if (!acceptsInput()) break;
+        if (!l->registered_ || !l->enabled_ || (l->node_ && !nodeRunning(l->node_))) continue;
         bool claimedHere = false;
         if (phase == TouchPhase::Began) {
             l->claimed_.erase(id);
@@ -202,7 +204,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-    if (!enabled_) return;
+    if (!acceptsInput()) return;
     ++dispatching_;
     std::vector<EventListener*> targets = ordered(static_cast<int>(EventListener::Kind::Keyboard));
     for (EventListener* l : targets)
@@ -210,8 +212,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     Event event(Event::Type::Keyboard);
     for (EventListener* base : targets) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
-        if (!enabled_) break;
-        if (!l->registered_ || !l->enabled_ || (l->node_ && !l->node_->isRunning())) continue;
+        if (!acceptsInput()) break;
+        if (!l->registered_ || !l->enabled_ || (l->node_ && !nodeRunning(l->node_))) continue;
         auto& cb = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (cb) cb(key, &event);
         if (event.isStopped()) break;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -14,13 +16,25 @@ class Node;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// What the dispatcher knows of the scene graph, given by whoever runs the scenes (the director),
+// so that input sits below the scene layer: whether a node is in a running scene, the running
+// scene's nodes in drawing order (back to front), and how a view point becomes an engine point.
+struct SceneGraphView {
+    std::function<bool(const Node*)> isRunning;
+    std::function<std::vector<Node*>()> inDrawOrder;
+    std::function<Vec2(Vec2)> viewToEngine;
+};
+
 // Delivers touches and keys to listeners. Scene-graph listeners are asked front-most node first
-// and only while their node is in the running scene; fixed-priority listeners by priority (lower
-// first; negative before, positive after the scene graph). With the global switch off nothing
-// reaches any listener.
+// (drawing order: global z, then the tree as drawn) and only while their node is in a running
+// scene; fixed-priority listeners by priority (lower first; negative before, positive after the
+// scene graph). Input reaches listeners only while the transition lock is off and the game's
+// switch is on.
 class EventDispatcher {
 public:
     static EventDispatcher& instance();
+
+    void setSceneGraphView(SceneGraphView view) { view_ = std::move(view); }
 
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
@@ -28,8 +42,14 @@ public:
     void removeEventListenersForTarget(Node* node);
     void removeAllEventListeners();
 
+    // The game's switch (its Touch_Enable / Touch_Disable).
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // The transition's lock, on for the whole of a scene transition; the game's switch does not
+    // lift it.
+    void setInputLocked(bool locked) { locked_ = locked; }
+    bool isInputLocked() const { return locked_; }
+    bool acceptsInput() const { return enabled_ && !locked_; }
 
     // The one way in for the window player, the replay runner and tests: events in view
     // coordinates (origin top-left), queued and delivered at the start of the next frame.
@@ -52,13 +72,16 @@ private:
         bool pressed;
     };
     std::vector<EventListener*> ordered(int kind);
+    bool nodeRunning(const Node* node) const { return view_.isRunning && view_.isRunning(node); }
     void add(EventListener* listener);
     void purgeRemoved();
 
     std::vector<EventListener*> listeners_;
     std::deque<Queued> queue_;
     std::unordered_map<int, Touch> touches_;
+    SceneGraphView view_;
     bool enabled_ = true;
+    bool locked_ = false;
     int dispatching_ = 0;
     uint64_t nextOrder_ = 1;
 };

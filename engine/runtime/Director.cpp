@@ -1,11 +1,11 @@
 #include "engine/runtime/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/runtime/Scheduler.h"
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Scene.h"
 
@@ -14,6 +14,16 @@ namespace engine {
 Director* Director::getInstance() {
     static Director director;
     return &director;
+}
+
+Director::Director() {
+    setDesignWindowSize(design_);
+    // The dispatcher sees the scene graph through the director.
+    EventDispatcher::instance().setSceneGraphView({
+        [](const Node* node) { return node->isRunning(); },
+        [this] { return running_ ? running_->listInDrawOrder() : std::vector<Node*>{}; },
+        [this](Vec2 viewPoint) { return convertToGL(viewPoint); },
+    });
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -41,7 +51,9 @@ void Director::replaceScene(Scene* scene) {
 bool Director::isInTransition() const { return running_ && running_->isTransition(); }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
-    if (width > 0 && height > 0) design_ = Size(width, height);
+    if (width <= 0 || height <= 0) return;
+    design_ = Size(width, height);
+    setDesignWindowSize(design_);
 }
 
 void Director::setFrameSize(float width, float height) {
@@ -149,6 +161,7 @@ void Director::reset() {
     ActionManager::instance().removeAllActions();
     Scheduler::instance().unscheduleAll();
     EventDispatcher::instance().removeAllEventListeners();
+    EventDispatcher::instance().setInputLocked(false);
     EventDispatcher::instance().setEnabled(true);
     EventDispatcher::instance().deliverQueued();
     AutoreleasePool::instance().drain();

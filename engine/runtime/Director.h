@@ -59,6 +59,7 @@ public:
     void reset();
 
 private:
+    Director();
     void setNextScene();
     void finishTransition();
 

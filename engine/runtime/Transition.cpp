@@ -32,7 +32,8 @@ void TransitionScene::begin(Scene* outgoing) {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
-    EventDispatcher::instance().setEnabled(false);
+    // The game's own switch may go on and off while the fade runs; the lock holds regardless.
+    EventDispatcher::instance().setInputLocked(true);
     // A transition to the running scene leaves that scene as it is.
     if (out_ && out_ != in_) out_->onExitTransitionDidStart();
     if (!in_->isRunning()) in_->onEnter();
@@ -46,6 +47,7 @@ void TransitionScene::end() {
         out_->cleanup();
         safeRelease(out_);
     }
+    EventDispatcher::instance().setInputLocked(false);
     EventDispatcher::instance().setEnabled(true);
 }
 

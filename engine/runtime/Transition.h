@@ -4,7 +4,8 @@
 namespace engine {
 
 // Shows the change from the running scene to a new one over a duration. The new scene is entered
-// when the transition starts, the old one leaves when it ends; input is off in between.
+// when the transition starts, the old one leaves when it ends. The dispatcher's input lock is on in
+// between; at the end it is off and the game's switch is on.
 class TransitionScene : public Scene {
 public:
     bool initWithDuration(float duration, Scene* scene);

@@ -1,10 +1,10 @@
 #include "engine/scene/Node.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -130,7 +130,11 @@ void Node::detachChild(size_t index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     // The exit and cleanup hooks may have changed the children (or removed this one already).
-    if (auto it = std::find(children_.begin(), children_.end(), child); it != children_.end()) {
+    // Usually the child is still where it was, so removing all children from the back is linear.
+    auto it = index < children_.size() && children_[index] == child
+                  ? children_.begin() + static_cast<std::ptrdiff_t>(index)
+                  : std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) {
         child->parent_ = nullptr;
         children_.erase(it);
         childrenDirty_ = true;
@@ -174,6 +178,26 @@ const std::vector<Node*>& Node::getSortedChildren() {
         childrenDirty_ = false;
     }
     return sortedChildren_;
+}
+
+namespace {
+void walkInDrawOrder(Node* node, std::vector<Node*>& out) {
+    const std::vector<Node*>& kids = node->getSortedChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        walkInDrawOrder(kids[i], out);
+    out.push_back(node);
+    for (; i < kids.size(); ++i)
+        walkInDrawOrder(kids[i], out);
+}
+} // namespace
+
+std::vector<Node*> Node::listInDrawOrder() {
+    std::vector<Node*> out;
+    walkInDrawOrder(this, out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Node* a, const Node* b) { return a->globalZOrder_ < b->globalZOrder_; });
+    return out;
 }
 
 // Transforms
@@ -297,7 +321,10 @@ size_t Node::getNumberOfRunningActions() const {
 
 // Scheduling
 
-void Node::scheduleUpdate() { Scheduler::instance().scheduleUpdate(this, !running_); }
+void Node::scheduleUpdate() {
+    Scheduler::instance().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, !running_);
+}
 
 void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }
 

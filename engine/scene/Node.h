@@ -100,6 +100,10 @@ public:
     Node* getParent() const { return parent_; }
     // Children in draw order (local z, then arrival).
     const std::vector<Node*>& getSortedChildren();
+    // This node and everything below it in the order they draw, back to front: the tree with
+    // children below z 0 before their parent, then by global z (ties keep that order). Hidden
+    // nodes keep their place.
+    std::vector<Node*> listInDrawOrder();
 
     // Transforms and coordinates
     const AffineTransform& getNodeToParentTransform() const;

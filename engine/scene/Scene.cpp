@@ -3,16 +3,22 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Director.h"
 
 namespace engine {
+
+namespace {
+Size designWindow{1024, 768};
+} // namespace
+
+Size getDesignWindowSize() { return designWindow; }
+void setDesignWindowSize(const Size& size) { designWindow = size; }
 
 Scene* Scene::create() { return createObject<Scene>(); }
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(designWindow);
     return true;
 }
 
@@ -21,7 +27,7 @@ Layer* Layer::create() { return createObject<Layer>(); }
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(designWindow);
     return true;
 }
 

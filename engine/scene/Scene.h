@@ -7,6 +7,11 @@ namespace engine {
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 
+// The design window that scenes and layers fill; the director keeps it in step with its design
+// resolution.
+Size getDesignWindowSize();
+void setDesignWindowSize(const Size& size);
+
 // Root of a screen; fills the design window.
 class Scene : public Node {
 public:

@@ -60,6 +60,11 @@ void Sprite::setTexture(Texture2D* texture) {
         setContentSize(Size::ZERO);
 }
 
+void Sprite::setTexture(Texture2D* texture, const std::string& fileName) {
+    setTexture(texture);
+    fileName_ = fileName;
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {
     if (!texture_ || opacity == 0) return;
     renderer.addTexturedRect(texture_,

@@ -21,6 +21,8 @@ public:
     // Swaps the picture; the content size follows the new picture.
     void setTexture(const std::string& file);
     void setTexture(Texture2D* texture);
+    // A texture known to have come from `fileName` (a picture put back as it was).
+    void setTexture(Texture2D* texture, const std::string& fileName);
     Texture2D* getTexture() const { return texture_; }
     // The file name the picture was last set from ("" for none or a texture set directly).
     const std::string& getFileName() const { return fileName_; }

@@ -1,9 +1,11 @@
 #include "../EngineTestSupport.h"
+#include "../render/RenderTestSupport.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 using namespace enginetest;
@@ -32,6 +34,34 @@ public:
 
 private:
     std::vector<std::string>* events_ = nullptr;
+};
+
+// Runs a follow-up action on its target when it starts or stops, as the game's custom actions do
+// (a picture swap started by a step of a sequence).
+class RunsFollowUp : public ActionInterval {
+public:
+    enum class When { Start, Stop };
+    static RunsFollowUp* create(float d, When when, std::function<FiniteTimeAction*()> followUp) {
+        auto* a = new RunsFollowUp();
+        a->initWithDuration(d);
+        a->when_ = when;
+        a->followUp_ = std::move(followUp);
+        a->autorelease();
+        return a;
+    }
+    void startWithTarget(Node* t) override {
+        ActionInterval::startWithTarget(t);
+        if (when_ == When::Start) t->runAction(followUp_());
+    }
+    void stop() override {
+        Node* t = target_;
+        ActionInterval::stop();
+        if (when_ == When::Stop && t) t->runAction(followUp_());
+    }
+
+private:
+    When when_ = When::Start;
+    std::function<FiniteTimeAction*()> followUp_;
 };
 } // namespace
 
@@ -272,10 +302,13 @@ TEST_F(ActionTiming, ContainerRestartedByItsOwnCallbackStartsFromItsBeginning) {
         }
         container->retain();
         node->runAction(container);
-        step(kind == SpawnKind ? 1 : 30); // the callback restarts the container
-        EXPECT_EQ(calls, 1);
+        // A spawn's callback is at its head: the restarted spawn, added by a running action,
+        // reaches it again in the same update.
+        const bool headCallback = kind == SpawnKind;
+        step(headCallback ? 1 : 30); // the callback restarts the container
+        EXPECT_EQ(calls, headCallback ? 2 : 1);
         const float x = node->getPositionX();
-        step(kind == SpawnKind ? 1 : 30);
+        step(headCallback ? 1 : 30);
         // The rerun plays its move again and reaches the callback once more.
         EXPECT_EQ(calls, 2);
         EXPECT_GT(node->getPositionX(), x);
@@ -296,4 +329,135 @@ TEST_F(ActionTiming, ActionDoneWithinTheTimeToleranceLandsExactlyOnItsEnd) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(node->getOpacity(), 255);
     EXPECT_EQ(node->getPosition(), Vec2(300, 200));
+}
+
+TEST_F(ActionTiming, RepeatForeverInsideAContainerRunsForEver) {
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*(FiniteTimeAction* forever, int* after)> wrap;
+        int rounds; // in 10 s of rounds of 0.25 s
+    };
+    const Case cases[] = {
+        {"at the head of a sequence",
+         [](FiniteTimeAction* f, int* after) {
+             return Sequence::create(f, CallFunc::create([after] { ++*after; }));
+         },
+         40},
+        {"after a step of a sequence",
+         [](FiniteTimeAction* f, int* after) {
+             return Sequence::create(DelayTime::create(0.5f), f, CallFunc::create([after] { ++*after; }));
+         },
+         38},
+        {"in a spawn", [](FiniteTimeAction* f, int*) { return Spawn::create(f, DelayTime::create(0.5f)); },
+         40},
+        {"in a repeat",
+         [](FiniteTimeAction* f, int* after) {
+             return Repeat::create(Sequence::create(f, CallFunc::create([after] { ++*after; })), 3);
+         },
+         40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rounds = 0, after = 0;
+        auto* forever = RepeatForever::create(
+            Sequence::create(DelayTime::create(0.25f), CallFunc::create([&rounds] { ++rounds; })));
+        node->runAction(c.wrap(forever, &after));
+        step(601);
+        EXPECT_EQ(rounds, c.rounds);
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+        node->stopAllActions();
+    }
+}
+
+class PictureActions : public ActionTiming {
+protected:
+    void SetUp() override {
+        ActionTiming::SetUp();
+        const std::string dir = makeTempDir();
+        original = dir + "original.png";
+        frame = dir + "frame.png";
+        ASSERT_TRUE(writeSolidPng(original, 4, 4, {255, 0, 0, 255}));
+        ASSERT_TRUE(writeSolidPng(frame, 8, 8, {0, 255, 0, 255}));
+    }
+    std::string original, frame;
+};
+
+TEST_F(PictureActions, AnimateRestoresTheOriginalPictureAloneAndInsideContainers) {
+    enum Wrap { Alone, InSequence, InSpawn };
+    for (Wrap wrap : {Alone, InSequence, InSpawn}) {
+        SCOPED_TRACE(wrap);
+        Sprite* s = Sprite::create(original);
+        scene->addChild(s);
+        Animation* animation = Animation::createWithFiles({frame}, 0.1f);
+        animation->setRestoreOriginalFrame(true);
+        FiniteTimeAction* a = Animate::create(animation);
+        if (wrap == InSequence) a = Sequence::create(a, DelayTime::create(0.5f));
+        if (wrap == InSpawn) a = Spawn::create(a, DelayTime::create(0.5f));
+        s->runAction(a);
+        step();
+        EXPECT_EQ(s->getFileName(), frame);
+        step(10); // the animation has ended; a container still runs its delay
+        EXPECT_EQ(s->getFileName(), original);
+        EXPECT_EQ(s->getContentSize(), Size(4, 4));
+        s->removeFromParent();
+    }
+}
+
+TEST_F(ActionTiming, InstantStepsAddedByARunningActionHappenInTheSameUpdate) {
+    using When = RunsFollowUp::When;
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*(Node*)> make;
+        int frame; // the frame in which the node arrives at (7, 8)
+    };
+    auto place = [] { return Place::create({7, 8}); };
+    const Case cases[] = {
+        {"a custom action's start runs a zero-delay swap",
+         [place](Node*) {
+             return Sequence::create(DelayTime::create(2 * kFrame),
+                                     RunsFollowUp::create(0, When::Start, [place] {
+                                         return Sequence::create(DelayTime::create(0), place());
+                                     }));
+         },
+         2},
+        {"a callback runs an instant action",
+         [place](Node* n) {
+             return Sequence::create(DelayTime::create(2 * kFrame),
+                                     CallFunc::create([n, place] { n->runAction(place()); }));
+         },
+         2},
+        {"a stop hook runs an instant action",
+         [place](Node*) { return RunsFollowUp::create(2 * kFrame, When::Stop, place); }, 2},
+        {"a callback runs a callback that runs an instant action",
+         [place](Node* n) {
+             return Sequence::create(DelayTime::create(2 * kFrame), CallFunc::create([n, place] {
+                                         n->runAction(
+                                             CallFunc::create([n, place] { n->runAction(place()); }));
+                                     }));
+         },
+         2},
+        // What has a duration still counts it from the next frame on.
+        {"a custom action's start runs a delayed swap",
+         [place](Node*) {
+             return Sequence::create(DelayTime::create(2 * kFrame),
+                                     RunsFollowUp::create(0, When::Start, [place] {
+                                         return Sequence::create(DelayTime::create(3 * kFrame), place());
+                                     }));
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->setPosition(0, 0);
+        node->runAction(c.make(node));
+        int frame = 0;
+        while (node->getPosition() != Vec2(7, 8) && frame < 10) {
+            step();
+            ++frame;
+        }
+        EXPECT_EQ(frame, c.frame);
+        step();
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
 }

@@ -2,6 +2,8 @@
 #include "engine/core/Clock.h"
 #include "engine/input/EventListener.h"
 
+#include <functional>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -144,4 +146,65 @@ TEST_F(TouchDispatch, ClaimOfATouchThatEndedWhileInputWasOffIsForgotten) {
     touch(TouchPhase::Moved, 3, 3);
     touch(TouchPhase::Ended, 3, 3);
     EXPECT_EQ(log.calls, std::vector<std::string>{"scene:began"});
+}
+
+TEST_F(TouchDispatch, SceneGraphListenersAreAskedFrontMostFirstInDrawingOrder) {
+    struct Case {
+        const char* name;
+        // Builds the nodes under the scene and returns them named, in any order.
+        std::function<std::vector<std::pair<std::string, Node*>>(Scene*)> build;
+        std::vector<std::string> expected;
+    };
+    auto node = [](Node* parent, int z, float globalZ = 0) {
+        Node* n = Node::create();
+        n->setGlobalZOrder(globalZ);
+        parent->addChild(n, z);
+        return n;
+    };
+    const Case cases[] = {
+        {"a parent's higher z brings its child forward",
+         [&](Scene* s) {
+             Node* high = node(s, 2);
+             Node* low = node(s, 1);
+             return std::vector<std::pair<std::string, Node*>>{{"underHigh", node(high, 0)},
+                                                               {"underLow", node(low, 9)}};
+         },
+         {"underHigh:began", "underLow:began"}},
+        {"a child below z 0 is behind its parent",
+         [&](Scene* s) {
+             Node* parent = node(s, 0);
+             return std::vector<std::pair<std::string, Node*>>{{"behind", node(parent, -1)},
+                                                               {"parent", parent}};
+         },
+         {"parent:began", "behind:began"}},
+        {"equal z: the one added later is in front",
+         [&](Scene* s) {
+             Node* first = node(s, 3);
+             return std::vector<std::pair<std::string, Node*>>{{"first", first}, {"second", node(s, 3)}};
+         },
+         {"second:began", "first:began"}},
+        {"a global z above 0 is in front of the whole tree",
+         [&](Scene* s) {
+             Node* lifted = node(s, -5, 1);
+             return std::vector<std::pair<std::string, Node*>>{{"plain", node(s, 7)}, {"lifted", lifted}};
+         },
+         {"lifted:began", "plain:began"}},
+        {"a global z below 0 is behind the whole tree",
+         [&](Scene* s) {
+             Node* plain = node(s, -5);
+             return std::vector<std::pair<std::string, Node*>>{{"sunk", node(s, 7, -1)}, {"plain", plain}};
+         },
+         {"plain:began", "sunk:began"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* s = Scene::create();
+        Director::getInstance()->replaceScene(s);
+        step();
+        Log log;
+        for (const auto& [name, n] : c.build(s))
+            listenerOn(n, name, false, log);
+        touch(TouchPhase::Began, 1, 1);
+        EXPECT_EQ(log.calls, c.expected);
+    }
 }

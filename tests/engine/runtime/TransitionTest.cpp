@@ -1,6 +1,7 @@
 #include "engine/runtime/Transition.h"
 #include "../EngineTestSupport.h"
 #include "engine/actions/Actions.h"
+#include "engine/input/EventListener.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;
@@ -54,14 +55,15 @@ TEST_F(TransitionTest, BothScenesAdvanceAndInputIsOffForTheWholeDuration) {
     Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, b));
     oldTicks = 0;
     step(); // the transition starts in this frame's scene-change step
-    EXPECT_FALSE(EventDispatcher::instance().isEnabled());
+    EXPECT_TRUE(EventDispatcher::instance().isInputLocked());
     EXPECT_TRUE(b->isRunning());
     EXPECT_TRUE(a->isRunning());
     step(59);
-    EXPECT_FALSE(EventDispatcher::instance().isEnabled());
+    EXPECT_TRUE(EventDispatcher::instance().isInputLocked());
     EXPECT_TRUE(seen.empty());
     step();
     EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_FALSE(EventDispatcher::instance().isInputLocked());
     EXPECT_EQ(seen, std::vector<std::string>{"enter"});
     EXPECT_EQ(Director::getInstance()->getRunningScene(), b);
     EXPECT_EQ(oldTicks, 61);
@@ -105,6 +107,7 @@ TEST_F(TransitionTest, ReplacingDuringATransitionWinsAndLeaksNothing) {
     step(3);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), newest);
     EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_FALSE(EventDispatcher::instance().isInputLocked());
     EXPECT_EQ(CountedScene::alive, 1);
 }
 
@@ -140,6 +143,7 @@ TEST_F(TransitionTest, TransitionToTheRunningSceneLeavesItRunningWithItsTimers) 
     EXPECT_TRUE(a->isRunning());
     EXPECT_TRUE(mover->isRunning());
     EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_FALSE(EventDispatcher::instance().isInputLocked());
     ticks = 0;
     const float x = mover->getPositionX();
     step(10);
@@ -173,5 +177,52 @@ TEST_F(TransitionTest, ResetOrZeroDurationDuringATransitionEndsCleanly) {
             EXPECT_EQ(CountedScene::alive, 1);
         }
         EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+        EXPECT_FALSE(EventDispatcher::instance().isInputLocked());
     }
+}
+
+TEST_F(TransitionTest, TheGamesSwitchLetsNoInputInDuringAFade) {
+    int t = 0;
+    CountedScene* a = sceneWithTicker(&t, {1, 1, 1, 255});
+    Director::getInstance()->replaceScene(a);
+    step();
+    CountedScene* b = sceneWithTicker(&t, {2, 2, 2, 255});
+    std::vector<std::string> got;
+    for (Scene* s : {static_cast<Scene*>(a), static_cast<Scene*>(b)}) {
+        const std::string name = s == a ? "old" : "new";
+        auto* touches = EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [&got, name](Touch*, Event*) {
+            got.push_back(name + " touch");
+            return false;
+        };
+        EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touches, s);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [&got, name](KeyCode, Event*) { got.push_back(name + " key"); };
+        EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keys, s);
+    }
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, b));
+    step();
+    // The leaving scene's sequences and the entering scene's set-up switch the game's input on.
+    for (int frame = 0; frame < 59; ++frame) {
+        EventDispatcher::instance().setEnabled(true);
+        touch(TouchPhase::Began, 500, 400);
+        touch(TouchPhase::Ended, 500, 400);
+        EventDispatcher::instance().dispatchKey(KeyCode::KEY_BACK, false);
+        step();
+    }
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(EventDispatcher::instance().isInputLocked());
+    EventDispatcher::instance().setEnabled(false); // and off again just before the end
+    step();
+    ASSERT_EQ(Director::getInstance()->getRunningScene(), b);
+    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_FALSE(EventDispatcher::instance().isInputLocked());
+    touch(TouchPhase::Began, 500, 400);
+    EXPECT_EQ(got, std::vector<std::string>{"new touch"});
+    // After the fade the game's switch alone decides.
+    EventDispatcher::instance().setEnabled(false);
+    touch(TouchPhase::Began, 500, 400);
+    EventDispatcher::instance().dispatchKey(KeyCode::KEY_BACK, false);
+    EXPECT_EQ(got, std::vector<std::string>{"new touch"});
+    EventDispatcher::instance().setEnabled(true);
 }

@@ -11,7 +11,8 @@ class Node;
 
 // Per-node callbacks: every frame (update), after a delay, or at an interval. Each frame runs the
 // actions first, then the update callbacks, then the timers. A node's callbacks run only while
-// the node is in a running scene (paused otherwise).
+// the node is in a running scene (paused otherwise). Nodes are only keys here; unscheduling costs
+// in proportion to what is unscheduled.
 class Scheduler {
 public:
     static constexpr unsigned int kRepeatForever = 0xFFFFFFFFu;
@@ -19,7 +20,8 @@ public:
 
     static Scheduler& instance();
 
-    void scheduleUpdate(Node* target, bool paused);
+    // `update` is called every frame (the node's update hook).
+    void scheduleUpdate(Node* target, Callback update, bool paused);
     void unscheduleUpdate(Node* target);
     // Runs `repeat` + 1 times (forever for kRepeatForever): first after `delay` (or `interval` when
     // delay is 0), then every `interval`. The same key on the same node replaces the earlier one.
@@ -48,14 +50,21 @@ private:
     struct Entry {
         Node* target = nullptr;
         std::vector<Timer*> timers;
+        Callback updateCallback;
         bool update = false;
         bool paused = false;
+        bool dirty = false; // listed in dirty_
+        size_t slot = 0;    // index in entries_
     };
     Entry* entryFor(Node* target, bool paused);
+    void markDirty(Entry* e);
+    // Deletes the dead timers and emptied entries of the dirty entries only.
     void compact();
 
     std::unordered_map<const Node*, Entry*> byTarget_;
-    std::vector<Entry*> entries_;
+    std::vector<Entry*> entries_; // null where an entry was dropped, until squeezed
+    size_t droppedSlots_ = 0;
+    std::vector<Entry*> dirty_;
     bool updating_ = false;
     uint64_t frame_ = 0;
 };

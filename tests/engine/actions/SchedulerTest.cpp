@@ -1,4 +1,5 @@
 #include "../EngineTestSupport.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 
 using namespace engine;
@@ -108,4 +109,57 @@ TEST_F(SchedulerTest, OneShotScheduledFromAnActionCallbackWaitsItsWholeDelay) {
     EXPECT_EQ(fired, 0);
     step();
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(SchedulerTest, ManyNodesLeavingAndComingKeepTheOthersRunning) {
+    // Enough nodes go that the action manager and the scheduler squeeze their lists; the rest keep
+    // their actions, timers and update hooks, and newcomers join them.
+    class Ticking : public Node {
+    public:
+        static Ticking* create() { return createObject<Ticking>(); }
+        void update(float) override { ++updates; }
+        int updates = 0;
+    };
+    std::vector<Ticking*> nodes;
+    std::vector<int> fired(300, 0);
+    auto add = [&](size_t i) {
+        Ticking* n = Ticking::create();
+        scene->addChild(n);
+        n->runAction(RepeatForever::create(MoveBy::create(1, {60, 0})));
+        n->schedule([&fired, i](float) { ++fired[i]; }, "tick");
+        n->scheduleUpdate();
+        return n;
+    };
+    for (size_t i = 0; i < 200; ++i)
+        nodes.push_back(add(i));
+    step();
+    for (size_t i = 0; i < 200; ++i)
+        if (i % 4 != 0) nodes[i]->removeFromParent(); // 150 go
+    for (size_t i = 200; i < 300; ++i)
+        nodes.push_back(add(i));
+    std::fill(fired.begin(), fired.end(), 0);
+    step(60);
+    for (size_t i = 0; i < 300; ++i) {
+        if (i < 200 && i % 4 != 0) {
+            EXPECT_EQ(fired[i], 0) << i;
+            continue;
+        }
+        Ticking* n = nodes[i];
+        EXPECT_EQ(fired[i], 60) << i;
+        EXPECT_GE(n->updates, 60) << i;
+        EXPECT_EQ(n->getNumberOfRunningActions(), 1u) << i;
+        EXPECT_NEAR(n->getPositionX(), i < 200 ? 61 : 60, 0.01) << i;
+    }
+    EXPECT_EQ(ActionManager::instance().getTotalActionCount(), 150u);
+
+    // Removing after a squeeze drops the right ones.
+    for (size_t i = 200; i < 250; ++i)
+        nodes[i]->removeFromParent();
+    std::fill(fired.begin(), fired.end(), 0);
+    step(30);
+    for (size_t i = 0; i < 300; ++i) {
+        const bool kept = i < 200 ? i % 4 == 0 : i >= 250;
+        EXPECT_EQ(fired[i], kept ? 30 : 0) << i;
+    }
+    EXPECT_EQ(ActionManager::instance().getTotalActionCount(), 100u);
 }
