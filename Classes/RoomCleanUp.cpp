@@ -84,7 +84,8 @@ struct WallArrowHint {
 constexpr WallArrowHint kWallArrowHints[] = {
     {{699, 561}, {-10, 0}, {10, 0}},
     {{772, 670}, {10, 10}, {-10, 0}},
-    {{585, 590}, {-10, 0}, {10, 0}},
+    // Right of its patch, pointing left at it (drawn at (585, 590) it stood on the patch, pointing away).
+    {{688, 580}, {-10, 0}, {10, 0}},
     {{965, 617}, {0, 10}, {0, -10}},
 };
 
@@ -99,7 +100,7 @@ constexpr int kMakeupHintOrder[] = {0, 2, 1};
 // Bin arrow heights and x for each bin (design units).
 constexpr DesignPoint kRedBinArrowAt{80, 145, -1};
 constexpr float kPinkBinArrowX = 227;
-constexpr float kBlueBinArrowX = 357;
+constexpr float kBlueBinArrowX = 378; // over the blue bin (it stood 21 to its left)
 
 enum class Bin { Blue, Pink, Red };
 
