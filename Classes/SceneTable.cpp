@@ -1,5 +1,6 @@
 #include "SceneTable.h"
 
+#include "Bath_View.h"
 #include "LevelScreen.h"
 #include "MainScreen.h"
 #include "RoomCleanUp.h"
@@ -21,6 +22,7 @@ constexpr SceneRow kScenes[] = {
     {"MainScreen",   &MainScreen::createScene},
     {"LevelScreen",  &LevelScreen::createScene},
     {"RoomCleanUp",  &RoomCleanUp::createScene},
+    {"Bath_View",    &Bath_View::createScene},
 };
 // clang-format on
 
