@@ -3,6 +3,7 @@
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "HintAnimation.h"
+#include "RoomMechanics.h"
 #include "SceneTable.h"
 #include "SceneHelpers.h"
 #include "SoundAction.h"
@@ -32,13 +33,6 @@ const char* const ActivitySceneFrame::kPraiseClips[7] = {
 const char* const ActivitySceneFrame::kRejectionClips[5] = {
     "Oppppsss.mp3", "ow not there.mp3", "That's Not a right one.mp3", "THAT'S NOT RIGHT.mp3", "Try again.mp3",
 };
-
-namespace {
-
-// The button stays busy for good once it has been tapped.
-constexpr unsigned int kForever = 4294967295u;
-
-} // namespace
 
 const ActivitySceneValues* activitySceneValues(const std::string& className) {
     for (const auto& row : kActivityScenes)
@@ -76,8 +70,7 @@ bool ActivitySceneFrame::init() {
 
     auto& dispatcher = EventDispatcher::instance();
     keyListener = listenForKeys();
-    keyListener->setEnabled(false);
-    scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
+    gateKeyBack(this, keyListener, [this] { EnableKeyBack(); });
 
     listenForTouches();
     if (v.switchesInputOn) dispatcher.setEnabled(true);
@@ -191,16 +184,7 @@ void ActivitySceneFrame::completeParticle() {
     else
         playVocal("sparkel.mp3", 0.2f);
 
-    ParticleSystemQuad* particle = toolParticle;
-    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this, particle] {
-                                   Appriciation();
-                                   if (particle) particle->resetSystem();
-                               }),
-                               DelayTime::create(1.0f), CallFunc::create([particle] {
-                                   if (!particle) return;
-                                   particle->setPosition(kParkedPosition);
-                                   particle->stopSystem();
-                               })));
+    runAction(delayedBurst(toolParticle, [this] { Appriciation(); }));
 }
 
 void ActivitySceneFrame::completednredirect() {
@@ -224,8 +208,7 @@ ActivitySceneFrame::BackTap ActivitySceneFrame::backButtonTouched(const Vec2& po
     auto& audio = AudioEngine::getInstance();
     audio.stopAllEffects();
     audio.playEffect("Other button.mp3", false, 1.0f, 0.0f, 1.0f);
-    backButton->runAction(
-        Sequence::create(createButtonWobble(), Repeat::create(DelayTime::create(1.0f), kForever)));
+    backButton->runAction(createBusyForeverWobble());
     const float fade = values_.backButtonFade;
     runAction(Sequence::create(DelayTime::create(values_.backButtonWait),
                                CallFunc::create([fade] { replaceSceneOfClass("LevelScreen", fade); })));

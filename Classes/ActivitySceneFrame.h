@@ -1,4 +1,6 @@
 #pragma once
+#include "ScreenMechanics.h"
+
 #include "engine/core/Math.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
@@ -140,9 +142,6 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
 
 // The row of an activity class ("RoomCleanUp", ...); null for a name that is not an activity.
 const ActivitySceneValues* activitySceneValues(const std::string& className);
-
-// Parking place of sprites and particles that have left the game.
-inline constexpr engine::Vec2 kParkedPosition{100000, 100000};
 
 // What every activity scene shares: set-up, music and start voice, the back button and back key,
 // praise and rejection voices with their guard, the step celebration and the way out. Each scene

@@ -4,6 +4,7 @@
 #include "GoogleAnalytics.h"
 #include "MainScreen.h"
 #include "SceneHelpers.h"
+#include "ScreenMechanics.h"
 #include "SceneTable.h"
 #include "demoClass.h"
 
@@ -23,7 +24,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 kParked{100000, 100000};
 
 struct LevelButton {
     int level;
@@ -83,7 +83,7 @@ bool LevelScreen::init() {
 
     tapParticles = ParticleSystemQuad::create("ToolCompleteParticle.plist");
     if (tapParticles) {
-        tapParticles->setPosition(kParked);
+        tapParticles->setPosition(kParkedPosition);
         tapParticles->setScale(POS_MEAN * 0.5f);
         tapParticles->stopSystem();
         addChild(tapParticles, 1000);
@@ -95,8 +95,7 @@ bool LevelScreen::init() {
     scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "Start_Vocal");
 
     keyListener = listenForKeys();
-    keyListener->setEnabled(false);
-    scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
+    gateKeyBack(this, keyListener, [this] { EnableKeyBack(); });
 
     listenForTouches();
 
@@ -176,7 +175,7 @@ void LevelScreen::selectLevel(int n, Sprite* button) {
         particles->runAction(Sequence::create(
             Place::create(button->getPosition()), CallFunc::create([particles] { particles->resetSystem(); }),
             DelayTime::create(1.0f), CallFunc::create([particles] { particles->stopSystem(); }),
-            Place::create(kParked)));
+            Place::create(kParkedPosition)));
     }
     Tap_Sound();
     runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this, n] { levelSelected(n); })));
@@ -191,7 +190,7 @@ void LevelScreen::goHome() {
     audio.stopAllEffects();
     audio.playEffect("Other button.mp3");
     homeButton->runAction(
-        Sequence::create(createButtonWobble(), Repeat::create(DelayTime::create(1.0f), 4294967295u)));
+        createBusyForeverWobble());
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
                                    if (Scene* main = MainScreen::createScene())
                                        Director::getInstance()->replaceScene(

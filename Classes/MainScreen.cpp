@@ -4,6 +4,7 @@
 #include "GoogleAnalytics.h"
 #include "LevelScreen.h"
 #include "SceneHelpers.h"
+#include "ScreenMechanics.h"
 #include "SoundAction.h"
 #include "demoClass.h"
 
@@ -24,7 +25,6 @@
 using namespace engine;
 
 namespace {
-constexpr Vec2 kParked{100000, 100000};
 
 // 0.2 to 0.5 s, for the title's squashes.
 float squashTime() { return 0.2f + 0.3f * randomRatio(); }
@@ -79,7 +79,7 @@ bool MainScreen::init() {
 
     tapParticles = ParticleSystemQuad::create("ToolCompleteParticle.plist");
     if (tapParticles) {
-        tapParticles->setPosition(kParked);
+        tapParticles->setPosition(kParkedPosition);
         tapParticles->stopSystem();
         addChild(tapParticles, 100);
     }
@@ -102,8 +102,7 @@ bool MainScreen::init() {
     scheduleOnce([this](float) { Entry_Sound(); }, 0.5f, "Entry_Sound");
 
     keyListener = listenForKeys();
-    keyListener->setEnabled(false);
-    scheduleOnce([this](float) { EnableKeyBack(); }, 2.0f, "EnableKeyBack");
+    gateKeyBack(this, keyListener, [this] { EnableKeyBack(); });
 
     listenForTouches();
 
@@ -144,7 +143,7 @@ void MainScreen::playParticle(const Vec2& position) {
     particles->setPosition(position);
     particles->resetSystem();
     particles->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([particles] {
-                                              particles->setPosition(kParked);
+                                              particles->setPosition(kParkedPosition);
                                               particles->stopSystem();
                                           })));
 }

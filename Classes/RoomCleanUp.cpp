@@ -2,8 +2,9 @@
 
 #include "GameApplication.h"
 #include "ImageChange.h"
-#include "SceneTable.h"
+#include "RoomMechanics.h"
 #include "SceneHelpers.h"
+#include "SceneTable.h"
 #include "SoundAction.h"
 
 #include "engine/actions/Actions.h"
@@ -24,16 +25,6 @@ using namespace engine;
 static_assert(std::string_view(kActivityScenes[5].className) == "RoomCleanUp");
 
 namespace {
-
-// A design point; `offset` adds (+1) or subtracts (-1) I5_Width from the scaled x.
-struct DesignPoint {
-    float x, y;
-    int offset = 0;
-};
-
-Vec2 windowPoint(const DesignPoint& p) {
-    return {p.x * POSX + static_cast<float>(p.offset * I5_Width), p.y * POSY};
-}
 
 struct PlacedSprite {
     const char* file;
@@ -85,10 +76,6 @@ constexpr float kWallArrowRotation[] = {-90, 90, 90, 0};
 constexpr DesignPoint kRoomCentre{512, 384};
 constexpr DesignPoint kPanStart{620, 254};
 
-// Tool tips relative to the tool's position.
-constexpr Vec2 kBroomTip{-10, -180};
-constexpr Vec2 kSweeperTip{-14, -110};
-
 // Wall dust arrows: move to A, bob by B and back by C.
 struct WallArrowHint {
     DesignPoint a;
@@ -97,7 +84,8 @@ struct WallArrowHint {
 constexpr WallArrowHint kWallArrowHints[] = {
     {{699, 561}, {-10, 0}, {10, 0}},
     {{772, 670}, {10, 10}, {-10, 0}},
-    {{585, 590}, {-10, 0}, {10, 0}},
+    // Right of its patch, pointing left at it (drawn at (585, 590) it stood on the patch, pointing away).
+    {{688, 580}, {-10, 0}, {10, 0}},
     {{965, 617}, {0, 10}, {0, -10}},
 };
 
@@ -112,7 +100,7 @@ constexpr int kMakeupHintOrder[] = {0, 2, 1};
 // Bin arrow heights and x for each bin (design units).
 constexpr DesignPoint kRedBinArrowAt{80, 145, -1};
 constexpr float kPinkBinArrowX = 227;
-constexpr float kBlueBinArrowX = 357;
+constexpr float kBlueBinArrowX = 378; // over the blue bin (it stood 21 to its left)
 
 enum class Bin { Blue, Pink, Red };
 
@@ -161,42 +149,13 @@ constexpr PanRelease kPanReleases[] = {
 
 constexpr int kPaperSlot = 0, kBottleSlot = 1;
 
-FiniteTimeAction* soundAction(const char* file) { return SoundAction::create(file, 0.5f, 0); }
-
-void playOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-
-bool scaleIsOne(const Node* node) { return node->getScaleX() == 1.0f && node->getScaleY() == 1.0f; }
-
-// Moves a node under a new parent where it stands in the world, so it does not jump.
-void reparentInPlace(Node* node, Node* newParent, int z) {
-    Node* oldParent = node->getParent();
-    const Vec2 world = oldParent ? oldParent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-    const Vec2 local = newParent->convertToNodeSpace(world);
-    node->retain();
-    node->removeFromParentAndCleanup(false);
-    newParent->addChild(node, z);
-    node->setPosition(local);
-    node->release();
-}
-
 } // namespace
 
 Scene* RoomCleanUp::createScene() { return createSceneWithLayer<RoomCleanUp>(); }
 
 RoomCleanUp* RoomCleanUp::create() { return createObject<RoomCleanUp>(); }
 
-RoomCleanUp::~RoomCleanUp() {
-    for (Action*& pulse : panPulse)
-        safeRelease(pulse);
-}
-
-bool RoomCleanUp::isParked(const Node* node) const { return node->getPosition() == kParkedPosition; }
-
-void RoomCleanUp::park(Node* node) {
-    if (node) node->setPosition(kParkedPosition);
-}
+RoomCleanUp::~RoomCleanUp() = default;
 
 void RoomCleanUp::createLayout() {
     const float mean = POS_MEAN;
@@ -291,6 +250,7 @@ void RoomCleanUp::createLayout() {
     broom = createSprite(this, "broom_1.png", kParkedPosition);
     dustPan = createSprite(this, "dust-pan.png", kParkedPosition);
     dustPan->setOpacity(kReady);
+    pan.attach(dustPan);
     sweeper = createSprite(this, "sweeper_1.png", kParkedPosition);
 
     binArrow = Sprite::create("Common_ArrowIndication.png");
@@ -305,12 +265,32 @@ void RoomCleanUp::createLayout() {
     }
 }
 
-// Touch began
+// Touch began: the rules in order; a rule that claims the touch ends the handler.
 
 bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
     touchPoint = touchToLayer(touch);
     const Vec2 p = touchPoint;
 
+    if (pickUpMakeup(p)) return true;
+    sizeBroomHint();
+    if (backTapUnclaimed(backButtonTouched(p))) return false;
+    takeTowelFromButton(p);
+    if (itemsDone != 1) {
+        touchPan(p);
+        takeBroomFromButton(p);
+    }
+    if (floorDustDone != 1) {
+        if (sweeper->getBoundingBox().containsPoint(p)) sweeperTouched = true;
+        takeSweeperFromButton(p);
+    }
+    if (sweeper->getBoundingBox().containsPoint(p)) Hint_ShowAerro();
+    if (holdTowel(p)) return true;
+    noteTouchedWallDust(p);
+    hintAtTappedLitter(p);
+    return true;
+}
+
+bool RoomCleanUp::pickUpMakeup(const Vec2& p) {
     for (int i = 0; i < kMakeups; ++i) {
         if (makeup[i]->getScale() != 0 && makeup[i]->getBoundingBox().containsPoint(p) &&
             dustPan->getChildrenCount() == 0 && isParked(dustPan)) {
@@ -326,223 +306,218 @@ bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
             return true;
         }
     }
+    return false;
+}
 
+void RoomCleanUp::sizeBroomHint() {
     const bool noToolOut = isParked(dustPan) && isParked(sweeper) && isParked(broom);
     broomHint->setScale(noToolOut ? 0.5f * POS_MEAN : 0.0f);
+}
 
-    if (backTapUnclaimed(backButtonTouched(p))) return false;
+void RoomCleanUp::takeTowelFromButton(const Vec2& p) {
+    if (!towelButton->getBoundingBox().containsPoint(p) || towelButton->getOpacity() != kReady) return;
+    TapSound();
+    towel->setPosition(windowPoint(kRoomCentre));
+    towelButton->setTexture("towel_btnon.png");
+    towelButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.6f), ScaleTo::create(0.2f, 1.0f)));
+    park(broom);
+    park(sweeper);
+    park(dustPan);
+}
 
-    if (towelButton->getBoundingBox().containsPoint(p) && towelButton->getOpacity() == kReady) {
-        TapSound();
-        towel->setPosition(windowPoint(kRoomCentre));
-        towelButton->setTexture("towel_btnon.png");
-        towelButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.6f), ScaleTo::create(0.2f, 1.0f)));
-        park(broom);
-        park(sweeper);
-        park(dustPan);
-    }
+void RoomCleanUp::touchPan(const Vec2& p) {
+    if (!dustPan->getBoundingBox().containsPoint(p)) return;
+    TapSound();
+    panTouched = true;
+    if (panPhase == kPanPaper) pointBinArrowAt(kPinkBinArrowX);
+    if (panPhase == kPanBottle) pointBinArrowAt(kBlueBinArrowX);
+}
 
-    if (itemsDone != 1) {
-        if (dustPan->getBoundingBox().containsPoint(p)) {
-            TapSound();
-            panTouched = true;
-            if (panPhase == kPanPaper) pointBinArrowAt(kPinkBinArrowX);
-            if (panPhase == kPanBottle) pointBinArrowAt(kBlueBinArrowX);
-        }
-        if (broomButton->getBoundingBox().containsPoint(p) && broomButton->getOpacity() == kReady) {
-            unschedule("broom_run");
-            for (int slot : {kPaperSlot, kBottleSlot}) {
-                auto* hold = RepeatForever::create(
-                    Sequence::create(ScaleTo::create(0.5f, 1.0f), ScaleTo::create(0.5f, 1.0f)));
-                storePanPulse(slot, hold);
-                dustPan->runAction(hold);
-            }
-            towelState = 10;
-            broomButton->setTexture("broom_on.png");
-            TapSound();
-            broomButton->runAction(
-                Sequence::create(ScaleTo::create(0.2f, 0.6f), ScaleTo::create(0.2f, 1.0f)));
-            if (dustPan->getOpacity() == kReady) broom->setPosition(windowPoint(kRoomCentre));
-            broom->setScale(POS_MEAN);
-            dustPan->setScale(POS_MEAN);
-            dustPan->setPosition(windowPoint(kPanStart));
-            dustPan->setLocalZOrder(100);
-            broom->setLocalZOrder(100);
-            park(sweeper);
-            park(towel);
-            broomForPaper = broomForBottle = 1;
-        }
-    }
+void RoomCleanUp::takeBroomFromButton(const Vec2& p) {
+    if (!broomButton->getBoundingBox().containsPoint(p) || broomButton->getOpacity() != kReady) return;
+    unschedule("broom_run");
+    pan.hold();
+    towelState = 10;
+    broomButton->setTexture("broom_on.png");
+    TapSound();
+    broomButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.6f), ScaleTo::create(0.2f, 1.0f)));
+    if (dustPan->getOpacity() == kReady) broom->setPosition(windowPoint(kRoomCentre));
+    broom->setScale(POS_MEAN);
+    dustPan->setScale(POS_MEAN);
+    dustPan->setPosition(windowPoint(kPanStart));
+    dustPan->setLocalZOrder(100);
+    broom->setLocalZOrder(100);
+    park(sweeper);
+    park(towel);
+    broomForPaper = broomForBottle = 1;
+}
 
-    if (floorDustDone != 1) {
-        if (sweeper->getBoundingBox().containsPoint(p)) sweeperTouched = true;
-        if (sweeperButton->getBoundingBox().containsPoint(p) && sweeperButton->getOpacity() == kReady &&
-            !dustPan->getBoundingBox().intersectsRect(sweeperButton->getBoundingBox())) {
-            sweeperButton->setTexture("sweeper_on.png");
-            TapSound();
-            sweeperButton->runAction(
-                Sequence::create(ScaleTo::create(0.2f, 0.6f), ScaleTo::create(0.1f, 1.0f)));
-            sweeper->setPosition(windowPoint(kRoomCentre));
-            park(broom);
-            park(dustPan);
-            park(towel);
-            sweeperEnabled = 1;
-        }
-    }
+void RoomCleanUp::takeSweeperFromButton(const Vec2& p) {
+    if (!sweeperButton->getBoundingBox().containsPoint(p) || sweeperButton->getOpacity() != kReady ||
+        dustPan->getBoundingBox().intersectsRect(sweeperButton->getBoundingBox()))
+        return;
+    sweeperButton->setTexture("sweeper_on.png");
+    TapSound();
+    sweeperButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.6f), ScaleTo::create(0.1f, 1.0f)));
+    sweeper->setPosition(windowPoint(kRoomCentre));
+    park(broom);
+    park(dustPan);
+    park(towel);
+    sweeperEnabled = 1;
+}
 
-    if (sweeper->getBoundingBox().containsPoint(p)) Hint_ShowAerro();
+bool RoomCleanUp::holdTowel(const Vec2& p) {
+    if (!towel->getBoundingBox().containsPoint(p) || touchedWallDust != -1) return false;
+    towelState = 1;
+    hintShow();
+    TapSound();
+    towelSavedZ = towel->getLocalZOrder();
+    towel->setOpacity(kHeld);
+    return true;
+}
 
-    if (towel->getBoundingBox().containsPoint(p) && touchedWallDust == -1) {
-        towelState = 1;
-        hintShow();
-        TapSound();
-        towelSavedZ = towel->getLocalZOrder();
-        towel->setOpacity(kHeld);
-        return true;
-    }
-
+void RoomCleanUp::noteTouchedWallDust(const Vec2& p) {
     for (int j = 0; j < kWallDusts; ++j) {
         if (wallDust[j]->getBoundingBox().containsPoint(p)) {
             touchedWallDust = j;
-            break;
+            return;
         }
     }
+}
 
+void RoomCleanUp::hintAtTappedLitter(const Vec2& p) {
     for (int k = 0; k < kBottles; ++k) {
         if (bottle[k]->getBoundingBox().containsPoint(p)) {
             TapSound();
-            showBroomHint(bottle[k]->getPosition() + Vec2(-50, -20));
-            return true;
+            showBroomHint(broomHint, bottle[k]->getPosition() + Vec2(-50, -20));
+            return;
         }
     }
     for (int l = 0; l < kPapers; ++l) {
         if (paper[l]->getBoundingBox().containsPoint(p)) {
             tappedPaperIndex = l;
             TapSound();
-            showBroomHint(paper[l]->getPosition() + Vec2(0, -20));
-            return true;
+            showBroomHint(broomHint, paper[l]->getPosition() + Vec2(0, -20));
+            return;
         }
     }
-    return true;
 }
 
-// Touch moved
+// Touch moved: the rules in order. In the bins' row the broom and the pan are not worked once the
+// broom was taken, and neither is the sweeper after them.
 
 void RoomCleanUp::onTouchMoved(Touch* touch, Event*) {
     touchPoint = touchToLayer(touch);
     const Vec2 p = touchPoint;
 
-    if (dustPan->getBoundingBox().containsPoint(p)) stopPanPulses();
-
-    if (broom->getBoundingBox().containsPoint(p)) {
-        backButton->setVisible(false);
-        broom->setPosition(p);
-        broom->setLocalZOrder(1100);
-        dustPan->setLocalZOrder(1100);
-        dustPan->setPosition(broom->getPosition() + Vec2(100, -170));
-        makeupGate = 10;
-        towelState = 10;
-    }
-
-    if (towelState == 1 && towel->getOpacity() == kHeld) {
-        towel->setLocalZOrder(1500);
-        towel->setPosition(p);
-        backButton->setVisible(false);
-        for (int i = 0; i < kWallDusts; ++i) {
-            if (wallDust[i]->getBoundingBox().containsPoint(towel->getPosition()) &&
-                wallDust[i]->getOpacity() != 0) {
-                if (idle(background)) background->runAction(soundAction("towel.mp3"));
-                dustOpacityChange(i);
-            }
-        }
-        if (wallDustRemove == kWallDusts) {
-            log("All dust were removed");
-            park(towel);
-            towelButton->setTexture("towel_btnoff.png");
-            towelButton->setOpacity(kFinished);
-        }
-    }
-
-    if (makeupGate == 1 && makeupDragging) {
-        backButton->setVisible(false);
-        Sprite* item = makeup[PickToolCount];
-        item->setOpacity(kHeld);
-        RedDustbin_Work();
-        item->setPosition(p + Vec2(0, 60));
-        item->setLocalZOrder(1600);
-        makeupMoved = 1;
-    }
-
-    auto dragPan = [this, p] {
-        backButton->setVisible(false);
-        dustPan->setOpacity(kHeld);
-        dustPan->setPosition(p + Vec2(0, -50));
-        dustPan->setLocalZOrder(1600);
-    };
+    if (dustPan->getBoundingBox().containsPoint(p)) pan.stopPulses();
+    dragBroom(p);
+    rubWithTowel(p);
+    dragMakeup(p);
 
     if (broomForPaper == 1) {
-        // The bins' row: the broom and the pan are not worked down there.
         if (p.y < 100) return;
         Broom_Work();
-        if (panPhase == kPanPaper && panTouched) dragPan();
+        if (panPhase == kPanPaper && panTouched) dragPan(p);
     }
-
     if (dustPan->getOpacity() == kHeld) park(broom);
-
     if (broomForBottle == 1) {
         if (p.y < 100) return;
         Broom_Work();
-        if (panPhase == kPanBottle && panTouched) dragPan();
+        if (panPhase == kPanBottle && panTouched) dragPan(p);
     }
+    dragSweeper(p);
+}
 
-    if (sweeperEnabled == 1 && scaleIsOne(sweeper) && sweeperTouched) {
-        backButton->setVisible(false);
-        sweeper->setPosition(p);
-        sweeper->setLocalZOrder(1500);
-        Sweeper_Work();
-        makeupGate = 10;
+void RoomCleanUp::dragBroom(const Vec2& p) {
+    // The broom follows only while the finger stays on it.
+    if (!broom->getBoundingBox().containsPoint(p)) return;
+    backButton->setVisible(false);
+    broom->setPosition(p);
+    broom->setLocalZOrder(1100);
+    dustPan->setLocalZOrder(1100);
+    dustPan->setPosition(broom->getPosition() + Vec2(100, -170));
+    makeupGate = 10;
+    towelState = 10;
+}
+
+void RoomCleanUp::rubWithTowel(const Vec2& p) {
+    if (towelState != 1 || towel->getOpacity() != kHeld) return;
+    towel->setLocalZOrder(1500);
+    towel->setPosition(p);
+    backButton->setVisible(false);
+    for (int i = 0; i < kWallDusts; ++i) {
+        if (wallDust[i]->getBoundingBox().containsPoint(towel->getPosition()) &&
+            wallDust[i]->getOpacity() != 0) {
+            if (idle(background)) background->runAction(soundAction("towel.mp3"));
+            dustOpacityChange(i);
+        }
     }
+    if (wallDustRemove == kWallDusts) {
+        log("All dust were removed");
+        park(towel);
+        towelButton->setTexture("towel_btnoff.png");
+        towelButton->setOpacity(kFinished);
+    }
+}
+
+void RoomCleanUp::dragMakeup(const Vec2& p) {
+    if (makeupGate != 1 || !makeupDragging) return;
+    backButton->setVisible(false);
+    Sprite* item = makeup[PickToolCount];
+    item->setOpacity(kHeld);
+    RedDustbin_Work();
+    item->setPosition(p + Vec2(0, 60));
+    item->setLocalZOrder(1600);
+    makeupMoved = 1;
+}
+
+void RoomCleanUp::dragPan(const Vec2& p) {
+    backButton->setVisible(false);
+    dustPan->setOpacity(kHeld);
+    dustPan->setPosition(p + Vec2(0, -50));
+    dustPan->setLocalZOrder(1600);
+}
+
+void RoomCleanUp::dragSweeper(const Vec2& p) {
+    if (sweeperEnabled != 1 || !scaleIsOne(sweeper) || !sweeperTouched) return;
+    backButton->setVisible(false);
+    sweeper->setPosition(p);
+    sweeper->setLocalZOrder(1500);
+    Sweeper_Work();
+    makeupGate = 10;
 }
 
 // Broom and dust pan
 
 void RoomCleanUp::Broom_Work() {
-    const Vec2 tip = broom->getPosition() + kBroomTip;
-    const Size pan = dustPan->getContentSize();
-    auto panEmptyAndFull = [this] { return dustPan->getChildrenCount() == 0 && scaleIsOne(dustPan); };
+    const ToolTip tip{broom, kBroomTip};
+    const Size size = dustPan->getContentSize();
 
     if (broomForPaper == 1) {
         for (int i = 0; i < kPapers; ++i) {
-            if (paper[i]->getBoundingBox().containsPoint(tip) && paper[i]->getTag() != kSweptTag &&
-                panEmptyAndFull()) {
+            if (tip.over(paper[i]) && paper[i]->getTag() != kSweptTag && pan.readyForSweep()) {
                 sweptPaperIndex = i;
-                sweepInto(paper[i], Vec2(pan.width / 2, pan.height / 2 - 20), false);
+                sweepInto(paper[i], Vec2(size.width / 2, size.height / 2 - 20), false);
                 break;
             }
         }
         if (panPhase == kPanPaper) {
-            auto* pulse = RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.5f, 0.8f), ScaleTo::create(0.5f, 1.0f)));
-            storePanPulse(kPaperSlot, pulse);
-            dustPan->runAction(pulse);
+            pan.pulse(kPaperSlot);
             broomButton->setTexture("Broom_btnoff.png");
         }
     }
 
     if (broomForBottle == 1) {
         for (int i = 0; i < kBottles; ++i) {
-            if (bottle[i]->getBoundingBox().containsPoint(tip) && bottle[i]->getTag() != kSweptTag &&
-                panEmptyAndFull()) {
+            if (tip.over(bottle[i]) && bottle[i]->getTag() != kSweptTag && pan.readyForSweep()) {
                 sweptBottleIndex = i;
-                sweepInto(bottle[i], Vec2(pan.width / 2 + 10, pan.height / 2 - 20), true);
+                sweepInto(bottle[i], Vec2(size.width / 2 + 10, size.height / 2 - 20), true);
                 break;
             }
         }
         if (panPhase == kPanBottle) {
-            auto* pulse = RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.5f, 0.8f), ScaleTo::create(0.5f, 1.0f)));
-            storePanPulse(kBottleSlot, pulse);
-            dustPan->runAction(pulse);
+            pan.pulse(kBottleSlot);
             broomButton->setTexture("Broom_btnoff.png");
         }
     }
@@ -552,11 +527,10 @@ void RoomCleanUp::sweepInto(Sprite* item, const Vec2& inPan, bool isBottle) {
     item->setTag(kSweptTag);
     scheduleOnce([this](float) { broom_run(); }, 0.2f, "broom_run");
     if (isBottle) playOnce("put in dust bin.mp3");
-    burstSweepParticle(item->getPosition());
-    sparkleLater(1.0f);
+    burstAt(sweepParticle, item->getPosition());
+    sparkleAfter(this, 1.0f);
 
-    reparentInPlace(item, dustPan, 20);
-    item->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.2f, inPan)));
+    pan.takeIn(item, inPan);
 
     const int phase = isBottle ? kPanBottle : kPanPaper;
     runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([this, phase] {
@@ -567,68 +541,44 @@ void RoomCleanUp::sweepInto(Sprite* item, const Vec2& inPan, bool isBottle) {
     if (idle(background)) background->runAction(soundAction("broom stick.mp3"));
 }
 
-void RoomCleanUp::broom_run() {
-    broom->runAction(Sequence::create(ImageChange::create("broom_1.png", 0.1f),
-                                      ImageChange::create("broom_2.png", 0.1f),
-                                      ImageChange::create("broom_3.png", 0.1f)));
-}
-
-void RoomCleanUp::storePanPulse(int slot, Action* action) {
-    if (panPulse[slot]) {
-        dustPan->stopAction(panPulse[slot]);
-        panPulse[slot]->release();
-    }
-    panPulse[slot] = action;
-    safeRetain(action);
-}
-
-void RoomCleanUp::stopPanPulses() {
-    for (Action*& pulse : panPulse) {
-        if (!pulse) continue;
-        dustPan->stopAction(pulse);
-        safeRelease(pulse);
-    }
-}
+void RoomCleanUp::broom_run() { broom->runAction(pictureSteps("broom_1.png", "broom_2.png", "broom_3.png")); }
 
 // Sweeper
 
 void RoomCleanUp::Sweeper_Work() {
     if (sweeperEnabled != 1) return;
-    const Vec2 tip = sweeper->getPosition() + kSweeperTip;
+    const ToolTip tip{sweeper, kSweeperTip};
     for (int i = 0; i < kFloorDusts; ++i) {
         Sprite* dust = floorDust[i];
-        if (dust->getOpacity() == 0 || !dust->getBoundingBox().containsPoint(tip) || !scaleIsOne(sweeper))
-            continue;
-        if (idle(sweeper))
-            sweeper->runAction(Sequence::create(ImageChange::create("Sweeper2.png", 0.1f),
-                                                ImageChange::create("Sweeper3.png", 0.1f),
-                                                ImageChange::create("Sweeper1.png", 0.1f)));
+        if (dust->getOpacity() == 0 || !tip.over(dust) || !scaleIsOne(sweeper)) continue;
+        if (idle(sweeper)) sweeper->runAction(pictureSteps("Sweeper2.png", "Sweeper3.png", "Sweeper1.png"));
         sweepingDustIndex = i;
-        dust->setOpacity(static_cast<uint8_t>(dust->getOpacity() - 5));
         if (idle(this)) runAction(soundAction("Mop sweep.mp3"));
-
-        if (dust->getOpacity() <= 9) {
-            sweeper->setTexture("Sweeper1.png");
-            dust->setOpacity(0);
-            dust->setScale(0.0f);
-            Appriciation();
-            ++sweeper_hide;
-            log("sweeper_hide==%d", sweeper_hide);
-            if (++floorDustRemoved == kFloorDusts) {
-                floorDustDone = 1;
-                sweeperButton->setOpacity(kFinished);
-            }
-            burstSweepParticle(dust->getPosition());
-            sparkleLater(1.0f);
-        }
-        if (sweeper_hide == kFloorDusts) {
-            Sprite* tool = sweeper;
-            sweeper->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.5f),
-                                                CallFunc::create([this, tool] { park(tool); })));
-            sweeperButton->setTexture("sweeper_btnoff.png");
-            sweeper_hide = 12;
-        }
+        if (rubStroke(dust)) floorDustSwept(dust);
+        if (sweeper_hide == kFloorDusts) putSweeperAway();
     }
+}
+
+void RoomCleanUp::floorDustSwept(Sprite* dust) {
+    sweeper->setTexture("Sweeper1.png");
+    dust->setScale(0.0f);
+    Appriciation();
+    ++sweeper_hide;
+    log("sweeper_hide==%d", sweeper_hide);
+    if (++floorDustRemoved == kFloorDusts) {
+        floorDustDone = 1;
+        sweeperButton->setOpacity(kFinished);
+    }
+    burstAt(sweepParticle, dust->getPosition());
+    sparkleAfter(this, 1.0f);
+}
+
+void RoomCleanUp::putSweeperAway() {
+    Sprite* tool = sweeper;
+    sweeper->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.5f),
+                                        CallFunc::create([tool] { park(tool); })));
+    sweeperButton->setTexture("sweeper_btnoff.png");
+    sweeper_hide = 12;
 }
 
 // Makeup
@@ -653,8 +603,8 @@ void RoomCleanUp::RedDustbin_Work() {
     park(makeupArrow[found]);
     redBin->setTexture("red_open.png");
     redBinBusy = true;
-    burstSweepParticle(item->getPosition());
-    sparkleLater(1.0f);
+    burstAt(sweepParticle, item->getPosition());
+    sparkleAfter(this, 1.0f);
     auto* swallow =
         Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.2f, 0.6f), DelayTime::create(0.1f),
                          ScaleTo::create(0.0f, 0.0f), CallFunc::create([this] { redBinBusy = false; }));
@@ -679,26 +629,16 @@ void RoomCleanUp::releaseHeldMakeup(int next) {
 
 void RoomCleanUp::dustOpacityChange(int index) {
     Sprite* dust = wallDust[index];
-    dust->setOpacity(static_cast<uint8_t>(dust->getOpacity() - 5));
-    if (dust->getOpacity() <= 9) {
-        dust->setOpacity(0);
+    if (rubStroke(dust)) {
         ++wallDustRemove;
         runAction(Sequence::create(DelayTime::create(0.3f), soundAction("sparkel.mp3")));
-        ParticleSystemQuad* particle = toolParticle;
-        if (particle) particle->setPosition(dust->getPosition());
-        runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([particle] {
-                                       if (particle) particle->resetSystem();
-                                   }),
-                                   DelayTime::create(1.0f), CallFunc::create([particle] {
-                                       if (!particle) return;
-                                       particle->setPosition(kParkedPosition);
-                                       particle->stopSystem();
-                                   })));
+        if (toolParticle) toolParticle->setPosition(dust->getPosition());
+        runAction(delayedBurst(toolParticle, {}));
     }
     log("index %d", index);
 }
 
-// Touch ended
+// Touch ended: the rules in order.
 
 void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
     touchPoint = touchToLayer(touch);
@@ -709,36 +649,44 @@ void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
     sweeperTouched = false;
     panTouched = false;
     sweeper->setLocalZOrder(10);
-
-    if (towelState == 1 && towel->getBoundingBox().containsPoint(p)) {
-        towel->runAction(Place::create(windowPoint(kRoomCentre)));
-        towel->setLocalZOrder(towelSavedZ);
-        towel->setOpacity(kReady);
-    }
-
+    putTowelBack(p);
     touchedWallDust = -1;
     towelState = 0;
     log("wallDustRemove %d", wallDustRemove);
 
-    Sprite* bins[] = {blueBin, pinkBin, redBin};
-    auto binHolds = [&](Bin bin, float rise) {
-        return dustPan->getBoundingBox().containsPoint(bins[static_cast<int>(bin)]->getPosition() +
-                                                       Vec2(0, rise));
-    };
-    for (const PanRelease& release : kPanReleases) {
-        if (panPhase != release.phase) continue;
-        if (binHolds(release.right, release.rightRise))
-            emptyPan(release.phase);
-        else if (binHolds(release.wrongA, release.wrongARise) || binHolds(release.wrongB, release.wrongBRise))
-            wrongAppriciation();
-        break;
-    }
-
+    releasePan();
     if (itemsBinned == kPapers + kBottles) {
         itemsDone = 1;
         broomButton->setOpacity(kFinished);
     }
+    releaseMakeup();
+    if (itemsDone == 1 && floorDustDone == 1) makeupGate = 1;
+    if (itemsDone == 1 && floorDustDone == 1 && wallDustRemove == kWallDusts && makeupBinned == kMakeups)
+        finishActivity();
+    makeupDragging = false;
+}
 
+void RoomCleanUp::putTowelBack(const Vec2& p) {
+    if (towelState != 1 || !towel->getBoundingBox().containsPoint(p)) return;
+    towel->runAction(Place::create(windowPoint(kRoomCentre)));
+    towel->setLocalZOrder(towelSavedZ);
+    towel->setOpacity(kReady);
+}
+
+void RoomCleanUp::releasePan() {
+    Sprite* bins[] = {blueBin, pinkBin, redBin};
+    auto over = [&](Bin bin, float rise) { return pan.over(bins[static_cast<int>(bin)], rise); };
+    for (const PanRelease& release : kPanReleases) {
+        if (panPhase != release.phase) continue;
+        if (over(release.right, release.rightRise))
+            emptyPan(release.phase);
+        else if (over(release.wrongA, release.wrongARise) || over(release.wrongB, release.wrongBRise))
+            wrongAppriciation();
+        return;
+    }
+}
+
+void RoomCleanUp::releaseMakeup() {
     if (makeupGate == 1) {
         redBin->setTexture("red_close.png");
         makeup[PickToolCount]->setOpacity(kReady);
@@ -750,12 +698,6 @@ void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
         makeup[PickToolCount]->setPosition(makeupHome[PickToolCount]);
         makeupMoved = 0;
     }
-    if (itemsDone == 1 && floorDustDone == 1) makeupGate = 1;
-
-    if (itemsDone == 1 && floorDustDone == 1 && wallDustRemove == kWallDusts && makeupBinned == kMakeups)
-        finishActivity();
-
-    makeupDragging = false;
 }
 
 void RoomCleanUp::emptyPan(int phase) {
@@ -772,22 +714,20 @@ void RoomCleanUp::emptyPan(int phase) {
         playOnce("put in dust bin.mp3");
         dustPan->setLocalZOrder(100);
     }
-    burstSweepParticle(bin->getPosition());
-    sparkleLater(1.0f);
+    burstAt(sweepParticle, bin->getPosition());
+    sparkleAfter(this, 1.0f);
 
-    if (item->getParent() == dustPan) reparentInPlace(item, this, 11);
+    pan.letOut(item, this);
     dustPan->setLocalZOrder(11);
     dustPan->setOpacity(kReady);
     park(dustPan);
-    item->runAction(Sequence::create(MoveTo::create(0.5f, windowPoint(release.target)),
-                                     ScaleTo::create(release.shrink, 0.0f)));
+    flyIntoBin(item, windowPoint(release.target), 0.5f, release.shrink);
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
                                    park(dustPan);
                                    makeupGate = 1;
                                    Appriciation();
                                })));
-    bin->runAction(Sequence::create(ImageChange::create(release.openImage, 0.0f), DelayTime::create(0.7f),
-                                    ImageChange::create(release.closeImage, 0.0f)));
+    openAndCloseBin(bin, release.openImage, release.closeImage);
     panPhase = kPanEmptied;
     ++itemsBinned;
 }
@@ -799,33 +739,11 @@ void RoomCleanUp::finishActivity() {
         addChild(burst);
     }
     log("ALL DONE YEAH");
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] { replaceSceneOfClass("LevelScreen", 1.0f); })));
-}
-
-// Shared bits of the rules
-
-void RoomCleanUp::burstSweepParticle(const Vec2& at) {
-    ParticleSystemQuad* particle = sweepParticle;
-    if (!particle) return;
-    particle->setPosition(at);
-    particle->resetSystem();
-    particle->runAction(
-        Sequence::create(DelayTime::create(1.0f), CallFunc::create([particle] { particle->stopSystem(); })));
-}
-
-void RoomCleanUp::sparkleLater(float delay) {
-    runAction(Sequence::create(DelayTime::create(delay), soundAction("sparkel.mp3")));
+    runAction(Sequence::create(DelayTime::create(2.0f),
+                               CallFunc::create([] { replaceSceneOfClass("LevelScreen", 1.0f); })));
 }
 
 // Hints
-
-void RoomCleanUp::showBroomHint(const Vec2& at) {
-    broomHint->setPosition(at);
-    broomHint->setScale(0.5f * POS_MEAN);
-    broomHint->runAction(
-        Sequence::create(Show::create(), DelayTime::create(0.8f), Hide::create(), DelayTime::create(0.9f)));
-    broomHint->setGlobalZOrder(1);
-}
 
 void RoomCleanUp::pointBinArrowAtRed() {
     binArrow->runAction(
@@ -834,10 +752,7 @@ void RoomCleanUp::pointBinArrowAtRed() {
 }
 
 void RoomCleanUp::pointBinArrowAt(float designX) {
-    binArrow->setScale(1.0f);
-    binArrow->runAction(Sequence::create(
-        MoveTo::create(0.0f, windowPoint({designX, kRedBinArrowAt.y, -1})), MoveBy::create(0.5f, Vec2(0, 10)),
-        MoveBy::create(0.5f, Vec2(0, -10)), MoveTo::create(0.0f, kParkedPosition), DelayTime::create(2.0f)));
+    ::pointBinArrow(binArrow, windowPoint({designX, kRedBinArrowAt.y, -1}));
 }
 
 void RoomCleanUp::hintShow() {
@@ -845,9 +760,7 @@ void RoomCleanUp::hintShow() {
     for (int i = 0; i < kWallDusts; ++i) {
         if (wallDust[i]->getOpacity() == 0) continue;
         const WallArrowHint& hint = kWallArrowHints[i];
-        wallArrow[i]->runAction(Sequence::create(MoveTo::create(0.1f, windowPoint(hint.a)),
-                                                 MoveBy::create(0.5f, hint.b), MoveBy::create(0.5f, hint.c),
-                                                 MoveTo::create(0.0f, kParkedPosition)));
+        wallArrow[i]->runAction(arrowBob(windowPoint(hint.a), hint.b, hint.c));
     }
 }
 
@@ -855,9 +768,7 @@ void RoomCleanUp::Hint_ShowAerro() {
     if (sweeperEnabled != 1) return;
     for (int i = 0; i < kFloorDusts; ++i) {
         if (floorDust[i]->getOpacity() == 0) continue;
-        floorArrow[i]->runAction(Sequence::create(
-            MoveTo::create(0.1f, windowPoint(kFloorArrowAt[i])), MoveBy::create(0.5f, Vec2(-10, 0)),
-            MoveBy::create(0.5f, Vec2(10, 0)), MoveTo::create(0.0f, kParkedPosition)));
+        floorArrow[i]->runAction(arrowBob(windowPoint(kFloorArrowAt[i]), Vec2(-10, 0), Vec2(10, 0)));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "ActivitySceneFrame.h"
+#include "RoomMechanics.h"
 
 #include "engine/core/Math.h"
 
@@ -77,22 +78,40 @@ public:
     int getMakeupGate() const { return makeupGate; }
     int getTowelState() const { return towelState; }
     const engine::Vec2& getMakeupHome(int i) const { return makeupHome[i]; }
-    bool isParked(const engine::Node* node) const;
+    bool isParked(const engine::Node* node) const { return ::isParked(node); }
 
 private:
     void createLayout() override;
+
+    // Touch began rules, in order; those returning bool claim the touch when true.
+    bool pickUpMakeup(const engine::Vec2& p);
+    void sizeBroomHint();
+    void takeTowelFromButton(const engine::Vec2& p);
+    void touchPan(const engine::Vec2& p);
+    void takeBroomFromButton(const engine::Vec2& p);
+    void takeSweeperFromButton(const engine::Vec2& p);
+    bool holdTowel(const engine::Vec2& p);
+    void noteTouchedWallDust(const engine::Vec2& p);
+    void hintAtTappedLitter(const engine::Vec2& p);
+    // Touch moved rules
+    void dragBroom(const engine::Vec2& p);
+    void rubWithTowel(const engine::Vec2& p);
+    void dragMakeup(const engine::Vec2& p);
+    void dragPan(const engine::Vec2& p);
+    void dragSweeper(const engine::Vec2& p);
+    // Touch ended rules
+    void putTowelBack(const engine::Vec2& p);
+    void releasePan();
+    void releaseMakeup();
+    void finishActivity();
+
     void releaseHeldMakeup(int next);
+    void sweepInto(engine::Sprite* item, const engine::Vec2& inPan, bool bottle);
+    void floorDustSwept(engine::Sprite* dust);
+    void putSweeperAway();
+    void emptyPan(int phase);
     void pointBinArrowAtRed();
     void pointBinArrowAt(float designX);
-    void showBroomHint(const engine::Vec2& at);
-    void sweepInto(engine::Sprite* item, const engine::Vec2& inPan, bool bottle);
-    void emptyPan(int phase);
-    void burstSweepParticle(const engine::Vec2& at);
-    void sparkleLater(float delay);
-    void storePanPulse(int slot, engine::Action* action);
-    void stopPanPulses();
-    void finishActivity();
-    void park(engine::Node* node);
 
     engine::Sprite* broomButton = nullptr;
     engine::Sprite* sweeperButton = nullptr;
@@ -138,7 +157,7 @@ private:
     engine::Vec2 makeupHome[kMakeups];
     int makeupMoved = 0;
     int tappedPaperIndex = 0;
-    engine::Action* panPulse[2] = {}; // retained; paper slot, bottle slot
+    DustPan pan; // pulse slots: paper, bottle
     bool panTouched = false, sweeperTouched = false, makeupDragging = false;
     bool redBinBusy = false;
 };

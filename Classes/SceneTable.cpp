@@ -1,5 +1,6 @@
 #include "SceneTable.h"
 
+#include "Bath_View.h"
 #include "ClothDryingView.h"
 #include "IroningView.h"
 #include "KitchenCleanUp.h"
@@ -29,6 +30,7 @@ constexpr SceneRow kScenes[] = {
     {"LaundryCleanUp",  &LaundryCleanUp::createScene},
     {"ClothDryingView", &ClothDryingView::createScene},
     {"IroningView",     &IroningView::createScene},
+    {"Bath_View",       &Bath_View::createScene},
 };
 // clang-format on
 

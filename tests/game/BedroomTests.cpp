@@ -1,5 +1,6 @@
 // The bedroom played through its touch listener, at points taken from the objects themselves.
 #include "GameTestSupport.h"
+#include "HintArrows.h"
 #include "WindowChecks.h"
 
 #include "RoomCleanUp.h"
@@ -500,6 +501,55 @@ TEST_F(BedroomTest, WholeRoomEndsOnTheLevelScreenAndLateTouchEndsRepeatTheEnd) {
     EXPECT_EQ(runningClass(), "LevelScreen");
 }
 
+TEST_F(BedroomTest, EveryHintArrowPointsAtItsTarget) {
+    auto expectAims = [](const Node* arrow, const Node* target, const std::string& what) {
+        const gametest::ArrowAim aim = gametest::aimOf(arrow);
+        EXPECT_TRUE(gametest::aimsAt(aim, target->getBoundingBox()))
+            << what << ": " << gametest::describe(aim) << ", "
+            << gametest::describe(target->getBoundingBox());
+    };
+    // A bin arrow stands over the middle of its bin.
+    auto expectOverBin = [&](const Sprite* bin, const std::string& what) {
+        expectAims(room->getBinArrow(), bin, what);
+        EXPECT_NEAR(room->getBinArrow()->getPositionX(), bin->getPositionX(), 5) << what;
+    };
+
+    for (int i = 0; i < RoomCleanUp::kMakeups; ++i)
+        expectAims(room->getMakeupArrow(i), room->getMakeup(i), "makeup arrow " + std::to_string(i));
+
+    begin(room->getMakeup(0)->getPosition());
+    step(7); // the arrow's 0.1 s move to the bin
+    expectOverBin(room->getRedBin(), "red bin arrow");
+    end(room->getMakeup(0)->getPosition());
+
+    takeTowel();
+    begin(room->getTowel()->getPosition());
+    step(7);
+    for (int i = 0; i < RoomCleanUp::kWallDusts; ++i)
+        expectAims(room->getWallArrow(i), room->getWallDust(i), "wall arrow " + std::to_string(i));
+    end(room->getTowel()->getPosition());
+
+    takeSweeper();
+    begin(room->getSweeper()->getPosition());
+    step(7);
+    for (int i = 0; i < RoomCleanUp::kFloorDusts; ++i)
+        expectAims(room->getFloorArrow(i), room->getFloorDust(i), "floor arrow " + std::to_string(i));
+    end(room->getSweeper()->getPosition());
+
+    sweep(room->getPaper(0));
+    begin(room->getDustPan()->getPosition());
+    step(1);
+    expectOverBin(room->getPinkBin(), "pink bin arrow");
+    end(room->getDustPan()->getPosition());
+    dropPanAt(pinkMouth());
+    stepSeconds(0.8);
+    sweep(room->getBottle(5));
+    begin(room->getDustPan()->getPosition());
+    step(1);
+    expectOverBin(room->getBlueBin(), "blue bin arrow");
+    end(room->getDustPan()->getPosition());
+}
+
 } // namespace
 
 namespace {
@@ -516,11 +566,16 @@ std::vector<gametest::NeededObject> bedroomNeededObjects(engine::Layer* layer) {
     auto add = [&objects](const char* what, int i, const engine::Node* node) {
         objects.push_back({std::string(what) + " " + std::to_string(i), node});
     };
-    for (int i = 0; i < RoomCleanUp::kPapers; ++i) add("paper", i, room->getPaper(i));
-    for (int i = 0; i < RoomCleanUp::kBottles; ++i) add("bottle", i, room->getBottle(i));
-    for (int i = 0; i < RoomCleanUp::kMakeups; ++i) add("makeup", i, room->getMakeup(i));
-    for (int i = 0; i < RoomCleanUp::kFloorDusts; ++i) add("floor dust", i, room->getFloorDust(i));
-    for (int i = 0; i < RoomCleanUp::kWallDusts; ++i) add("wall dust", i, room->getWallDust(i));
+    for (int i = 0; i < RoomCleanUp::kPapers; ++i)
+        add("paper", i, room->getPaper(i));
+    for (int i = 0; i < RoomCleanUp::kBottles; ++i)
+        add("bottle", i, room->getBottle(i));
+    for (int i = 0; i < RoomCleanUp::kMakeups; ++i)
+        add("makeup", i, room->getMakeup(i));
+    for (int i = 0; i < RoomCleanUp::kFloorDusts; ++i)
+        add("floor dust", i, room->getFloorDust(i));
+    for (int i = 0; i < RoomCleanUp::kWallDusts; ++i)
+        add("wall dust", i, room->getWallDust(i));
     return objects;
 }
 
