@@ -177,10 +177,6 @@ void playEffectOnce(const char* file) {
     AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
-bool isParked(const Node* node) { return node->getPosition() == kParkedPosition; }
-
-void park(Node* node) { node->setPosition(kParkedPosition); }
-
 } // namespace
 
 struct LaundryCleanUp::Load {
