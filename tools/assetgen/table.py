@@ -336,28 +336,31 @@ def sfx(name, recipe):
     SOUNDS.append((name, "sfx", recipe))
 
 
-for n, w in (("Good Job", "Good job!"), ("great", "Great!"), ("Perfect", "Perfect!"), ("Too Good", "Too good!"),
+# the words each clip says: what its file name means, spelled right and grammatical (the file keeps
+# its name). "Too Good" is praise, said "So good!"; a lone "Great!" or "Perfect!" loses its last
+# sound in the synthetic voice, so those two praise in a short sentence.
+for n, w in (("Good Job", "Good job!"), ("great", "Great work!"), ("Perfect", "That's perfect!"), ("Too Good", "So good!"),
              ("Very good", "Very good!"), ("Well Done", "Well done!"), ("Wonderful", "Wonderful!"),
              ("Oppppsss", "Oops!"), ("ow not there", "Oh, not there."),
              ("That's Not a right one", "That's not the right one."), ("THAT'S NOT RIGHT", "That's not right."),
              ("Try again", "Try again!"),
-             ("bathroom is so messy let's clean it", "Bathroom is so messy! Let's clean it."),
+             ("bathroom is so messy let's clean it", "The bathroom is very messy! Let's clean it."),
              ("kitchen should be clean let's put all the things proper",
-              "Kitchen should be clean. Let's put all the things proper."),
+              "The kitchen should be clean. Let's put all the things in their places."),
              ("Oh! These clothes are very dirty,help her to wash the clothes",
-              "Oh! These clothes are very dirty. Help her to wash the clothes."),
-             ("Hang these cloths on the thread", "Hang these clothes on the thread."),
+              "Oh! These clothes are very dirty. Help her wash the clothes."),
+             ("Hang these cloths on the thread", "Hang these clothes on the line."),
              ("Its time to iron the cloths", "It's time to iron the clothes."),
              ("Oh!! It's always difficult to stay in a dirty room. So, let start the cleaning",
-              "Oh! It's always difficult to stay in a dirty room. So, let's start the cleaning!"),
+              "Oh! It's always hard to stay in a dirty room. So, let's start the cleaning!"),
              ("my vellomar", "My Vellomar!"),
              ("Put these cloths in the correct basket according to their color",
-              "Put these clothes in the correct basket, according to their color."),
+              "Put these clothes in the right basket, by their color."),
              ("Put the white cloths into the machine", "Put the white clothes into the machine."),
              ("put the colored cloths into the machine", "Put the colored clothes into the machine."),
              ("leave it for some time", "Leave it for some time."),
-             ("Wait until the cloths dry off", "Wait until the clothes dry off."),
-             ("Take the dress for iron", "Take the dress for iron."),
+             ("Wait until the cloths dry off", "Wait until the clothes are dry."),
+             ("Take the dress for iron", "Take the dress for ironing."),
              ("Bring these cloths out", "Bring these clothes out."),
              ("One more", "One more!"), ("Take another", "Take another!"),
              ("Now fold it", "Now fold it."), ("Fold this one", "Fold this one.")):
