@@ -840,20 +840,46 @@ def sink_inner(ctx, W, H):
 
 
 def sink_front(ctx, W, H):
-    # the counter cut-out rim at the top and the front panel over the lower half of the basin
+    """The steel sink seen from the front: the rim around the opening (the plate shows through its
+    upper half) and the rounded bowl below the front lip, with the drain's chain and a few drops."""
+    steel, steel_d = hexc("e2e8f0"), hexc("94a3b8")
+    # back rim and the two side rims frame the opening
     ctx.new_path()
-    rrect(ctx, 0, H * 0.5, W, H * 0.5, 8)
-    fill_stroke(ctx, hexc("e2e8f0"), lw=3)
+    rrect(ctx, 2, H * 0.04, W - 4, H * 0.1, H * 0.05)
+    fill_stroke(ctx, steel, lw=2.5)
+    for x in (2, W - 14):
+        ctx.new_path()
+        rrect(ctx, x, H * 0.06, 12, H * 0.46, 5)
+        fill_stroke(ctx, steel, lw=2.5)
+    # the bowl: a deep U under the front lip
     ctx.new_path()
-    rrect(ctx, 12, H * 0.56, W - 24, H * 0.36, 6)
-    fill_stroke(ctx, hexc("cbd5e1"), lw=2)
+    ctx.move_to(W * 0.05, H * 0.5)
+    ctx.line_to(W * 0.95, H * 0.5)
+    ctx.curve_to(W * 0.95, H * 0.86, W * 0.8, H - 3, W * 0.5, H - 3)
+    ctx.curve_to(W * 0.2, H - 3, W * 0.05, H * 0.86, W * 0.05, H * 0.5)
+    ctx.close_path()
+    vgrad(ctx, H * 0.5, H, hexc("f1f5f9"), steel_d)
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    shine(ctx, W * 0.3, H * 0.72, W * 0.12, H * 0.05, 0.7)
+    shine(ctx, W * 0.72, H * 0.8, W * 0.05, H * 0.03, 0.5)
+    # front lip across the top of the bowl
     ctx.new_path()
-    rrect(ctx, W / 2 - 16, H * 0.7, 32, 8, 4)
-    fill_stroke(ctx, hexc("94a3b8"), lw=2)
-    ctx.new_path()
-    ctx.rectangle(0, H * 0.08, W, H * 0.08)
-    setc(ctx, hexc("e2e8f0"))
-    ctx.fill()
+    rrect(ctx, 0, H * 0.44, W, H * 0.12, H * 0.06)
+    hgrad(ctx, 0, W, hexc("cbd5e1"), hexc("f8fafc"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    # drops on the bowl
+    for dx, dy in ((0.56, 0.68), (0.62, 0.76), (0.4, 0.84)):
+        ctx.new_path()
+        ctx.move_to(W * dx, H * dy - 5)
+        ctx.curve_to(W * dx + 4, H * dy, W * dx + 3, H * dy + 4, W * dx, H * dy + 4)
+        ctx.curve_to(W * dx - 3, H * dy + 4, W * dx - 4, H * dy, W * dx, H * dy - 5)
+        fill_stroke(ctx, hexc("7dd3fc"), lw=1.2)
 
 
 def tap(ctx, W, H, spout_x, spout_y):
@@ -915,7 +941,65 @@ def stove_front(ctx, x, y, w, h, knobs=True):
 
 
 def stove(ctx, W, H):
-    stove_front(ctx, 4, 8, W - 8, H - 12)
+    """A cooker seen from the front: the dark hob on top (the burners and the flame stand on it, at
+    (59, 22) and (128, 13) of this picture), pan supports around them, the control strip where the
+    knob sprites sit ((92, 58) and (154, 48)) and a small oven window below."""
+    sx = W / 200.0  # the layout points above are in the picture's own pixels
+    top = H * 0.34
+    # hob: a dark glass top seen a little from above
+    ctx.new_path()
+    poly(ctx, [(W * 0.05, H * 0.04), (W * 0.95, H * 0.04), (W, top), (0, top)])
+    vgrad(ctx, 0, top, hexc("374151"), hexc("111827"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    # pan supports: black bars in a cross around each burner
+    ctx.set_line_width(3.5)
+    ctx.set_source_rgba(0.05, 0.05, 0.07, 1)
+    for bx, by in ((59, 22), (128, 13)):
+        x, y = bx * sx, by
+        ctx.new_path()
+        ellipse(ctx, x, y, 36 * sx, 12)
+        ctx.set_source_rgba(0.85, 0.3, 0.1, 0.35)
+        ctx.stroke()
+        ctx.set_source_rgba(0.05, 0.05, 0.07, 1)
+        for a in (-1, 1):
+            ctx.move_to(x + a * 44 * sx, y)
+            ctx.line_to(x + a * 26 * sx, y)
+            ctx.stroke()
+    shine(ctx, W * 0.8, H * 0.25, W * 0.08, H * 0.02, 0.3)
+    # body
+    ctx.new_path()
+    rrect(ctx, 2, top, W - 4, H - top - 2, 6)
+    vgrad(ctx, top, H, hexc("ffffff"), hexc("e5e7eb"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    # control strip with the two knob sockets and a red "hot" light between them
+    ctx.new_path()
+    rrect(ctx, 8, top + 4, W - 16, H * 0.3, 5)
+    fill_stroke(ctx, hexc("cbd5e1"), lw=2)
+    for kx, ky in ((92, 58), (154, 48)):
+        ctx.new_path()
+        ellipse(ctx, kx * sx, ky, 21, 26)
+        ctx.set_source_rgba(0.58, 0.64, 0.72, 0.6)
+        ctx.fill()
+    ctx.new_path()
+    ctx.arc(W * 0.17, top + 4 + H * 0.15, 5, 0, 2 * math.pi)
+    fill_stroke(ctx, hexc("ef4444"), lw=1.8)
+    # oven window and handle below
+    ctx.new_path()
+    rrect(ctx, W * 0.1, H * 0.71, W * 0.8, 5, 2.5)
+    fill_stroke(ctx, hexc("9ca3af"), lw=1.8)
+    ctx.new_path()
+    rrect(ctx, W * 0.25, H * 0.78, W * 0.5, H * 0.16, 4)
+    vgrad(ctx, H * 0.78, H * 0.94, hexc("f97316"), hexc("7c2d12"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2)
+    ctx.stroke()
 
 
 def knob(ctx, W, H, colour="ef4444"):
@@ -1193,24 +1277,75 @@ def fridge(ctx, W, H, open_=False, shelf_ys=()):
 
 
 def bread_maker(ctx, W, H):
+    """A bread maker: a cream machine with a domed lid whose window shows a golden loaf, a little
+    control panel with a bread sign, and a wisp of steam: the loaf is what tells it from a microwave."""
+    body = hexc("fff7ed")
+    # body
     ctx.new_path()
-    rrect(ctx, 6, H * 0.2, W - 12, H * 0.76, 18)
-    vgrad(ctx, 0, H, hexc("fef3c7"), hexc("fcd34d"))
+    rrect(ctx, W * 0.06, H * 0.3, W * 0.88, H * 0.66, 12)
+    vgrad(ctx, H * 0.3, H, body, hexc("fed7aa"))
     ctx.fill_preserve()
     setc(ctx, OUTLINE)
     ctx.set_line_width(3)
     ctx.stroke()
+    # domed lid
     ctx.new_path()
-    rrect(ctx, W * 0.14, H * 0.28, W * 0.5, H * 0.4, 10)
-    fill_stroke(ctx, hexc("1f2937"), lw=2.5)
-    # a loaf peeking through the window
+    ctx.move_to(W * 0.08, H * 0.36)
+    ctx.curve_to(W * 0.1, H * 0.1, W * 0.9, H * 0.1, W * 0.92, H * 0.36)
+    ctx.close_path()
+    vgrad(ctx, H * 0.1, H * 0.36, hexc("fdba74"), hexc("f97316"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    # a big front window with the loaf inside
     ctx.new_path()
-    rrect(ctx, W * 0.2, H * 0.38, W * 0.38, H * 0.26, 12)
-    fill_stroke(ctx, hexc("d97706"), lw=2)
-    for i in range(2):
+    rrect(ctx, W * 0.13, H * 0.4, W * 0.5, H * 0.46, 10)
+    vgrad(ctx, H * 0.4, H * 0.86, hexc("fde68a"), hexc("f59e0b"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    lx, ly, lw_, lh = W * 0.38, H * 0.68, W * 0.4, H * 0.3
+    ctx.new_path()
+    ctx.move_to(lx - lw_ / 2, ly + lh * 0.4)
+    ctx.curve_to(lx - lw_ / 2, ly - lh * 0.7, lx + lw_ / 2, ly - lh * 0.7, lx + lw_ / 2, ly + lh * 0.4)
+    ctx.close_path()
+    vgrad(ctx, ly - lh * 0.5, ly + lh * 0.4, hexc("b45309"), hexc("d97706"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.2)
+    ctx.stroke()
+    ctx.set_line_width(2.2)
+    ctx.set_source_rgba(1, 0.93, 0.75, 0.9)
+    for k in (-0.22, 0.0, 0.22):
+        ctx.move_to(lx + lw_ * k - 4, ly - lh * 0.22)
+        ctx.line_to(lx + lw_ * k + 4, ly - lh * 0.02)
+        ctx.stroke()
+    shine(ctx, W * 0.22, H * 0.47, W * 0.05, H * 0.02, 0.6)
+    # panel: a bread-slice sign and two buttons
+    px = W * 0.79
+    ctx.new_path()
+    ctx.move_to(px - W * 0.08, H * 0.58)
+    ctx.line_to(px - W * 0.08, H * 0.47)
+    ctx.curve_to(px - W * 0.13, H * 0.38, px + W * 0.13, H * 0.38, px + W * 0.08, H * 0.47)
+    ctx.line_to(px + W * 0.08, H * 0.58)
+    ctx.close_path()
+    fill_stroke(ctx, hexc("fbbf24"), lw=2)
+    for i, col in enumerate(("22c55e", "ef4444")):
         ctx.new_path()
-        ctx.arc(W * 0.78, H * (0.38 + i * 0.22), 7, 0, 2 * math.pi)
-        fill_stroke(ctx, hexc("ef4444") if i == 0 else hexc("22c55e"), lw=2)
-    ctx.new_path()
-    rrect(ctx, W * 0.3, H * 0.08, W * 0.4, H * 0.14, 6)
-    fill_stroke(ctx, hexc("f59e0b"), lw=2.5)
+        ctx.arc(px, H * (0.68 + i * 0.14), 5.5, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc(col), lw=2)
+    # steam from the lid
+    ctx.set_line_width(2.5)
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    for k in (0.42, 0.56):
+        ctx.move_to(W * k, H * 0.13)
+        ctx.curve_to(W * k - 6, H * 0.08, W * k + 6, H * 0.05, W * k, 1)
+        ctx.stroke()
+    ctx.set_line_width(1.2)
+    setc(ctx, OUTLINE)
+    for k in (0.42, 0.56):
+        ctx.move_to(W * k, H * 0.13)
+        ctx.curve_to(W * k - 6, H * 0.08, W * k + 6, H * 0.05, W * k, 1)
+    ctx.stroke()

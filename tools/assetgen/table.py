@@ -105,7 +105,8 @@ pic("room_photo_frame.png", 120, 140, "rooms.photo_frame")   # (-56, 513)
 # bottle 0 at y 584 needs the finger at 764 - h/2, so bottles are 96 tall (finger 716 .. 768 works)
 for i in range(4):
     pic("paperTool%d.png" % i, 72, 60, "ui.paper", seed=i)
-for i, col in enumerate(("38bdf8", "4ade80", "f472b6", "facc15", "a78bfa", "fb923c")):
+# bottles go in the blue bin, so every bottle is a blue glass; papers (pink bin) are pink
+for i, col in enumerate(("38bdf8", "2563eb", "0ea5e9", "3b82f6", "06b6d4", "60a5fa")):
     pic("Bottle_Tool%d.png" % i, 48, 96, "ui.bottle", colour=col, seed=i)
 # makeup: held at finger + 60 and must cover the red bin + (0, 30) = (-56, 117): finger near (-56, 57)
 # = window x 58, inside the window
@@ -194,8 +195,9 @@ for n in range(1, 4):
     pic("friti_%d.png" % n, 100, 90, "rooms.food", kind=n)
 pic("brad-maker.png", 130, 100, "rooms.bread_maker")      # held at finger + 82 onto (-101, 352)
 pic("mixer.png", 90, 120, "rooms.mixer")                     # must cover (258, 294) in cupboard 3
-pic("glass.png", 56, 76, "rooms.glass")                      # shelf point (102, 571)
-pic("glass-2.png", 56, 76, "rooms.glass", jar=True)          # shelf point (85, 582)
+# glass and jar are picked up by a finger: 60 wide at least
+pic("glass.png", 60, 80, "rooms.glass")                      # shelf point (102, 571)
+pic("glass-2.png", 60, 80, "rooms.glass", jar=True)          # shelf point (85, 582)
 pic("plate.png", 140, 140, "rooms.plate")
 pic("dust.png", 120, 100, "ui.dirt", seed=60, colour="7a5230")
 # dustbin at (993, 43); the rubbish strip is (912..1112, 90..140), right above its rim (y ~130)
@@ -224,11 +226,13 @@ pic("washing_machine_inner_1.png", 260, 220, "laundry.drum_front")
 # lies inside the drum.
 for name, op in (("washing_machine_door_close.png", False), ("washing_machine_door_opan.png", True)):
     pic(name, 400, 250, "laundry.machine_door", open_=op, cx=(200 + 8) * SQ, cy=125 - 5, r=104)
-# display (392, 574), power (441, 589), plus (483, 593), minus (525, 592): 50-wide power button
+# display (392, 574), power (441, 589), plus (483, 593), minus (525, 592). The power button is the
+# panel's one touch target: 60 x 60 (its frame reaches under the display's right end and stops short
+# of the plus key's drawing). Plus and minus are decoration that no rule touches: small keys.
 pic("washing_machine_no.png", 62, 34, "laundry.panel_display")
 pic("washing_machine_28.png", 62, 34, "laundry.panel_display", digits="28")
-pic("washing_machine_off.png", 50, 50, "laundry.power_button", on=False)
-pic("washing_machine_on.png", 50, 50, "laundry.power_button", on=True)
+pic("washing_machine_off.png", 60, 60, "laundry.power_button", on=False)
+pic("washing_machine_on.png", 60, 60, "laundry.power_button", on=True)
 pic("washing_machine_plus.png", 26, 26, "laundry.small_key", sign="+")
 pic("washing_machine_mines.png", 26, 26, "laundry.small_key", sign="-")
 pic("washing_machine_btn_2.png", 72, 72, "laundry.dial", front=False)
