@@ -669,24 +669,51 @@ def drawer(ctx, W, H):
 
 
 def towel_stand(ctx, W, H, colour="f472b6"):
+    """A towel hanging over the rail of its stand: the front drops lower than the back, a woven
+    stripe near the hem and a fringe, so it reads as a towel and not a board."""
+    c = hexc(colour)
     ctx.new_path()
     rrect(ctx, W / 2 - 5, 20, 10, H - 34, 5)
     fill_stroke(ctx, hexc("cbd5e1"), lw=2.5)
     ctx.new_path()
     ellipse(ctx, W / 2, H - 10, W * 0.38, 8)
     fill_stroke(ctx, hexc("94a3b8"), lw=2.5)
+    # the back half, a little shorter, shows at the right
     ctx.new_path()
-    rrect(ctx, 8, 18, W - 16, 10, 5)
-    fill_stroke(ctx, hexc("cbd5e1"), lw=2.5)
+    rrect(ctx, 16, 24, W - 24, H * 0.4, 8)
+    fill_stroke(ctx, darker(c, 0.8), lw=2.5)
+    # the front half with soft wavy sides
+    x0, x1, y0, y1 = 10, W - 18, 22, 24 + H * 0.48
     ctx.new_path()
-    rrect(ctx, 12, 24, W - 24, H * 0.45, 8)
-    fill_stroke(ctx, hexc(colour), lw=3)
-    ctx.set_line_width(4)
-    ctx.set_source_rgba(1, 1, 1, 0.8)
-    for k in (0.15, 0.38):
-        ctx.move_to(16, 24 + H * k)
-        ctx.line_to(W - 16, 24 + H * k)
+    ctx.move_to(x0, y0)
+    ctx.line_to(x1, y0)
+    ctx.curve_to(x1 + 3, y0 + (y1 - y0) * 0.4, x1 - 3, y0 + (y1 - y0) * 0.7, x1, y1)
+    ctx.curve_to((x0 + x1) / 2 + 8, y1 + 4, (x0 + x1) / 2 - 8, y1 - 3, x0, y1)
+    ctx.curve_to(x0 - 3, y0 + (y1 - y0) * 0.7, x0 + 3, y0 + (y1 - y0) * 0.4, x0, y0)
+    ctx.close_path()
+    vgrad(ctx, y0, y1, lighter(c, 0.15), darker(c, 0.92))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    for k, lw in ((0.7, 7), (0.82, 3.5)):
+        y = y0 + (y1 - y0) * k
+        ctx.set_line_width(lw)
+        ctx.set_source_rgba(1, 1, 1, 0.9)
+        ctx.move_to(x0 + 2, y)
+        ctx.curve_to((x0 + x1) / 2 - 8, y + 3, (x0 + x1) / 2 + 8, y - 2, x1 - 2, y + 1)
         ctx.stroke()
+    ctx.set_line_width(2)
+    setc(ctx, darker(c, 0.7))
+    for i in range(8):
+        x = x0 + 4 + i * (x1 - x0 - 8) / 7.0
+        ctx.move_to(x, y1 + 1)
+        ctx.line_to(x, y1 + 9)
+        ctx.stroke()
+    # the rail over which it hangs
+    ctx.new_path()
+    rrect(ctx, 4, 16, W - 8, 10, 5)
+    fill_stroke(ctx, hexc("cbd5e1"), lw=2.5)
 
 
 def wash_basin(ctx, W, H):

@@ -207,57 +207,63 @@ def draw_vacuum(ctx, x, y, h, phase=0):
 
 
 def draw_towel(ctx, cx, cy, w, h, colour="4fb3ff"):
-    """A soft folded bath towel: rolled fold on top, two stripes and a fringe at the bottom, terry
-    loops all over; the fold and the fringe are what make it a towel and not a card."""
+    """A soft towel: wavy cloth edges, a corner folded over to show it is cloth, two woven stripes
+    and a fringe along the bottom, terry loops all over."""
     c = hexc(colour)
     x0, x1, y0, y1 = cx - w / 2, cx + w / 2, cy - h / 2, cy + h / 2
-    fold = h * 0.2
-    # body: sides bulge a little, the lower edge sags like cloth
+    fx, fy = w * 0.36, h * 0.5  # how far the folded corner reaches in
+
+    def outline():
+        ctx.move_to(x0, y0 + h * 0.04)
+        ctx.curve_to(cx - w * 0.2, y0 - h * 0.03, cx + w * 0.05, y0 + h * 0.05, x1 - fx, y0)
+        ctx.line_to(x1, y0 + fy)
+        ctx.curve_to(x1 + w * 0.03, cy + h * 0.2, x1 - w * 0.02, y1 - h * 0.2, x1, y1)
+        ctx.curve_to(cx + w * 0.2, y1 + h * 0.04, cx - w * 0.2, y1 - h * 0.03, x0, y1)
+        ctx.curve_to(x0 - w * 0.03, cy + h * 0.2, x0 + w * 0.03, cy - h * 0.2, x0, y0 + h * 0.04)
+        ctx.close_path()
+
     ctx.new_path()
-    ctx.move_to(x0 + w * 0.03, y0 + fold * 0.5)
-    ctx.curve_to(x0 - w * 0.03, cy - h * 0.1, x0 - w * 0.03, cy + h * 0.2, x0 + w * 0.02, y1 - h * 0.08)
-    ctx.curve_to(cx - w * 0.2, y1 - h * 0.02, cx + w * 0.2, y1 + h * 0.02, x1 - w * 0.02, y1 - h * 0.08)
-    ctx.curve_to(x1 + w * 0.03, cy + h * 0.2, x1 + w * 0.03, cy - h * 0.1, x1 - w * 0.03, y0 + fold * 0.5)
-    ctx.close_path()
-    vgrad(ctx, y0, y1, lighter(c, 0.15), darker(c, 0.92))
+    outline()
+    vgrad(ctx, y0, y1, lighter(c, 0.15), darker(c, 0.9))
     ctx.fill_preserve()
     setc(ctx, OUTLINE)
     ctx.set_line_width(2.5)
     ctx.stroke()
-    # two stripes across the lower part
-    for k, sw in ((0.62, 0.07), (0.74, 0.035)):
+    ctx.save()
+    ctx.new_path()
+    outline()
+    ctx.clip()
+    rng = random.Random(int(w * 7 + h))
+    setc(ctx, darker(c, 0.78)[:3] + (0.55,))
+    for i in range(int(w * h / 80)):
+        ctx.new_path()
+        ctx.arc(rng.uniform(x0, x1), rng.uniform(y0, y1), 1.3, 0, 2 * math.pi)
+        ctx.fill()
+    for k, sw in ((0.68, 0.08), (0.8, 0.04)):
         y = y0 + h * k
         ctx.new_path()
-        ctx.move_to(x0 + w * 0.01, y)
-        ctx.curve_to(cx - w * 0.2, y + h * 0.03, cx + w * 0.2, y + h * 0.05, x1 - w * 0.01, y + h * 0.01)
+        ctx.move_to(x0 - 4, y)
+        ctx.curve_to(cx - w * 0.2, y + h * 0.04, cx + w * 0.2, y - h * 0.02, x1 + 4, y + h * 0.02)
         ctx.set_line_width(h * sw)
-        ctx.set_source_rgba(1, 1, 1, 0.9)
+        ctx.set_source_rgba(1, 1, 1, 0.92)
         ctx.stroke()
-    # terry loops
-    rng = random.Random(int(w * 7 + h))
-    setc(ctx, darker(c, 0.8)[:3] + (0.5,))
-    for i in range(int(w * h / 90)):
-        ctx.new_path()
-        ctx.arc(rng.uniform(x0 + 5, x1 - 5), rng.uniform(y0 + fold + 3, y0 + h * 0.55), 1.2, 0, 2 * math.pi)
-        ctx.fill()
-    # rolled fold over the top edge
+    ctx.restore()
+    # the corner folded over: the towel's paler back side
     ctx.new_path()
-    rrect(ctx, x0 - w * 0.02, y0, w * 1.04, fold, fold / 2)
-    vgrad(ctx, y0, y0 + fold, lighter(c, 0.35), c)
-    ctx.fill_preserve()
-    setc(ctx, OUTLINE)
-    ctx.set_line_width(2.5)
-    ctx.stroke()
-    shine(ctx, cx - w * 0.15, y0 + fold * 0.35, w * 0.25, fold * 0.14, 0.55)
+    ctx.move_to(x1 - fx, y0)
+    ctx.curve_to(x1 - fx * 0.7, y0 + fy * 0.45, x1 - fx * 0.5, y0 + fy * 0.75, x1 - fx * 0.35, y0 + fy * 0.95)
+    ctx.curve_to(x1 - fx * 0.2, y0 + fy * 0.8, x1 - fx * 0.05, y0 + fy * 0.9, x1, y0 + fy)
+    ctx.close_path()
+    fill_stroke(ctx, lighter(c, 0.45), lw=2.5)
     # fringe
     ctx.set_line_width(2)
-    setc(ctx, darker(c, 0.75))
-    n = max(6, int(w / 9))
+    setc(ctx, darker(c, 0.7))
+    n = max(6, int(w / 8))
     for i in range(n):
-        x = x0 + w * 0.06 + i * (w * 0.88) / (n - 1)
-        yb = y1 - h * 0.06 + (h * 0.04) * math.sin(i * 0.9) * 0.3
+        x = x0 + w * 0.05 + i * (w * 0.9) / (n - 1)
+        yb = y1 + h * 0.02 * math.sin(i * 1.3)
         ctx.move_to(x, yb)
-        ctx.line_to(x + 1, yb + h * 0.1)
+        ctx.line_to(x + 1, yb + h * 0.11)
         ctx.stroke()
 
 
@@ -696,7 +702,7 @@ def rubbish(ctx, W, H, kind=0, seed=0):
         ctx.save()
         ctx.translate(cx, cy)
         ctx.rotate(-0.25)
-        w, h = W * 0.42, H * 0.78
+        w, h = W * 0.5, H * 0.86
         red, silver = hexc("ef4444"), hexc("d1d5db")
         ctx.new_path()
         ctx.move_to(-w / 2, -h / 2 + 6)
@@ -741,7 +747,8 @@ def rubbish(ctx, W, H, kind=0, seed=0):
         ctx.fill()
         ctx.restore()
         ctx.save()
-    elif kind == 3:  # crumpled paper
+    elif kind == 3:  # crumpled paper, drawn at its own size
+        ctx.restore()
         paper(ctx, W, H, seed)
         return
     elif kind == 4:  # sweet wrapper
@@ -772,7 +779,7 @@ def rubbish(ctx, W, H, kind=0, seed=0):
     else:  # juice box: a carton with an orange on it and a bendy straw
         ctx.restore()
         ctx.save()
-        w, h, d = W * 0.42, H * 0.6, W * 0.16
+        w, h, d = W * 0.48, H * 0.64, W * 0.18
         x0, y0 = cx - w / 2 - d / 3, H * 0.3
         ctx.new_path()
         poly(ctx, [(x0, y0), (x0 + w, y0), (x0 + w, y0 + h), (x0, y0 + h)])
