@@ -1010,7 +1010,7 @@ def stove(ctx, W, H):
     fill_stroke(ctx, hexc("cbd5e1"), lw=2)
     for kx, ky in ((92, 58), (154, 48)):
         ctx.new_path()
-        ellipse(ctx, kx * sx, ky, 21, 26)
+        ellipse(ctx, kx * sx, ky, 18, 23)
         ctx.set_source_rgba(0.58, 0.64, 0.72, 0.6)
         ctx.fill()
     ctx.new_path()
