@@ -254,6 +254,11 @@ def folded(ctx, cx, cy, w, h, g):
                 setc(ctx, t)
                 ctx.set_line_width(3)
                 ctx.stroke()
+                # the same star print the flat T-shirt and top carry
+                ctx.new_path()
+                star_path(ctx, cx, y0 + h * 0.5, h * 0.14, h * 0.065)
+                setc(ctx, t)
+                ctx.fill()
         # hem band
         setc(ctx, t)
         ctx.set_line_width(max(3, h * 0.07))
