@@ -1304,75 +1304,73 @@ def fridge(ctx, W, H, open_=False, shelf_ys=()):
 
 
 def bread_maker(ctx, W, H):
-    """A bread maker: a cream machine with a domed lid whose window shows a golden loaf, a little
-    control panel with a bread sign, and a wisp of steam: the loaf is what tells it from a microwave."""
-    body = hexc("fff7ed")
+    """A bread maker with its lid open and a golden loaf risen out of the pan: the loaf on top and
+    the little panel on the front make it a bread machine, not a microwave with a window."""
+    # lid, tilted back behind the opening
+    ctx.new_path()
+    poly(ctx, [(W * 0.16, H * 0.4), (W * 0.84, H * 0.4), (W * 0.9, H * 0.3), (W * 0.1, H * 0.3)])
+    fill_stroke(ctx, hexc("fdba74"), lw=2.5)
+    # the loaf, domed and scored
+    lx, lw_ = W * 0.5, W * 0.56
+    top = H * 0.06
+    ctx.new_path()
+    ctx.move_to(lx - lw_ / 2, H * 0.48)
+    ctx.curve_to(lx - lw_ / 2 - 6, -H * 0.05, lx + lw_ / 2 + 6, -H * 0.05, lx + lw_ / 2, H * 0.48)
+    ctx.close_path()
+    vgrad(ctx, top, H * 0.48, hexc("d97706"), hexc("f59e0b"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.6)
+    ctx.stroke()
+    ctx.set_line_width(2.4)
+    ctx.set_source_rgba(1, 0.93, 0.75, 0.95)
+    for k in (-0.24, 0.0, 0.24):
+        ctx.move_to(lx + lw_ * k - 5, H * 0.14)
+        ctx.line_to(lx + lw_ * k + 5, H * 0.28)
+        ctx.stroke()
+    shine(ctx, lx - lw_ * 0.24, H * 0.14, W * 0.05, H * 0.025, 0.6)
     # body
     ctx.new_path()
-    rrect(ctx, W * 0.06, H * 0.3, W * 0.88, H * 0.66, 12)
-    vgrad(ctx, H * 0.3, H, body, hexc("fed7aa"))
+    rrect(ctx, W * 0.08, H * 0.4, W * 0.84, H * 0.56, 12)
+    vgrad(ctx, H * 0.4, H, hexc("fff7ed"), hexc("fed7aa"))
     ctx.fill_preserve()
     setc(ctx, OUTLINE)
     ctx.set_line_width(3)
     ctx.stroke()
-    # domed lid
+    # rim of the opening the loaf stands in
     ctx.new_path()
-    ctx.move_to(W * 0.08, H * 0.36)
-    ctx.curve_to(W * 0.1, H * 0.1, W * 0.9, H * 0.1, W * 0.92, H * 0.36)
+    rrect(ctx, W * 0.12, H * 0.4, W * 0.76, H * 0.08, 4)
+    fill_stroke(ctx, hexc("9ca3af"), lw=2.2)
+    # front panel: a little screen with a bread sign and two round buttons
+    ctx.new_path()
+    rrect(ctx, W * 0.24, H * 0.56, W * 0.52, H * 0.3, 8)
+    fill_stroke(ctx, hexc("fde68a"), lw=2.2)
+    ctx.new_path()
+    rrect(ctx, W * 0.3, H * 0.6, W * 0.22, H * 0.16, 3)
+    fill_stroke(ctx, hexc("1f2937"), lw=1.8)
+    bx, by = W * 0.41, H * 0.685
+    ctx.new_path()
+    ctx.move_to(bx - W * 0.06, by + H * 0.05)
+    ctx.line_to(bx - W * 0.06, by - H * 0.01)
+    ctx.curve_to(bx - W * 0.09, by - H * 0.07, bx + W * 0.09, by - H * 0.07, bx + W * 0.06, by - H * 0.01)
+    ctx.line_to(bx + W * 0.06, by + H * 0.05)
     ctx.close_path()
-    vgrad(ctx, H * 0.1, H * 0.36, hexc("fdba74"), hexc("f97316"))
-    ctx.fill_preserve()
-    setc(ctx, OUTLINE)
-    ctx.set_line_width(3)
-    ctx.stroke()
-    # a big front window with the loaf inside
-    ctx.new_path()
-    rrect(ctx, W * 0.13, H * 0.4, W * 0.5, H * 0.46, 10)
-    vgrad(ctx, H * 0.4, H * 0.86, hexc("fde68a"), hexc("f59e0b"))
-    ctx.fill_preserve()
-    setc(ctx, OUTLINE)
-    ctx.set_line_width(2.5)
-    ctx.stroke()
-    lx, ly, lw_, lh = W * 0.38, H * 0.68, W * 0.4, H * 0.3
-    ctx.new_path()
-    ctx.move_to(lx - lw_ / 2, ly + lh * 0.4)
-    ctx.curve_to(lx - lw_ / 2, ly - lh * 0.7, lx + lw_ / 2, ly - lh * 0.7, lx + lw_ / 2, ly + lh * 0.4)
-    ctx.close_path()
-    vgrad(ctx, ly - lh * 0.5, ly + lh * 0.4, hexc("b45309"), hexc("d97706"))
-    ctx.fill_preserve()
-    setc(ctx, OUTLINE)
-    ctx.set_line_width(2.2)
-    ctx.stroke()
-    ctx.set_line_width(2.2)
-    ctx.set_source_rgba(1, 0.93, 0.75, 0.9)
-    for k in (-0.22, 0.0, 0.22):
-        ctx.move_to(lx + lw_ * k - 4, ly - lh * 0.22)
-        ctx.line_to(lx + lw_ * k + 4, ly - lh * 0.02)
-        ctx.stroke()
-    shine(ctx, W * 0.22, H * 0.47, W * 0.05, H * 0.02, 0.6)
-    # panel: a bread-slice sign and two buttons
-    px = W * 0.79
-    ctx.new_path()
-    ctx.move_to(px - W * 0.08, H * 0.58)
-    ctx.line_to(px - W * 0.08, H * 0.47)
-    ctx.curve_to(px - W * 0.13, H * 0.38, px + W * 0.13, H * 0.38, px + W * 0.08, H * 0.47)
-    ctx.line_to(px + W * 0.08, H * 0.58)
-    ctx.close_path()
-    fill_stroke(ctx, hexc("fbbf24"), lw=2)
+    setc(ctx, hexc("fbbf24"))
+    ctx.fill()
     for i, col in enumerate(("22c55e", "ef4444")):
         ctx.new_path()
-        ctx.arc(px, H * (0.68 + i * 0.14), 5.5, 0, 2 * math.pi)
-        fill_stroke(ctx, hexc(col), lw=2)
-    # steam from the lid
-    ctx.set_line_width(2.5)
-    ctx.set_source_rgba(1, 1, 1, 0.9)
-    for k in (0.42, 0.56):
-        ctx.move_to(W * k, H * 0.13)
-        ctx.curve_to(W * k - 6, H * 0.08, W * k + 6, H * 0.05, W * k, 1)
+        ctx.arc(W * (0.6 + i * 0.1), H * 0.71, 5, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc(col), lw=1.8)
+    # steam from the warm loaf
+    for col, lwid in ((OUTLINE, 4.0), ((1, 1, 1, 1), 2.2)):
+        setc(ctx, col)
+        ctx.set_line_width(lwid)
+        for k in (0.12, 0.88):
+            ctx.move_to(W * k, H * 0.26)
+            ctx.curve_to(W * k - 6, H * 0.18, W * k + 6, H * 0.1, W * k, H * 0.03)
         ctx.stroke()
-    ctx.set_line_width(1.2)
-    setc(ctx, OUTLINE)
-    for k in (0.42, 0.56):
-        ctx.move_to(W * k, H * 0.13)
-        ctx.curve_to(W * k - 6, H * 0.08, W * k + 6, H * 0.05, W * k, 1)
-    ctx.stroke()
+    # feet
+    for x in (0.18, 0.74):
+        ctx.new_path()
+        rrect(ctx, W * x, H * 0.94, W * 0.08, H * 0.05, 2)
+        fill_stroke(ctx, hexc("9ca3af"), lw=1.5)
