@@ -1,9 +1,10 @@
-"""Voices (flite + sox), effects (sox synthesis or a short MIDI through fluidsynth) and the two tunes.
+"""Voices (festival's HTS voice + sox), effects (sox synthesis or a short MIDI through fluidsynth) and the two tunes.
 
 Every external program gets a fixed argument list (file names have spaces and apostrophes, so no shell
 is involved); sox runs with -R so its dither and noise are repeatable.
 """
 import array
+import math
 import os
 import random
 import struct
@@ -25,7 +26,8 @@ def sox(*args):
 
 
 def lame(src, dst, kbps=64, mono=True):
-    args = ["lame", "--quiet", "--noreplaygain", "-q", "2", "--cbr", "-b", str(kbps)]
+    # -t: no Xing/LAME info frame, which decoders that do not know it play as a frame of silence
+    args = ["lame", "--quiet", "--noreplaygain", "-t", "-q", "2", "--cbr", "-b", str(kbps)]
     if mono:
         args += ["-m", "m"]
     run(args + [src, dst])
@@ -121,17 +123,122 @@ def fold_loop(src, dst, loop_seconds, edge_ms=12):
 
 # ---------------------------------------------------------------- voices
 
-def make_voice(words, dst, tmp):
+# The HTS voice, slower than the speaker: a young child follows slow, clear speech. The figures were
+# picked by measuring how well a speech recogniser follows the clips (check_voices.py): at rate 0.84
+# it gets 30 of 31; any pitch lift costs words (sox's pitch effect or a faster playback, already at
+# a quarter tone, and more with every step up), so the speaker's own light voice is kept.
+VOICE_RATE = 0.84        # hts_engine speed factor (1 = the speaker's own)
+VOICE_LIFT = 0           # pitch lift in cents, by playing the voice faster (formants move with it)
+VOICE_LEVEL_DB = -20.0   # gated RMS every voice is brought to (see loudness())
+VOICE_EDGE_S = 0.012     # sound kept before the first and after the last loud window
+VOICE_TAIL_S = 0.020     # silence after the words: a decoder that drops the last part frame keeps them
+
+
+def speak(words, wav, rate=VOICE_RATE):
+    params = '(set! hts_engine_params (append hts_engine_params (list (list "-r" %.3f))))' % rate
+    txt = wav + ".txt"
+    with open(txt, "w") as f:
+        f.write(words + "\n")
+    run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-eval", params, txt, "-o", wav])
+
+
+def loudness(pcm, rate):
+    """Gated RMS in dBFS: 50 ms blocks, those under -60 dBFS and those more than 10 dB under the mean
+    of the rest left out, so pauses between words do not count."""
+    n = int(rate * 0.05)
+    blocks = [sum(v * v for v in pcm[i:i + n]) / n for i in range(0, len(pcm) - n + 1, n)]
+    blocks = [b for b in blocks if b > (32768 * 1e-3) ** 2]
+    if not blocks:
+        return -120.0
+    mean = sum(blocks) / len(blocks)
+    kept = [b for b in blocks if b >= mean / 10]
+    return 10 * math.log10(sum(kept) / len(kept) / 32768 ** 2)
+
+
+SILENCE_DB = -40.0  # a 5 ms window that peaks above this is sound
+
+
+def loud_windows(pcm, rate, threshold_db=SILENCE_DB):
+    n = max(1, int(rate * 0.005))
+    limit = 32768 * 10 ** (threshold_db / 20)
+    return [i for i in range(0, len(pcm), n) if max(abs(v) for v in pcm[i:i + n]) > limit], n
+
+
+def sound_span(pcm, rate):
+    """First and last sample of the sound (the 5 ms windows that peak above SILENCE_DB)."""
+    loud, n = loud_windows(pcm, rate)
+    if not loud:
+        return 0, len(pcm)
+    return loud[0], min(len(pcm), loud[-1] + n)
+
+
+def silence(pcm, rate):
+    """Seconds of silence before the first and after the last sound."""
+    a, b = sound_span(pcm, rate)
+    return a / rate, (len(pcm) - b) / rate
+
+
+def decode_mp3(path, wav, rate=RATE):
+    sox(path, "-r", rate, "-c", "1", "-b", "16", wav)
+    return read_wav(wav)[0]
+
+
+def tighten(src, dst, level_db=VOICE_LEVEL_DB, edge=VOICE_EDGE_S, tail=VOICE_TAIL_S):
+    """Bring the clip to level_db gated RMS (sox's limiter keeps the peaks under full scale), then cut
+    the silence around the words down to a few milliseconds and fade those edges. Sound and silence
+    are told apart after the gain, as a listener hears the clip."""
+    pcm, ch, rate = read_wav(src)
+    loud = os.path.join(os.path.dirname(dst), "loud.wav")
+    gain = level_db - loudness(pcm, rate)
+    for _ in range(2):  # the limiter takes a little off loud clips: measure again and make up for it
+        sox(src, loud, "gain", "-l", "%.2f" % gain)
+        gain += level_db - loudness(read_wav(loud)[0], rate)
+    sox(src, loud, "gain", "-l", "%.2f" % gain)
+    pcm = read_wav(loud)[0]
+    a, b = sound_span(pcm, rate)
+    e = int(edge * rate)
+    a, b = max(0, a - e), min(len(pcm), b + e)
+    write_wav(loud, array.array("h", pcm[a:b]), 1, rate)
+    sox(loud, dst, "fade", "t", "0.003", "0", "0.004", "pad", "0", "%.3f" % tail)
+
+
+def voice_wav(words, dst, tmp, rate=VOICE_RATE, lift=VOICE_LIFT):
     raw = os.path.join(tmp, "raw.wav")
-    fx = os.path.join(tmp, "fx.wav")
-    run(["flite", "-voice", "slt", "--setf", "duration_stretch=1.08", "-t", words, "-o", raw])
-    # raised pitch and a little brightness for a friendly, childlike voice
-    sox(raw, "-r", "22050", "-c", "1", fx, "pitch", "320", "treble", "+3", "bass", "-2", "norm", "-1",
-        "pad", "0.05", "0.15")
-    lame(fx, dst, kbps=48)
+    eq = os.path.join(tmp, "eq.wav")
+    speak(words, raw, rate)
+    # 44.1 kHz keeps the MP3 encoder's delay at 25 ms; a gentle high-pass and presence lift for small
+    # speakers
+    lifted = ["speed", "%dc" % lift] if lift else []
+    sox(raw, "-r", RATE, "-c", "1", "-b", "16", eq, *lifted, "highpass", "90", "equalizer", "3000", "1.2q", "+2")
+    tighten(eq, dst)
+
+
+def encode_tight(wav, dst, tmp, kbps=64, most=0.045):
+    """MP3 of wav whose decoded silence before the sound stays under `most` seconds: the encoder's
+    delay and its smearing of a soft first sound add to it, so measure and cut again if needed."""
+    for _ in range(4):
+        lame(wav, dst, kbps=kbps)
+        pcm = decode_mp3(dst, os.path.join(tmp, "decoded.wav"))
+        lead = silence(pcm, RATE)[0]
+        if lead <= most:
+            return
+        cut = read_wav(wav)[0][int((lead - most + 0.002) * RATE):]
+        ramp = int(0.003 * RATE)
+        for i in range(min(ramp, len(cut))):
+            cut[i] = cut[i] * i // ramp
+        write_wav(wav, cut, 1, RATE)
+
+
+def make_voice(words, dst, tmp):
+    fin = os.path.join(tmp, "fin.wav")
+    voice_wav(words, fin, tmp)
+    encode_tight(fin, dst, tmp)
 
 
 # ---------------------------------------------------------------- effects
+
+# effects with words in them (checked with the voices)
+SPOKEN_FX = {"machine_on": "Washing machine on!"}
 
 def _notes(seq, start=0.0):
     """[(dur_beats, pitch or None)] -> notes played one after another at velocity 100."""
@@ -243,9 +350,10 @@ def make_effect(recipe, dst, tmp):
         beeps = os.path.join(tmp, "beeps.wav")
         _sox_recipe("beeps", beeps, tmp)
         words = os.path.join(tmp, "words.wav")
-        run(["flite", "-voice", "slt", "-t", "Washing machine on!", "-o", os.path.join(tmp, "w.wav")])
-        sox(os.path.join(tmp, "w.wav"), "-r", RATE, "-c", "1", words, "pitch", "320", "norm", "-2")
-        sox(beeps, words, fin, "norm", "-1")
+        voice_wav(SPOKEN_FX[recipe], words, tmp)
+        # the beeps a little under the words, which are as loud as every other voice
+        sox(beeps, os.path.join(tmp, "beeps2.wav"), "gain", "-n", "-18")
+        sox(os.path.join(tmp, "beeps2.wav"), words, fin)
     elif recipe == "stove":
         _sox_recipe(recipe, out, tmp)
         loop = os.path.join(tmp, "loop.wav")

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks assets/ against the table and the file formats: every file present, PNGs load with a size,
-plists parse, skeleton JSON matches its atlas (regions exist, attachment sizes equal region sizes, bones
-parents first), particle textures exist, MP3 lengths (needs soxi). Exit status 1 on any fault.
+plists parse, bursts last 0.6 to 1 s in colour without additive blending, skeleton JSON matches its
+atlas (regions exist, attachment sizes equal region sizes, bones parents first), particle textures
+exist, MP3 lengths (needs soxi). Exit status 1 on any fault.
 
     tools/assetgen/check.py [ASSETS_DIR]
 """
@@ -41,9 +42,16 @@ def main():
             if "textureFileName" in d and d["textureFileName"] not in have:
                 faults.append("%s names a missing texture %s" % (n, d["textureFileName"]))
             if "duration" in d and d["duration"] > 0:
+                # a burst is seen (at least 0.6 s), ends by itself within 1 s, and does not add up
+                # into a white blob
                 end = d["duration"] + d["particleLifespan"] + d["particleLifespanVariance"]
-                if end > 1.0:
+                if not 0.6 <= end <= 1.0:
                     faults.append("%s burst lasts %.2f s" % (n, end))
+                if d.get("blendFuncDestination") == 1:
+                    faults.append("%s burst blends additively" % n)
+                if min(d["startColorRed"], d["startColorGreen"], d["startColorBlue"]) > 0.4 and max(
+                        d["startColorRed"], d["startColorGreen"], d["startColorBlue"]) < 0.8:
+                    faults.append("%s burst starts grey" % n)
         elif n.endswith(".json"):
             doc = json.load(open(p))
             page, regions = read_atlas(os.path.join(src, n[:-5] + ".atlas"))

@@ -202,29 +202,116 @@ def garment(ctx, cx, cy, w, h, g, state="clean", rot=0.0, seed=0, lw=None):
 
 
 def folded(ctx, cx, cy, w, h, g):
-    """A neatly folded garment: a stack of two soft slabs with the garment's trim and a fold line."""
+    """A neatly folded garment seen from above, the way it lies on a pile: a shirt shows its collar
+    and the sleeves folded in, trousers their waistband, button and leg seam, a dress its neckline
+    and sash, a skirt its waistband and pleats. A soft second layer below gives it thickness."""
     kind, body, trim = g
     c = hexc(body)
-    for k, off in ((0.9, 0.16), (1.0, 0.0)):
-        ctx.new_path()
-        rrect(ctx, cx - w / 2 * k, cy - h / 2 + h * off, w * k, h * 0.74, h * 0.16)
-        fill_stroke(ctx, c if off == 0 else darker(c, 0.9), lw=2.5)
-    setc(ctx, hexc(trim))
-    ctx.set_line_width(max(2, h * 0.06))
-    ctx.move_to(cx - w * 0.38, cy - h / 2 + h * 0.5)
-    ctx.line_to(cx + w * 0.38, cy - h / 2 + h * 0.5)
+    t = hexc(trim)
+    x0, y0 = cx - w / 2, cy - h / 2
+    # the folded-under layer peeking out at the bottom, then the top slab
+    ctx.new_path()
+    rrect(ctx, x0 + w * 0.03, y0 + h * 0.14, w * 0.94, h * 0.86, h * 0.14)
+    fill_stroke(ctx, darker(c, 0.86), lw=2.5)
+    ctx.new_path()
+    rrect(ctx, x0, y0, w, h * 0.88, h * 0.12)
+    vgrad(ctx, y0, y0 + h * 0.88, lighter(c, 0.12), c)
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
     ctx.stroke()
-    if kind in ("tshirt", "shirt", "top"):
-        ctx.new_path()
-        ctx.arc(cx, cy - h / 2 + 4, w * 0.14, 0.2, math.pi - 0.2)
-        setc(ctx, darker(c, 0.75))
-        ctx.set_line_width(2.5)
+    fold = darker(c, 0.72)
+    ctx.set_line_width(2)
+    if kind in ("tshirt", "shirt", "top", "towel"):
+        if kind != "towel":
+            # sleeves folded in: a slanted seam from each shoulder towards the middle
+            setc(ctx, fold)
+            for sgn in (-1, 1):
+                ctx.move_to(cx + sgn * w * 0.5, y0 + h * 0.16)
+                ctx.line_to(cx + sgn * w * 0.3, y0 + h * 0.5)
+                ctx.line_to(cx + sgn * w * 0.3, y0 + h * 0.86)
+                ctx.stroke()
+            # collar
+            ctx.new_path()
+            ctx.move_to(cx - w * 0.16, y0 + 1)
+            ctx.curve_to(cx - w * 0.12, y0 + h * 0.3, cx + w * 0.12, y0 + h * 0.3, cx + w * 0.16, y0 + 1)
+            ctx.close_path()
+            fill_stroke(ctx, darker(c, 0.8), lw=2)
+            if kind == "shirt":
+                for sgn in (-1, 1):
+                    ctx.new_path()
+                    poly(ctx, [(cx, y0 + h * 0.24), (cx + sgn * w * 0.2, y0 + 1), (cx + sgn * w * 0.24, y0 + h * 0.2)])
+                    fill_stroke(ctx, t, lw=2)
+                for k in range(3):
+                    ctx.new_path()
+                    ctx.arc(cx, y0 + h * (0.38 + k * 0.17), 2.4, 0, 2 * math.pi)
+                    setc(ctx, t)
+                    ctx.fill()
+            else:
+                ctx.new_path()
+                ctx.move_to(cx - w * 0.17, y0 + 2)
+                ctx.curve_to(cx - w * 0.13, y0 + h * 0.33, cx + w * 0.13, y0 + h * 0.33, cx + w * 0.17, y0 + 2)
+                setc(ctx, t)
+                ctx.set_line_width(3)
+                ctx.stroke()
+                # the same star print the flat T-shirt and top carry
+                ctx.new_path()
+                star_path(ctx, cx, y0 + h * 0.5, h * 0.14, h * 0.065)
+                setc(ctx, t)
+                ctx.fill()
+        # hem band
+        setc(ctx, t)
+        ctx.set_line_width(max(3, h * 0.07))
+        ctx.move_to(x0 + w * 0.08, y0 + h * 0.78)
+        ctx.line_to(x0 + w * 0.92, y0 + h * 0.78)
         ctx.stroke()
-    shine(ctx, cx - w * 0.2, cy - h * 0.15, w * 0.14, h * 0.05, 0.45)
+    elif kind in ("pants", "shorts"):
+        ctx.new_path()
+        rrect(ctx, x0 + 2, y0 + 2, w - 4, h * 0.2, h * 0.08)
+        fill_stroke(ctx, t, lw=2)
+        for k in (0.2, 0.5, 0.8):
+            ctx.new_path()
+            rrect(ctx, x0 + w * k - 2, y0, 4, h * 0.24, 1.5)
+            fill_stroke(ctx, darker(t, 0.85), lw=1.2)
+        ctx.new_path()
+        ctx.arc(cx + w * 0.06, y0 + h * 0.11, 3.5, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc("facc15"), lw=1.5)
+        setc(ctx, fold)
+        ctx.move_to(cx, y0 + h * 0.22)
+        ctx.line_to(cx, y0 + h * 0.84)
+        ctx.move_to(x0 + w * 0.12, y0 + h * 0.3)
+        ctx.curve_to(x0 + w * 0.2, y0 + h * 0.4, x0 + w * 0.3, y0 + h * 0.4, x0 + w * 0.36, y0 + h * 0.32)
+        ctx.stroke()
+    elif kind == "dress":
+        # shoulder straps and a scoop neck, a sash at the waist tied in a bow
+        setc(ctx, fold)
+        for sgn in (-1, 1):
+            ctx.move_to(cx + sgn * w * 0.5, y0 + h * 0.12)
+            ctx.line_to(cx + sgn * w * 0.28, y0 + h * 0.86)
+            ctx.stroke()
+        ctx.new_path()
+        ctx.move_to(cx - w * 0.2, y0 + 1)
+        ctx.curve_to(cx - w * 0.16, y0 + h * 0.32, cx + w * 0.16, y0 + h * 0.32, cx + w * 0.2, y0 + 1)
+        ctx.close_path()
+        fill_stroke(ctx, darker(c, 0.8), lw=2)
+        ctx.new_path()
+        ctx.rectangle(x0 + w * 0.04, y0 + h * 0.46, w * 0.92, h * 0.13)
+        fill_stroke(ctx, t, lw=1.8)
+        for sgn in (-1, 1):
+            ctx.new_path()
+            poly(ctx, [(cx, y0 + h * 0.525), (cx + sgn * w * 0.1, y0 + h * 0.4), (cx + sgn * w * 0.1, y0 + h * 0.65)])
+            fill_stroke(ctx, t, lw=1.8)
+    else:  # skirt and anything else: waistband and pleats
+        ctx.new_path()
+        rrect(ctx, x0 + 2, y0 + 2, w - 4, h * 0.18, h * 0.08)
+        fill_stroke(ctx, t, lw=2)
+        setc(ctx, fold)
+        for k in (0.22, 0.4, 0.6, 0.78):
+            ctx.move_to(x0 + w * k, y0 + h * 0.22)
+            ctx.line_to(x0 + w * (k + (k - 0.5) * 0.12), y0 + h * 0.84)
+            ctx.stroke()
+    shine(ctx, x0 + w * 0.22, y0 + h * 0.62, w * 0.1, h * 0.04, 0.45)
 
-
-# ---------------------------------------------------------------- heaps: one common frame per group
-# index i of a group is drawn at its own spot of the frame, so the stacked pictures build one heap
 
 def _heap_spot(i, W, H, spread=0.22):
     ang = [(-0.9, 0.55), (0.9, 0.5), (-0.5, 0.1), (0.6, 0.05), (-0.1, 0.3), (0.1, -0.25), (-0.7, -0.3),
@@ -393,6 +480,7 @@ def panel_display(ctx, W, H, digits=""):
 
 
 def power_button(ctx, W, H, on=False):
+    # a big round power key: the whole frame is the touch target
     cx, cy, r = W / 2, H / 2, min(W, H) / 2 - 3
     if on:
         g = cairo.RadialGradient(cx, cy, r * 0.5, cx, cy, r + 3)
@@ -401,8 +489,17 @@ def power_button(ctx, W, H, on=False):
         ctx.set_source(g)
         ctx.paint()
     ctx.new_path()
-    ctx.arc(cx, cy, r * 0.85, 0, 2 * math.pi)
-    fill_stroke(ctx, hexc("22c55e") if on else hexc("ef4444"), lw=2.5)
+    ctx.arc(cx, cy + 2, r * 0.86, 0, 2 * math.pi)
+    ctx.set_source_rgba(0, 0, 0, 0.2)
+    ctx.fill()
+    ctx.new_path()
+    ctx.arc(cx, cy, r * 0.86, 0, 2 * math.pi)
+    col = hexc("22c55e") if on else hexc("ef4444")
+    vgrad(ctx, cy - r, cy + r, lighter(col, 0.3), darker(col, 0.85))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
     setc(ctx, W_)
     ctx.set_line_width(r * 0.16)
     ctx.new_path()
@@ -411,6 +508,7 @@ def power_button(ctx, W, H, on=False):
     ctx.move_to(cx, cy - r * 0.6)
     ctx.line_to(cx, cy - r * 0.1)
     ctx.stroke()
+    shine(ctx, cx - r * 0.3, cy - r * 0.5, r * 0.25, r * 0.1, 0.5)
 
 
 def small_key(ctx, W, H, sign="+"):
@@ -484,17 +582,55 @@ def ground_shadow(ctx, W, H):
     drop_shadow(ctx, W / 2, H / 2, W / 2 - 2, H / 2 - 2, 0.3)
 
 
-def basket(ctx, W, H, colour="e9d5a0", front=False, tag="white", body_off=0.0, body_w=0.7):
-    """Wicker laundry basket; back shows the inside, front is the lower wall in front of the clothes.
-    The right part of the frame holds a tag showing which clothes belong in it."""
+def basket(ctx, W, H, colour="e9d5a0", front=False, tag="white", body_off=0.0, body_w=0.66):
+    """Wicker laundry basket; the back picture is the basket's far wall and the inside seen over the
+    rim, the front picture the near wall drawn over the clothes. The right part of the frame holds a
+    tag showing which clothes belong in it."""
     c = hexc(colour)
     bx = W / 2 + body_off - W * body_w / 2
     bw = W * body_w
     top = H * 0.3
     if not front:
+        # the far wall, woven, rising above the near rim, with the inside floor below
         ctx.new_path()
-        ellipse(ctx, bx + bw / 2, top, bw / 2, H * 0.1)
-        fill_stroke(ctx, darker(c, 0.6), lw=3)
+        ctx.move_to(bx, top + H * 0.06)
+        ctx.curve_to(bx + bw * 0.05, top - H * 0.12, bx + bw * 0.95, top - H * 0.12, bx + bw, top + H * 0.06)
+        ctx.line_to(bx + bw * 0.9, H - 10)
+        ctx.line_to(bx + bw * 0.1, H - 10)
+        ctx.close_path()
+        vgrad(ctx, top - H * 0.1, H, darker(c, 0.8), darker(c, 0.55))
+        ctx.fill_preserve()
+        setc(ctx, OUTLINE)
+        ctx.set_line_width(3)
+        ctx.stroke()
+        ctx.save()
+        ctx.new_path()
+        ctx.move_to(bx, top + H * 0.06)
+        ctx.curve_to(bx + bw * 0.05, top - H * 0.12, bx + bw * 0.95, top - H * 0.12, bx + bw, top + H * 0.06)
+        ctx.line_to(bx + bw * 0.9, H - 10)
+        ctx.line_to(bx + bw * 0.1, H - 10)
+        ctx.close_path()
+        ctx.clip()
+        setc(ctx, darker(c, 0.45))
+        ctx.set_line_width(2)
+        for y in range(int(top - H * 0.06), int(H), 12):
+            ctx.move_to(bx, y)
+            ctx.line_to(bx + bw, y)
+        for x in range(int(bx) + 9, int(bx + bw), 18):
+            ctx.move_to(x, top - H * 0.12)
+            ctx.line_to(x, H)
+        ctx.stroke()
+        ctx.restore()
+        # the far half of the rim, a thick wicker band with a handle hole at each end
+        ctx.new_path()
+        ctx.move_to(bx - 4, top + H * 0.07)
+        ctx.curve_to(bx + bw * 0.04, top - H * 0.15, bx + bw * 0.96, top - H * 0.15, bx + bw + 4, top + H * 0.07)
+        setc(ctx, OUTLINE)
+        ctx.set_line_width(H * 0.075 + 5)
+        ctx.stroke_preserve()
+        setc(ctx, c)
+        ctx.set_line_width(H * 0.075)
+        ctx.stroke()
         # tag on a string: a shirt icon in white or in colours
         tx = bx + bw + (W - bx - bw) / 2
         ctx.set_line_width(2)
@@ -539,12 +675,19 @@ def basket(ctx, W, H, colour="e9d5a0", front=False, tag="white", body_off=0.0, b
         ctx.line_to(x, H)
     ctx.stroke()
     ctx.restore()
+    # the near half of the rim follows the wall's curved top edge
     ctx.new_path()
-    rrect(ctx, bx - 4, top + H * 0.04, bw + 8, H * 0.07, H * 0.035)
-    fill_stroke(ctx, darker(c, 0.85), lw=2.5)
+    ctx.move_to(bx - 4, top + H * 0.06)
+    ctx.curve_to(bx + bw * 0.25, top + H * 0.165, bx + bw * 0.75, top + H * 0.165, bx + bw + 4, top + H * 0.06)
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(H * 0.07 + 5)
+    ctx.stroke_preserve()
+    setc(ctx, darker(c, 0.92))
+    ctx.set_line_width(H * 0.07)
+    ctx.stroke()
     for s in (0, 1):
         ctx.new_path()
-        rrect(ctx, bx + (bw * 0.08 if s == 0 else bw * 0.78), top + H * 0.2, bw * 0.14, H * 0.08, 5)
+        rrect(ctx, bx + (bw * 0.08 if s == 0 else bw * 0.78), top + H * 0.22, bw * 0.14, H * 0.08, 5)
         setc(ctx, darker(c, 0.5))
         ctx.fill()
 

@@ -669,24 +669,51 @@ def drawer(ctx, W, H):
 
 
 def towel_stand(ctx, W, H, colour="f472b6"):
+    """A towel hanging over the rail of its stand: the front drops lower than the back, a woven
+    stripe near the hem and a fringe, so it reads as a towel and not a board."""
+    c = hexc(colour)
     ctx.new_path()
     rrect(ctx, W / 2 - 5, 20, 10, H - 34, 5)
     fill_stroke(ctx, hexc("cbd5e1"), lw=2.5)
     ctx.new_path()
     ellipse(ctx, W / 2, H - 10, W * 0.38, 8)
     fill_stroke(ctx, hexc("94a3b8"), lw=2.5)
+    # the back half, a little shorter, shows at the right
     ctx.new_path()
-    rrect(ctx, 8, 18, W - 16, 10, 5)
-    fill_stroke(ctx, hexc("cbd5e1"), lw=2.5)
+    rrect(ctx, 16, 24, W - 24, H * 0.4, 8)
+    fill_stroke(ctx, darker(c, 0.8), lw=2.5)
+    # the front half with soft wavy sides
+    x0, x1, y0, y1 = 10, W - 18, 22, 24 + H * 0.48
     ctx.new_path()
-    rrect(ctx, 12, 24, W - 24, H * 0.45, 8)
-    fill_stroke(ctx, hexc(colour), lw=3)
-    ctx.set_line_width(4)
-    ctx.set_source_rgba(1, 1, 1, 0.8)
-    for k in (0.15, 0.38):
-        ctx.move_to(16, 24 + H * k)
-        ctx.line_to(W - 16, 24 + H * k)
+    ctx.move_to(x0, y0)
+    ctx.line_to(x1, y0)
+    ctx.curve_to(x1 + 3, y0 + (y1 - y0) * 0.4, x1 - 3, y0 + (y1 - y0) * 0.7, x1, y1)
+    ctx.curve_to((x0 + x1) / 2 + 8, y1 + 4, (x0 + x1) / 2 - 8, y1 - 3, x0, y1)
+    ctx.curve_to(x0 - 3, y0 + (y1 - y0) * 0.7, x0 + 3, y0 + (y1 - y0) * 0.4, x0, y0)
+    ctx.close_path()
+    vgrad(ctx, y0, y1, lighter(c, 0.15), darker(c, 0.92))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    for k, lw in ((0.7, 7), (0.82, 3.5)):
+        y = y0 + (y1 - y0) * k
+        ctx.set_line_width(lw)
+        ctx.set_source_rgba(1, 1, 1, 0.9)
+        ctx.move_to(x0 + 2, y)
+        ctx.curve_to((x0 + x1) / 2 - 8, y + 3, (x0 + x1) / 2 + 8, y - 2, x1 - 2, y + 1)
         ctx.stroke()
+    ctx.set_line_width(2)
+    setc(ctx, darker(c, 0.7))
+    for i in range(8):
+        x = x0 + 4 + i * (x1 - x0 - 8) / 7.0
+        ctx.move_to(x, y1 + 1)
+        ctx.line_to(x, y1 + 9)
+        ctx.stroke()
+    # the rail over which it hangs
+    ctx.new_path()
+    rrect(ctx, 4, 16, W - 8, 10, 5)
+    fill_stroke(ctx, hexc("cbd5e1"), lw=2.5)
 
 
 def wash_basin(ctx, W, H):
@@ -840,20 +867,46 @@ def sink_inner(ctx, W, H):
 
 
 def sink_front(ctx, W, H):
-    # the counter cut-out rim at the top and the front panel over the lower half of the basin
+    """The steel sink seen from the front: the rim around the opening (the plate shows through its
+    upper half) and the rounded bowl below the front lip, with the drain's chain and a few drops."""
+    steel, steel_d = hexc("e2e8f0"), hexc("94a3b8")
+    # back rim and the two side rims frame the opening
     ctx.new_path()
-    rrect(ctx, 0, H * 0.5, W, H * 0.5, 8)
-    fill_stroke(ctx, hexc("e2e8f0"), lw=3)
+    rrect(ctx, 2, H * 0.04, W - 4, H * 0.1, H * 0.05)
+    fill_stroke(ctx, steel, lw=2.5)
+    for x in (2, W - 14):
+        ctx.new_path()
+        rrect(ctx, x, H * 0.06, 12, H * 0.46, 5)
+        fill_stroke(ctx, steel, lw=2.5)
+    # the bowl: a deep U under the front lip
     ctx.new_path()
-    rrect(ctx, 12, H * 0.56, W - 24, H * 0.36, 6)
-    fill_stroke(ctx, hexc("cbd5e1"), lw=2)
+    ctx.move_to(W * 0.05, H * 0.5)
+    ctx.line_to(W * 0.95, H * 0.5)
+    ctx.curve_to(W * 0.95, H * 0.86, W * 0.8, H - 3, W * 0.5, H - 3)
+    ctx.curve_to(W * 0.2, H - 3, W * 0.05, H * 0.86, W * 0.05, H * 0.5)
+    ctx.close_path()
+    vgrad(ctx, H * 0.5, H, hexc("f1f5f9"), steel_d)
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    shine(ctx, W * 0.3, H * 0.72, W * 0.12, H * 0.05, 0.7)
+    shine(ctx, W * 0.72, H * 0.8, W * 0.05, H * 0.03, 0.5)
+    # front lip across the top of the bowl
     ctx.new_path()
-    rrect(ctx, W / 2 - 16, H * 0.7, 32, 8, 4)
-    fill_stroke(ctx, hexc("94a3b8"), lw=2)
-    ctx.new_path()
-    ctx.rectangle(0, H * 0.08, W, H * 0.08)
-    setc(ctx, hexc("e2e8f0"))
-    ctx.fill()
+    rrect(ctx, 0, H * 0.44, W, H * 0.12, H * 0.06)
+    hgrad(ctx, 0, W, hexc("cbd5e1"), hexc("f8fafc"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    # drops on the bowl
+    for dx, dy in ((0.56, 0.68), (0.62, 0.76), (0.4, 0.84)):
+        ctx.new_path()
+        ctx.move_to(W * dx, H * dy - 5)
+        ctx.curve_to(W * dx + 4, H * dy, W * dx + 3, H * dy + 4, W * dx, H * dy + 4)
+        ctx.curve_to(W * dx - 3, H * dy + 4, W * dx - 4, H * dy, W * dx, H * dy - 5)
+        fill_stroke(ctx, hexc("7dd3fc"), lw=1.2)
 
 
 def tap(ctx, W, H, spout_x, spout_y):
@@ -915,7 +968,65 @@ def stove_front(ctx, x, y, w, h, knobs=True):
 
 
 def stove(ctx, W, H):
-    stove_front(ctx, 4, 8, W - 8, H - 12)
+    """A cooker seen from the front: the dark hob on top (the burners and the flame stand on it, at
+    (59, 22) and (128, 13) of this picture), pan supports around them, the control strip where the
+    knob sprites sit ((92, 58) and (154, 48)) and a small oven window below."""
+    sx = W / 200.0  # the layout points above are in the picture's own pixels
+    top = H * 0.34
+    # hob: a dark glass top seen a little from above
+    ctx.new_path()
+    poly(ctx, [(W * 0.05, H * 0.04), (W * 0.95, H * 0.04), (W, top), (0, top)])
+    vgrad(ctx, 0, top, hexc("374151"), hexc("111827"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    # pan supports: black bars in a cross around each burner
+    ctx.set_line_width(3.5)
+    ctx.set_source_rgba(0.05, 0.05, 0.07, 1)
+    for bx, by in ((59, 22), (128, 13)):
+        x, y = bx * sx, by
+        ctx.new_path()
+        ellipse(ctx, x, y, 36 * sx, 12)
+        ctx.set_source_rgba(0.85, 0.3, 0.1, 0.35)
+        ctx.stroke()
+        ctx.set_source_rgba(0.05, 0.05, 0.07, 1)
+        for a in (-1, 1):
+            ctx.move_to(x + a * 44 * sx, y)
+            ctx.line_to(x + a * 26 * sx, y)
+            ctx.stroke()
+    shine(ctx, W * 0.8, H * 0.25, W * 0.08, H * 0.02, 0.3)
+    # body
+    ctx.new_path()
+    rrect(ctx, 2, top, W - 4, H - top - 2, 6)
+    vgrad(ctx, top, H, hexc("ffffff"), hexc("e5e7eb"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    # control strip with the two knob sockets and a red "hot" light between them
+    ctx.new_path()
+    rrect(ctx, 8, top + 4, W - 16, H * 0.3, 5)
+    fill_stroke(ctx, hexc("cbd5e1"), lw=2)
+    for kx, ky in ((92, 58), (154, 48)):
+        ctx.new_path()
+        ellipse(ctx, kx * sx, ky, 18, 23)
+        ctx.set_source_rgba(0.58, 0.64, 0.72, 0.6)
+        ctx.fill()
+    ctx.new_path()
+    ctx.arc(W * 0.17, top + 4 + H * 0.15, 5, 0, 2 * math.pi)
+    fill_stroke(ctx, hexc("ef4444"), lw=1.8)
+    # oven window and handle below
+    ctx.new_path()
+    rrect(ctx, W * 0.1, H * 0.71, W * 0.8, 5, 2.5)
+    fill_stroke(ctx, hexc("9ca3af"), lw=1.8)
+    ctx.new_path()
+    rrect(ctx, W * 0.25, H * 0.78, W * 0.5, H * 0.16, 4)
+    vgrad(ctx, H * 0.78, H * 0.94, hexc("f97316"), hexc("7c2d12"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2)
+    ctx.stroke()
 
 
 def knob(ctx, W, H, colour="ef4444"):
@@ -1193,24 +1304,73 @@ def fridge(ctx, W, H, open_=False, shelf_ys=()):
 
 
 def bread_maker(ctx, W, H):
+    """A bread maker with its lid open and a golden loaf risen out of the pan: the loaf on top and
+    the little panel on the front make it a bread machine, not a microwave with a window."""
+    # lid, tilted back behind the opening
     ctx.new_path()
-    rrect(ctx, 6, H * 0.2, W - 12, H * 0.76, 18)
-    vgrad(ctx, 0, H, hexc("fef3c7"), hexc("fcd34d"))
+    poly(ctx, [(W * 0.16, H * 0.4), (W * 0.84, H * 0.4), (W * 0.9, H * 0.3), (W * 0.1, H * 0.3)])
+    fill_stroke(ctx, hexc("fdba74"), lw=2.5)
+    # the loaf, domed and scored
+    lx, lw_ = W * 0.5, W * 0.56
+    top = H * 0.06
+    ctx.new_path()
+    ctx.move_to(lx - lw_ / 2, H * 0.48)
+    ctx.curve_to(lx - lw_ / 2 - 6, -H * 0.05, lx + lw_ / 2 + 6, -H * 0.05, lx + lw_ / 2, H * 0.48)
+    ctx.close_path()
+    vgrad(ctx, top, H * 0.48, hexc("d97706"), hexc("f59e0b"))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.6)
+    ctx.stroke()
+    ctx.set_line_width(2.4)
+    ctx.set_source_rgba(1, 0.93, 0.75, 0.95)
+    for k in (-0.24, 0.0, 0.24):
+        ctx.move_to(lx + lw_ * k - 5, H * 0.14)
+        ctx.line_to(lx + lw_ * k + 5, H * 0.28)
+        ctx.stroke()
+    shine(ctx, lx - lw_ * 0.24, H * 0.14, W * 0.05, H * 0.025, 0.6)
+    # body
+    ctx.new_path()
+    rrect(ctx, W * 0.08, H * 0.4, W * 0.84, H * 0.56, 12)
+    vgrad(ctx, H * 0.4, H, hexc("fff7ed"), hexc("fed7aa"))
     ctx.fill_preserve()
     setc(ctx, OUTLINE)
     ctx.set_line_width(3)
     ctx.stroke()
+    # rim of the opening the loaf stands in
     ctx.new_path()
-    rrect(ctx, W * 0.14, H * 0.28, W * 0.5, H * 0.4, 10)
-    fill_stroke(ctx, hexc("1f2937"), lw=2.5)
-    # a loaf peeking through the window
+    rrect(ctx, W * 0.12, H * 0.4, W * 0.76, H * 0.08, 4)
+    fill_stroke(ctx, hexc("9ca3af"), lw=2.2)
+    # front panel: a little screen with a bread sign and two round buttons
     ctx.new_path()
-    rrect(ctx, W * 0.2, H * 0.38, W * 0.38, H * 0.26, 12)
-    fill_stroke(ctx, hexc("d97706"), lw=2)
-    for i in range(2):
+    rrect(ctx, W * 0.24, H * 0.56, W * 0.52, H * 0.3, 8)
+    fill_stroke(ctx, hexc("fde68a"), lw=2.2)
+    ctx.new_path()
+    rrect(ctx, W * 0.3, H * 0.6, W * 0.22, H * 0.16, 3)
+    fill_stroke(ctx, hexc("1f2937"), lw=1.8)
+    bx, by = W * 0.41, H * 0.685
+    ctx.new_path()
+    ctx.move_to(bx - W * 0.06, by + H * 0.05)
+    ctx.line_to(bx - W * 0.06, by - H * 0.01)
+    ctx.curve_to(bx - W * 0.09, by - H * 0.07, bx + W * 0.09, by - H * 0.07, bx + W * 0.06, by - H * 0.01)
+    ctx.line_to(bx + W * 0.06, by + H * 0.05)
+    ctx.close_path()
+    setc(ctx, hexc("fbbf24"))
+    ctx.fill()
+    for i, col in enumerate(("22c55e", "ef4444")):
         ctx.new_path()
-        ctx.arc(W * 0.78, H * (0.38 + i * 0.22), 7, 0, 2 * math.pi)
-        fill_stroke(ctx, hexc("ef4444") if i == 0 else hexc("22c55e"), lw=2)
-    ctx.new_path()
-    rrect(ctx, W * 0.3, H * 0.08, W * 0.4, H * 0.14, 6)
-    fill_stroke(ctx, hexc("f59e0b"), lw=2.5)
+        ctx.arc(W * (0.6 + i * 0.1), H * 0.71, 5, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc(col), lw=1.8)
+    # steam from the warm loaf
+    for col, lwid in ((OUTLINE, 4.0), ((1, 1, 1, 1), 2.2)):
+        setc(ctx, col)
+        ctx.set_line_width(lwid)
+        for k in (0.12, 0.88):
+            ctx.move_to(W * k, H * 0.26)
+            ctx.curve_to(W * k - 6, H * 0.18, W * k + 6, H * 0.1, W * k, H * 0.03)
+        ctx.stroke()
+    # feet
+    for x in (0.18, 0.74):
+        ctx.new_path()
+        rrect(ctx, W * x, H * 0.94, W * 0.08, H * 0.05, 2)
+        fill_stroke(ctx, hexc("9ca3af"), lw=1.5)

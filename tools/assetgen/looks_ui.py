@@ -4,7 +4,7 @@ import random
 
 import cairo
 
-from paint import (OUTLINE, darker, drop_shadow, ellipse, fill_stroke, heart_path, hexc, lighter,
+from paint import (OUTLINE, darker, drop_shadow, ellipse, fill_stroke, heart_path, hexc, hgrad, lighter,
                    mix, poly, rrect, setc, shape, shine, smooth, smudge, sparkle, star_path, text,
                    vgrad, blob_pts)
 
@@ -207,24 +207,64 @@ def draw_vacuum(ctx, x, y, h, phase=0):
 
 
 def draw_towel(ctx, cx, cy, w, h, colour="4fb3ff"):
+    """A soft towel: wavy cloth edges, a corner folded over to show it is cloth, two woven stripes
+    and a fringe along the bottom, terry loops all over."""
     c = hexc(colour)
+    x0, x1, y0, y1 = cx - w / 2, cx + w / 2, cy - h / 2, cy + h / 2
+    fx, fy = w * 0.36, h * 0.5  # how far the folded corner reaches in
+
+    def outline():
+        ctx.move_to(x0, y0 + h * 0.04)
+        ctx.curve_to(cx - w * 0.2, y0 - h * 0.03, cx + w * 0.05, y0 + h * 0.05, x1 - fx, y0)
+        ctx.line_to(x1, y0 + fy)
+        ctx.curve_to(x1 + w * 0.03, cy + h * 0.2, x1 - w * 0.02, y1 - h * 0.2, x1, y1)
+        ctx.curve_to(cx + w * 0.2, y1 + h * 0.04, cx - w * 0.2, y1 - h * 0.03, x0, y1)
+        ctx.curve_to(x0 - w * 0.03, cy + h * 0.2, x0 + w * 0.03, cy - h * 0.2, x0, y0 + h * 0.04)
+        ctx.close_path()
+
     ctx.new_path()
-    rrect(ctx, cx - w / 2, cy - h / 2, w, h, 10)
-    fill_stroke(ctx, c, lw=3)
-    ctx.set_line_width(4)
-    ctx.set_source_rgba(1, 1, 1, 0.85)
-    for k in (0.22, 0.78):
-        ctx.move_to(cx - w / 2 + 5, cy - h / 2 + h * k)
-        ctx.line_to(cx + w / 2 - 5, cy - h / 2 + h * k)
+    outline()
+    vgrad(ctx, y0, y1, lighter(c, 0.15), darker(c, 0.9))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    ctx.save()
+    ctx.new_path()
+    outline()
+    ctx.clip()
+    rng = random.Random(int(w * 7 + h))
+    setc(ctx, darker(c, 0.78)[:3] + (0.55,))
+    for i in range(int(w * h / 80)):
+        ctx.new_path()
+        ctx.arc(rng.uniform(x0, x1), rng.uniform(y0, y1), 1.3, 0, 2 * math.pi)
+        ctx.fill()
+    for k, sw in ((0.68, 0.08), (0.8, 0.04)):
+        y = y0 + h * k
+        ctx.new_path()
+        ctx.move_to(x0 - 4, y)
+        ctx.curve_to(cx - w * 0.2, y + h * 0.04, cx + w * 0.2, y - h * 0.02, x1 + 4, y + h * 0.02)
+        ctx.set_line_width(h * sw)
+        ctx.set_source_rgba(1, 1, 1, 0.92)
         ctx.stroke()
+    ctx.restore()
+    # the corner folded over: the towel's paler back side
+    ctx.new_path()
+    ctx.move_to(x1 - fx, y0)
+    ctx.curve_to(x1 - fx * 0.7, y0 + fy * 0.45, x1 - fx * 0.5, y0 + fy * 0.75, x1 - fx * 0.35, y0 + fy * 0.95)
+    ctx.curve_to(x1 - fx * 0.2, y0 + fy * 0.8, x1 - fx * 0.05, y0 + fy * 0.9, x1, y0 + fy)
+    ctx.close_path()
+    fill_stroke(ctx, lighter(c, 0.45), lw=2.5)
+    # fringe
     ctx.set_line_width(2)
-    ctx.set_source_rgba(*darker(c, 0.8))
-    for i in range(7):
-        x = cx - w / 2 + 8 + i * (w - 16) / 6.0
-        ctx.move_to(x, cy + h / 2)
-        ctx.line_to(x, cy + h / 2 + 6)
+    setc(ctx, darker(c, 0.7))
+    n = max(6, int(w / 8))
+    for i in range(n):
+        x = x0 + w * 0.05 + i * (w * 0.9) / (n - 1)
+        yb = y1 + h * 0.02 * math.sin(i * 1.3)
+        ctx.move_to(x, yb)
+        ctx.line_to(x + 1, yb + h * 0.11)
         ctx.stroke()
-    shine(ctx, cx - w * 0.2, cy - h * 0.05, w * 0.18, h * 0.08, 0.35)
 
 
 def tool_button(ctx, W, H, tool="broom", on=False):
@@ -314,20 +354,12 @@ def bin_(ctx, W, H, colour="red", open_=False):
     ctx.set_line_width(3)
     ctx.stroke()
     ctx.set_line_width(3)
-    ctx.set_source_rgba(1, 1, 1, 0.45)
-    for k in (0.35, 0.5, 0.65):
-        ctx.move_to(W * k, top + 18)
-        ctx.line_to(W * (0.5 + (k - 0.5) * 0.8), H - 18)
+    ctx.set_source_rgba(1, 1, 1, 0.35)
+    for k in (0.22, 0.78):
+        ctx.move_to(W * k, top + 12)
+        ctx.line_to(W * (0.5 + (k - 0.5) * 0.8), H - 12)
         ctx.stroke()
-    # recycling-ish badge: a white circle with a star, same on every bin, colour tells them apart
-    ctx.new_path()
-    ctx.arc(W / 2, top + (H - top) * 0.45, W * 0.16, 0, 2 * math.pi)
-    ctx.set_source_rgba(1, 1, 1, 0.9)
-    ctx.fill()
-    ctx.new_path()
-    star_path(ctx, W / 2, top + (H - top) * 0.45, W * 0.11, W * 0.05)
-    setc(ctx, c)
-    ctx.fill()
+    bin_badge(ctx, colour, W / 2, top + (H - top) * 0.47, W * 0.27)
     if open_:
         # the lid lifted and tilted back above a dark opening
         ctx.save()
@@ -462,174 +494,141 @@ def wall_dirt(ctx, W, H, seed=1, colour="6b5a45"):
 # ---------------------------------------------------------------- loose things
 
 def paper(ctx, W, H, seed=0):
+    # papers go in the pink bin: pale pink sheets with pink ruling
     rng = random.Random(seed + 40)
-    cols = ["ffffff", "fff3b0", "d6f0ff", "ffe0ef"]
-    c = hexc(cols[seed % 4])
-    pts = blob_pts(W / 2, H / 2, W * 0.44, H * 0.42, rng, n=10, wob=0.25)
-    ctx.new_path()
-    poly(ctx, pts)
-    fill_stroke(ctx, c, lw=2.5)
-    ctx.set_line_width(1.8)
-    ctx.set_source_rgba(0.5, 0.5, 0.6, 0.7)
-    for i in range(4):
-        a = rng.uniform(0, math.pi)
-        ctx.move_to(W / 2 + math.cos(a) * 4, H / 2 + math.sin(a) * 4)
-        ctx.line_to(W / 2 + math.cos(a) * W * 0.3, H / 2 + math.sin(a) * H * 0.28)
-        ctx.stroke()
+    paper_sheet(ctx, W / 2, H / 2, W * 0.8, H * 0.8, hexc(PAPER_PINKS[seed % 4]), hexc("f472b6", 0.8), rng)
 
 
 def bottle(ctx, W, H, colour="38bdf8", seed=0):
-    c = hexc(colour)
-    neck = W * 0.34
-    ctx.new_path()
-    ctx.move_to(W / 2 - neck / 2, 10)
-    ctx.line_to(W / 2 + neck / 2, 10)
-    ctx.line_to(W / 2 + neck / 2, H * 0.3)
-    ctx.curve_to(W - 3, H * 0.36, W - 3, H * 0.4, W - 4, H * 0.48)
-    ctx.line_to(W - 4, H - 8)
-    ctx.curve_to(W - 4, H - 2, 4, H - 2, 4, H - 8)
-    ctx.line_to(4, H * 0.48)
-    ctx.curve_to(3, H * 0.4, 3, H * 0.36, W / 2 - neck / 2, H * 0.3)
-    ctx.close_path()
-    setc(ctx, mix(c, (1, 1, 1, 1), 0.1)[:3] + (0.92,))
-    ctx.fill_preserve()
-    setc(ctx, OUTLINE)
-    ctx.set_line_width(2.5)
-    ctx.stroke()
-    ctx.new_path()
-    rrect(ctx, W / 2 - neck / 2 - 2, 3, neck + 4, 12, 3)
-    fill_stroke(ctx, hexc("ef4444"), lw=2)
-    ctx.new_path()
-    rrect(ctx, 7, H * 0.55, W - 14, H * 0.22, 3)
-    fill_stroke(ctx, (1, 1, 1, 0.95), lw=1.5)
-    shine(ctx, W * 0.3, H * 0.45, 3, H * 0.1, 0.6)
+    # bottles go in the blue bin: every bottle is a blue glass, with a dark blue or white cap
+    bottle_shape(ctx, W / 2, 3, W - 8, H - 6, colour, cap=("1e3a8a", "ffffff")[seed % 2])
 
 
 def makeup(ctx, W, H, kind=0):
+    # makeup goes in the red bin: red cases
     cx, cy = W / 2, H / 2
-    if kind == 0:  # lipstick
-        ctx.new_path()
-        rrect(ctx, cx - 12, cy - 2, 24, H * 0.42, 4)
-        fill_stroke(ctx, hexc("f6c344"), lw=2.5)
-        ctx.new_path()
-        rrect(ctx, cx - 9, cy - H * 0.18, 18, H * 0.18, 3)
-        fill_stroke(ctx, hexc("d1d5db"), lw=2.5)
-        ctx.new_path()
-        poly(ctx, [(cx - 8, cy - H * 0.18), (cx + 8, cy - H * 0.18), (cx + 8, cy - H * 0.34),
-                   (cx - 8, cy - H * 0.42)])
-        fill_stroke(ctx, hexc("e11d48"), lw=2.5)
-    elif kind == 1:  # perfume
-        ctx.new_path()
-        rrect(ctx, cx - W * 0.3, cy - H * 0.1, W * 0.6, H * 0.48, 12)
-        fill_stroke(ctx, hexc("c084fc", 0.9), lw=2.5)
-        shine(ctx, cx - W * 0.12, cy + H * 0.05, 5, 12, 0.6)
-        ctx.new_path()
-        rrect(ctx, cx - 7, cy - H * 0.24, 14, H * 0.15, 3)
-        fill_stroke(ctx, hexc("f6c344"), lw=2.5)
-        ctx.new_path()
-        ctx.arc(cx, cy - H * 0.3, 9, 0, 2 * math.pi)
-        fill_stroke(ctx, hexc("f472b6"), lw=2.5)
-    else:  # compact with mirror
-        ctx.new_path()
-        ellipse(ctx, cx, cy + H * 0.12, W * 0.38, H * 0.22)
-        fill_stroke(ctx, hexc("f472b6"), lw=2.5)
-        ctx.new_path()
-        ellipse(ctx, cx, cy - H * 0.1, W * 0.36, H * 0.24)
-        fill_stroke(ctx, hexc("e5e7eb"), lw=2.5)
-        ctx.new_path()
-        ellipse(ctx, cx, cy - H * 0.1, W * 0.27, H * 0.17)
-        vgrad(ctx, cy - H * 0.3, cy, hexc("bfe9ff"), hexc("7dd3fc"))
-        ctx.fill()
-        sparkle(ctx, cx - 6, cy - H * 0.16, 7)
+    if kind == 0:
+        lipstick(ctx, cx, cy - H * 0.05, H * 0.8)
+    elif kind == 1:
+        makeup_brush(ctx, cx, cy, W * 0.95)
+    else:
+        compact(ctx, cx, cy + H * 0.02, W * 0.4)
 
 
 def red_item(ctx, W, H, kind=1):
+    # the bathroom's red things are makeup too, so the red bin's lipstick badge fits them
     cx, cy = W / 2, H / 2
-    red = hexc("ef4444")
-    if kind == 1:  # rubber duck, red
-        ctx.new_path()
-        ellipse(ctx, cx, cy + H * 0.12, W * 0.38, H * 0.26)
-        fill_stroke(ctx, red, lw=2.5)
-        ctx.new_path()
-        ctx.arc(cx + W * 0.12, cy - H * 0.16, W * 0.2, 0, 2 * math.pi)
-        fill_stroke(ctx, red, lw=2.5)
-        ctx.new_path()
-        poly(ctx, [(cx + W * 0.3, cy - H * 0.2), (cx + W * 0.46, cy - H * 0.12), (cx + W * 0.3, cy - H * 0.08)])
-        fill_stroke(ctx, hexc("ffb020"), lw=2)
-        ctx.new_path()
-        ctx.arc(cx + W * 0.16, cy - H * 0.2, 3, 0, 2 * math.pi)
-        setc(ctx, OUTLINE)
-        ctx.fill()
-    elif kind == 2:  # toothbrush
-        ctx.save()
-        ctx.translate(cx, cy)
-        ctx.rotate(-0.6)
-        ctx.new_path()
-        rrect(ctx, -W * 0.42, -5, W * 0.7, 10, 5)
-        fill_stroke(ctx, red, lw=2.5)
-        ctx.new_path()
-        rrect(ctx, W * 0.2, -14, W * 0.22, 12, 3)
-        fill_stroke(ctx, (1, 1, 1, 1), lw=2)
-        ctx.restore()
-    elif kind == 3:  # soap bar
-        ctx.new_path()
-        rrect(ctx, cx - W * 0.36, cy - H * 0.2, W * 0.72, H * 0.42, 14)
-        fill_stroke(ctx, red, lw=2.5)
-        shine(ctx, cx - W * 0.1, cy - H * 0.08, W * 0.16, H * 0.06, 0.5)
-        for i in range(3):
-            ctx.new_path()
-            ctx.arc(cx - 14 + i * 14, cy - H * 0.3 - (i % 2) * 6, 5 + i, 0, 2 * math.pi)
-            ctx.set_source_rgba(0.8, 0.92, 1, 0.8)
-            ctx.fill()
-    else:  # comb
-        ctx.new_path()
-        rrect(ctx, cx - W * 0.4, cy - H * 0.18, W * 0.8, H * 0.16, 5)
-        fill_stroke(ctx, red, lw=2.5)
-        setc(ctx, red)
-        ctx.set_line_width(4)
-        for i in range(9):
-            x = cx - W * 0.34 + i * W * 0.085
-            ctx.move_to(x, cy - H * 0.02)
-            ctx.line_to(x, cy + H * 0.2)
-            ctx.stroke()
+    if kind == 1:
+        compact(ctx, cx, cy + H * 0.02, W * 0.4, colour="ef4444")
+    elif kind == 2:
+        lipstick(ctx, cx, cy - H * 0.05, H * 0.8, case="ef4444", stick="be123c")
+    elif kind == 3:
+        mascara(ctx, cx, cy, H * 0.85, colour="ef4444")
+    else:
+        makeup_brush(ctx, cx, cy, W * 0.95, colour="ef4444")
 
 
 def coloured_item(ctx, W, H, colour="ff7ac3", kind=1):
+    """Bathroom things sorted by colour into the pink and blue bins. The pink ones are paper
+    (tissue, toilet roll, paper towel), the blue ones bottles (shampoo, shower gel, lotion), so the
+    bins' paper and bottle badges fit them too."""
     c = hexc(colour)
     cx, cy = W / 2, H / 2
-    if kind == 1:  # tissue ball
-        rng = random.Random(kind * 11 + len(colour))
-        ctx.new_path()
-        poly(ctx, blob_pts(cx, cy, W * 0.36, H * 0.34, rng, n=11, wob=0.25))
-        fill_stroke(ctx, lighter(c, 0.3), lw=2.5)
-        ctx.set_line_width(1.6)
-        setc(ctx, darker(c, 0.75))
-        for i in range(4):
-            a = i * 1.4
-            ctx.move_to(cx, cy)
-            ctx.line_to(cx + math.cos(a) * W * 0.25, cy + math.sin(a) * H * 0.24)
-            ctx.stroke()
-    elif kind == 2:  # shampoo bottle
-        ctx.new_path()
-        rrect(ctx, cx - W * 0.26, cy - H * 0.22, W * 0.52, H * 0.62, 10)
-        fill_stroke(ctx, c, lw=2.5)
-        ctx.new_path()
-        rrect(ctx, cx - W * 0.1, cy - H * 0.4, W * 0.2, H * 0.2, 3)
-        fill_stroke(ctx, darker(c, 0.8), lw=2.5)
-        ctx.new_path()
-        rrect(ctx, cx - W * 0.18, cy - H * 0.02, W * 0.36, H * 0.2, 3)
-        fill_stroke(ctx, (1, 1, 1, 0.95), lw=1.5)
-    else:  # sponge
-        ctx.new_path()
-        rrect(ctx, cx - W * 0.38, cy - H * 0.24, W * 0.76, H * 0.48, 10)
-        fill_stroke(ctx, c, lw=2.5)
-        rng = random.Random(5)
-        for i in range(8):
+    pinkish = c[0] > c[2]
+    rng = random.Random(kind * 11 + len(colour))
+    if pinkish:
+        if kind == 1:  # crumpled tissue
+            paper_sheet(ctx, cx, cy, W * 0.78, H * 0.72, lighter(c, 0.45), darker(c, 0.85), rng, crumple=0.22)
+        elif kind == 2:  # toilet roll, standing
             ctx.new_path()
-            ctx.arc(cx + rng.uniform(-0.3, 0.3) * W, cy + rng.uniform(-0.18, 0.18) * H, rng.uniform(2, 4), 0,
-                    2 * math.pi)
-            setc(ctx, darker(c, 0.75))
-            ctx.fill()
+            rrect(ctx, cx - W * 0.3, cy - H * 0.26, W * 0.6, H * 0.6, 6)
+            hgrad(ctx, cx - W * 0.3, cx + W * 0.3, lighter(c, 0.55), lighter(c, 0.15))
+            ctx.fill_preserve()
+            setc(ctx, OUTLINE)
+            ctx.set_line_width(2.4)
+            ctx.stroke()
+            ctx.new_path()
+            ellipse(ctx, cx, cy - H * 0.26, W * 0.3, H * 0.1)
+            fill_stroke(ctx, lighter(c, 0.6), lw=2.2)
+            ctx.new_path()
+            ellipse(ctx, cx, cy - H * 0.26, W * 0.1, H * 0.04)
+            fill_stroke(ctx, hexc("a16207"), lw=1.6)
+            # the loose sheet hanging down the front, perforated
+            ctx.new_path()
+            rrect(ctx, cx + W * 0.05, cy - H * 0.2, W * 0.25, H * 0.64, 2)
+            fill_stroke(ctx, lighter(c, 0.7), lw=2)
+            ctx.set_line_width(1.4)
+            setc(ctx, darker(c, 0.8))
+            ctx.set_dash([2.5, 2.5])
+            for k in (0.1, 0.3):
+                ctx.move_to(cx + W * 0.06, cy + H * k)
+                ctx.line_to(cx + W * 0.29, cy + H * k)
+                ctx.stroke()
+            ctx.set_dash([])
+        else:  # tissue box with a tissue popping out
+            ctx.new_path()
+            poly(ctx, [(cx - W * 0.4, cy - H * 0.02), (cx + W * 0.22, cy - H * 0.02), (cx + W * 0.22, cy + H * 0.36),
+                       (cx - W * 0.4, cy + H * 0.36)])
+            fill_stroke(ctx, c, lw=2.4)
+            ctx.new_path()
+            poly(ctx, [(cx + W * 0.22, cy - H * 0.02), (cx + W * 0.4, cy - H * 0.14), (cx + W * 0.4, cy + H * 0.24),
+                       (cx + W * 0.22, cy + H * 0.36)])
+            fill_stroke(ctx, darker(c, 0.8), lw=2.4)
+            ctx.new_path()
+            poly(ctx, [(cx - W * 0.4, cy - H * 0.02), (cx - W * 0.22, cy - H * 0.14), (cx + W * 0.4, cy - H * 0.14),
+                       (cx + W * 0.22, cy - H * 0.02)])
+            fill_stroke(ctx, lighter(c, 0.3), lw=2.4)
+            for i in range(3):
+                ctx.new_path()
+                heart_path(ctx, cx - W * 0.26 + i * W * 0.2, cy + H * 0.17, W * 0.05)
+                ctx.set_source_rgba(1, 1, 1, 0.8)
+                ctx.fill()
+            ctx.new_path()
+            ctx.move_to(cx - W * 0.14, cy - H * 0.08)
+            ctx.curve_to(cx - W * 0.2, cy - H * 0.3, cx - W * 0.06, cy - H * 0.42, cx + W * 0.02, cy - H * 0.46)
+            ctx.curve_to(cx + W * 0.04, cy - H * 0.34, cx + W * 0.16, cy - H * 0.26, cx + W * 0.14, cy - H * 0.08)
+            ctx.close_path()
+            fill_stroke(ctx, lighter(c, 0.75), lw=2.2)
+    else:
+        if kind == 1:  # shampoo bottle with a flip cap
+            ctx.new_path()
+            rrect(ctx, cx - W * 0.24, cy - H * 0.18, W * 0.48, H * 0.6, 12)
+            hgrad(ctx, cx - W * 0.24, cx + W * 0.24, lighter(c, 0.3), darker(c, 0.85))
+            ctx.fill_preserve()
+            setc(ctx, OUTLINE)
+            ctx.set_line_width(2.4)
+            ctx.stroke()
+            ctx.new_path()
+            rrect(ctx, cx - W * 0.16, cy - H * 0.34, W * 0.32, H * 0.17, 4)
+            fill_stroke(ctx, hexc("1e3a8a"), lw=2.2)
+            ctx.new_path()
+            rrect(ctx, cx - W * 0.16, cy, W * 0.32, H * 0.2, 3)
+            fill_stroke(ctx, (1, 1, 1, 0.95), lw=1.5)
+            for i in range(3):
+                ctx.new_path()
+                ctx.arc(cx - W * 0.08 + i * W * 0.08, cy + H * 0.1, 2, 0, 2 * math.pi)
+                setc(ctx, lighter(c, 0.2))
+                ctx.fill()
+        elif kind == 2:  # glass bottle
+            bottle_shape(ctx, cx, 4, W * 0.46, H - 8, colour, cap="ffffff")
+        else:  # lotion pump bottle
+            ctx.new_path()
+            rrect(ctx, cx - W * 0.22, cy - H * 0.08, W * 0.44, H * 0.5, 8)
+            hgrad(ctx, cx - W * 0.22, cx + W * 0.22, lighter(c, 0.3), darker(c, 0.85))
+            ctx.fill_preserve()
+            setc(ctx, OUTLINE)
+            ctx.set_line_width(2.4)
+            ctx.stroke()
+            ctx.new_path()
+            rrect(ctx, cx - W * 0.06, cy - H * 0.28, W * 0.12, H * 0.2, 2)
+            fill_stroke(ctx, (1, 1, 1, 1), lw=2)
+            ctx.new_path()
+            rrect(ctx, cx - W * 0.06, cy - H * 0.36, W * 0.3, H * 0.09, 3)
+            fill_stroke(ctx, (1, 1, 1, 1), lw=2)
+            ctx.new_path()
+            rrect(ctx, cx - W * 0.14, cy + H * 0.06, W * 0.28, H * 0.18, 3)
+            fill_stroke(ctx, (1, 1, 1, 0.95), lw=1.5)
+            shine(ctx, cx - W * 0.13, cy + H * 0.3, W * 0.03, H * 0.08, 0.6)
 
 
 def rubbish(ctx, W, H, kind=0, seed=0):
@@ -637,22 +636,52 @@ def rubbish(ctx, W, H, kind=0, seed=0):
     cx, cy = W / 2, H / 2
     kind %= 7
     rng = random.Random(seed)
+    ctx.save()
     ctx.translate(cx, cy)
     ctx.scale(1.3, 1.3)
     ctx.translate(-cx, -cy)
-    if kind == 0:  # banana peel
-        setc(ctx, hexc("facc15"))
-        for a in (-0.9, 0.0, 0.9):
-            ctx.save()
-            ctx.translate(cx, cy + H * 0.1)
-            ctx.rotate(a)
-            ctx.new_path()
-            ellipse(ctx, 0, -H * 0.22, W * 0.1, H * 0.24)
-            fill_stroke(ctx, hexc("facc15"), lw=2.5)
-            ctx.restore()
+    if kind == 0:  # banana peel: the stalk on top, three floppy strips falling out to the sides
+        ctx.restore()
+        ctx.save()
         ctx.new_path()
-        ellipse(ctx, cx, cy + H * 0.12, W * 0.14, H * 0.12)
-        fill_stroke(ctx, hexc("fde68a"), lw=2.5)
+        ellipse(ctx, cx, H * 0.88, W * 0.4, H * 0.07)
+        ctx.set_source_rgba(0, 0, 0, 0.12)
+        ctx.fill()
+        base = (cx, H * 0.42)
+
+        def strip(tip, bend, width, fill):
+            # a tapered lobe from the base to the tip, bulging to one side
+            bx, by = base
+            tx, ty = tip
+            mx, my = (bx + tx) / 2 + bend[0], (by + ty) / 2 + bend[1]
+            nx, ny = -(ty - by), (tx - bx)
+            n = math.hypot(nx, ny) or 1
+            nx, ny = nx / n * width, ny / n * width
+            ctx.new_path()
+            ctx.move_to(bx - nx * 0.8, by - ny * 0.8)
+            ctx.curve_to(mx - nx, my - ny, tx - nx * 0.35, ty - ny * 0.35, tx, ty)
+            ctx.curve_to(tx + nx * 0.35, ty + ny * 0.35, mx + nx, my + ny, bx + nx * 0.8, by + ny * 0.8)
+            ctx.close_path()
+            fill_stroke(ctx, fill, lw=2.4)
+            ctx.new_path()
+            ctx.arc(tx, ty, 2.6, 0, 2 * math.pi)
+            setc(ctx, hexc("78350f"))
+            ctx.fill()
+
+        strip((W * 0.06, H * 0.84), (-W * 0.08, -H * 0.16), W * 0.13, hexc("facc15"))
+        strip((W * 0.94, H * 0.8), (W * 0.08, -H * 0.16), W * 0.13, hexc("facc15"))
+        strip((cx + W * 0.06, H * 0.95), (W * 0.07, 0), W * 0.12, hexc("fde68a"))
+        # the peel's top around the stalk
+        ctx.new_path()
+        ctx.move_to(cx - W * 0.12, H * 0.46)
+        ctx.curve_to(cx - W * 0.13, H * 0.26, cx - W * 0.02, H * 0.14, cx + W * 0.06, H * 0.1)
+        ctx.line_to(cx + W * 0.12, H * 0.14)
+        ctx.curve_to(cx + W * 0.08, H * 0.22, cx + W * 0.13, H * 0.32, cx + W * 0.12, H * 0.46)
+        ctx.close_path()
+        fill_stroke(ctx, hexc("eab308"), lw=2.4)
+        ctx.new_path()
+        rrect(ctx, cx + W * 0.05, H * 0.03, W * 0.09, H * 0.09, 2)
+        fill_stroke(ctx, hexc("78350f"), lw=1.8)
     elif kind == 1:  # apple core
         ctx.new_path()
         ctx.move_to(cx - W * 0.22, cy - H * 0.3)
@@ -668,20 +697,58 @@ def rubbish(ctx, W, H, kind=0, seed=0):
         ctx.new_path()
         rrect(ctx, cx - 2, cy - H * 0.48, 4, H * 0.12, 2)
         fill_stroke(ctx, hexc("7c4a1e"), lw=1.5)
-    elif kind == 2:  # squashed can
+    elif kind == 2:  # squashed drink can: silver top with its ring pull, red body crushed in the middle
+        ctx.restore()
         ctx.save()
         ctx.translate(cx, cy)
-        ctx.rotate(0.5)
+        ctx.rotate(-0.25)
+        w, h = W * 0.5, H * 0.86
+        red, silver = hexc("ef4444"), hexc("d1d5db")
         ctx.new_path()
-        poly(ctx, [(-W * 0.18, -H * 0.36), (W * 0.18, -H * 0.36), (W * 0.1, 0), (W * 0.2, H * 0.36),
-                   (-W * 0.2, H * 0.36), (-W * 0.1, 0)])
-        fill_stroke(ctx, hexc("3b82f6"), lw=2.5)
+        ctx.move_to(-w / 2, -h / 2 + 6)
+        ctx.line_to(-w / 2 + 2, -h * 0.12)
+        ctx.line_to(-w * 0.28, -h * 0.02)
+        ctx.line_to(-w / 2 + 1, h * 0.1)
+        ctx.line_to(-w / 2, h / 2 - 6)
+        ctx.line_to(w / 2, h / 2 - 6)
+        ctx.line_to(w / 2 - 1, h * 0.12)
+        ctx.line_to(w * 0.3, 0)
+        ctx.line_to(w / 2 - 2, -h * 0.1)
+        ctx.line_to(w / 2, -h / 2 + 6)
+        ctx.close_path()
+        hgrad(ctx, -w / 2, w / 2, lighter(red, 0.25), darker(red, 0.8))
+        ctx.fill_preserve()
+        setc(ctx, OUTLINE)
+        ctx.set_line_width(2.4)
+        ctx.stroke()
+        # crush creases and a white wave
+        ctx.set_line_width(1.6)
+        ctx.set_source_rgba(0.45, 0.05, 0.05, 0.8)
+        for y0 in (-0.06, 0.06):
+            ctx.move_to(-w * 0.3, h * y0)
+            ctx.line_to(-w * 0.05, h * y0 * 0.3)
+            ctx.line_to(w * 0.28, h * y0)
+            ctx.stroke()
+        ctx.set_line_width(3)
+        ctx.set_source_rgba(1, 1, 1, 0.95)
+        ctx.move_to(-w / 2 + 3, -h * 0.24)
+        ctx.curve_to(-w * 0.1, -h * 0.34, w * 0.1, -h * 0.16, w / 2 - 3, -h * 0.26)
+        ctx.stroke()
+        for yy in (-h / 2 + 6, h / 2 - 6):
+            ctx.new_path()
+            ellipse(ctx, 0, yy, w / 2, h * 0.07)
+            fill_stroke(ctx, silver, lw=2.2)
         ctx.new_path()
-        rrect(ctx, -W * 0.15, -H * 0.12, W * 0.3, H * 0.12, 2)
-        setc(ctx, (1, 1, 1, 0.9))
+        ellipse(ctx, w * 0.08, -h / 2 + 6, w * 0.16, h * 0.035)
+        fill_stroke(ctx, hexc("9ca3af"), lw=1.5)
+        ctx.new_path()
+        ellipse(ctx, -w * 0.15, -h / 2 + 6, w * 0.08, h * 0.03)
+        setc(ctx, (0.2, 0.2, 0.24, 1))
         ctx.fill()
         ctx.restore()
-    elif kind == 3:  # crumpled paper
+        ctx.save()
+    elif kind == 3:  # crumpled paper, drawn at its own size
+        ctx.restore()
         paper(ctx, W, H, seed)
         return
     elif kind == 4:  # sweet wrapper
@@ -709,22 +776,47 @@ def rubbish(ctx, W, H, kind=0, seed=0):
         ctx.new_path()
         ellipse(ctx, cx - W * 0.36, cy, W * 0.08, H * 0.14)
         fill_stroke(ctx, hexc("e5e7eb"), lw=2.5)
-    else:  # juice box
-        ctx.save()
-        ctx.translate(cx, cy)
-        ctx.rotate(-0.35)
-        ctx.new_path()
-        rrect(ctx, -W * 0.2, -H * 0.3, W * 0.4, H * 0.6, 4)
-        fill_stroke(ctx, hexc("fb923c"), lw=2.5)
-        ctx.new_path()
-        ctx.arc(0, 0, W * 0.1, 0, 2 * math.pi)
-        fill_stroke(ctx, hexc("22c55e"), lw=2)
-        setc(ctx, hexc("ef4444"))
-        ctx.set_line_width(3)
-        ctx.move_to(W * 0.1, -H * 0.3)
-        ctx.line_to(W * 0.16, -H * 0.46)
-        ctx.stroke()
+    else:  # juice box: a carton with an orange on it and a bendy straw
         ctx.restore()
+        ctx.save()
+        w, h, d = W * 0.48, H * 0.64, W * 0.18
+        x0, y0 = cx - w / 2 - d / 3, H * 0.3
+        ctx.new_path()
+        poly(ctx, [(x0, y0), (x0 + w, y0), (x0 + w, y0 + h), (x0, y0 + h)])
+        vgrad(ctx, y0, y0 + h, hexc("fdba74"), hexc("f97316"))
+        ctx.fill_preserve()
+        setc(ctx, OUTLINE)
+        ctx.set_line_width(2.4)
+        ctx.stroke()
+        ctx.new_path()
+        poly(ctx, [(x0 + w, y0), (x0 + w + d, y0 - d * 0.6), (x0 + w + d, y0 + h - d * 0.6), (x0 + w, y0 + h)])
+        fill_stroke(ctx, hexc("ea580c"), lw=2.4)
+        ctx.new_path()
+        poly(ctx, [(x0, y0), (x0 + d, y0 - d * 0.6), (x0 + w + d, y0 - d * 0.6), (x0 + w, y0)])
+        fill_stroke(ctx, hexc("fed7aa"), lw=2.4)
+        # an orange with a leaf on the front
+        ctx.new_path()
+        ctx.arc(x0 + w / 2, y0 + h * 0.56, w * 0.27, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc("fb923c"), lw=2)
+        ctx.new_path()
+        ellipse(ctx, x0 + w / 2 + w * 0.12, y0 + h * 0.56 - w * 0.3, w * 0.12, w * 0.06)
+        fill_stroke(ctx, hexc("22c55e"), lw=1.5)
+        shine(ctx, x0 + w / 2 - w * 0.1, y0 + h * 0.48, w * 0.07, w * 0.04, 0.7)
+        # straw out of the top, bent over
+        sxs, sys_ = x0 + w * 0.62 + d / 2, y0 - d * 0.3
+        for col, lwid in ((OUTLINE, 6.5), (hexc("ffffff"), 3.6)):
+            setc(ctx, col)
+            ctx.set_line_width(lwid)
+            ctx.move_to(sxs, sys_)
+            ctx.line_to(sxs, H * 0.12)
+            ctx.line_to(sxs - W * 0.12, H * 0.04)
+            ctx.stroke()
+        ctx.set_line_width(1.8)
+        setc(ctx, hexc("ef4444"))
+        for k in (0.2, 0.6):
+            ctx.move_to(sxs - 2, sys_ - (sys_ - H * 0.12) * k)
+            ctx.line_to(sxs + 2, sys_ - (sys_ - H * 0.12) * k - 3)
+            ctx.stroke()
 
 
 def stain(ctx, W, H, seed=0):
@@ -734,29 +826,32 @@ def stain(ctx, W, H, seed=0):
 
 # ---------------------------------------------------------------- particle textures
 
+# White shapes the particle colours tint; a grey rim keeps each one readable on pale walls.
+PARTICLE_RIM = (0.45, 0.45, 0.5, 1)
+
+
 def particle_spark(ctx, W, H):
     cx, cy = W / 2, H / 2
-    g = cairo.RadialGradient(cx, cy, 0, cx, cy, W / 2)
-    g.add_color_stop_rgba(0, 1, 1, 1, 1)
-    g.add_color_stop_rgba(0.25, 1, 1, 1, 0.8)
+    g = cairo.RadialGradient(cx, cy, 0, cx, cy, W * 0.3)
+    g.add_color_stop_rgba(0, 1, 1, 1, 0.5)
     g.add_color_stop_rgba(1, 1, 1, 1, 0)
     ctx.set_source(g)
     ctx.paint()
-    sparkle(ctx, cx, cy, W * 0.48, (1, 1, 1, 1))
+    ctx.new_path()
+    star_path(ctx, cx, cy, W * 0.46, W * 0.2, n=5)
+    fill_stroke(ctx, (1, 1, 1, 1), PARTICLE_RIM, lw=2)
 
 
 def particle_confetti(ctx, W, H):
     ctx.new_path()
-    rrect(ctx, W * 0.2, H * 0.32, W * 0.6, H * 0.36, 3)
-    ctx.set_source_rgba(1, 1, 1, 1)
-    ctx.fill()
+    rrect(ctx, W * 0.15, H * 0.3, W * 0.7, H * 0.4, 2)
+    fill_stroke(ctx, (1, 1, 1, 1), PARTICLE_RIM, lw=1.5)
 
 
 def particle_heart(ctx, W, H):
     ctx.new_path()
-    heart_path(ctx, W / 2, H * 0.52, W * 0.4)
-    ctx.set_source_rgba(1, 1, 1, 1)
-    ctx.fill()
+    heart_path(ctx, W / 2, H * 0.52, W * 0.38)
+    fill_stroke(ctx, (1, 1, 1, 1), PARTICLE_RIM, lw=2)
 
 
 def particle_smoke(ctx, W, H):
@@ -767,3 +862,177 @@ def particle_smoke(ctx, W, H):
     g.add_color_stop_rgba(1, 1, 1, 1, 0)
     ctx.set_source(g)
     ctx.paint()
+
+
+# ---------------------------------------------------------------- drawings shared by items and bin badges
+
+def paper_sheet(ctx, cx, cy, w, h, colour, line_colour, rng, crumple=0.12):
+    """A crumpled sheet of writing paper: a ragged outline, ruled lines and crease folds."""
+    pts = []
+    n = 12
+    for i in range(n):
+        a = 2 * math.pi * i / n + 0.3
+        k = 1.0 + rng.uniform(-crumple, crumple)
+        # a squarish outline: a sheet, not a ball
+        sx = math.copysign(min(1.0, abs(math.cos(a)) * 1.45), math.cos(a))
+        sy = math.copysign(min(1.0, abs(math.sin(a)) * 1.45), math.sin(a))
+        pts.append((cx + sx * w / 2 * k, cy + sy * h / 2 * k))
+    ctx.new_path()
+    poly(ctx, pts)
+    fill_stroke(ctx, colour, lw=2.2)
+    ctx.save()
+    ctx.new_path()
+    poly(ctx, pts)
+    ctx.clip()
+    setc(ctx, line_colour)
+    ctx.set_line_width(1.6)
+    for i in range(1, 5):
+        y = cy - h / 2 + i * h / 5
+        ctx.move_to(cx - w / 2, y + rng.uniform(-1.5, 1.5))
+        ctx.line_to(cx + w / 2, y + rng.uniform(-2.5, 2.5))
+        ctx.stroke()
+    ctx.set_source_rgba(0.55, 0.35, 0.45, 0.55)
+    ctx.set_line_width(1.3)
+    for i in range(3):
+        ctx.move_to(cx + rng.uniform(-0.4, 0.4) * w, cy - h / 2)
+        ctx.line_to(cx + rng.uniform(-0.2, 0.2) * w, cy + rng.uniform(-0.1, 0.1) * h)
+        ctx.line_to(cx + rng.uniform(-0.4, 0.4) * w, cy + h / 2)
+        ctx.stroke()
+    ctx.restore()
+
+
+PAPER_PINKS = ("fff1f7", "ffe1ef", "ffd0e6", "fbe7f3")
+
+
+def bottle_shape(ctx, cx, top, w, h, colour, cap="1e3a8a", label=True):
+    """A glass bottle standing on its base: cap, neck, shoulders, label."""
+    c = hexc(colour)
+    neck = w * 0.36
+    x0, x1, bot = cx - w / 2, cx + w / 2, top + h
+    ctx.new_path()
+    ctx.move_to(cx - neck / 2, top + h * 0.08)
+    ctx.line_to(cx + neck / 2, top + h * 0.08)
+    ctx.line_to(cx + neck / 2, top + h * 0.27)
+    ctx.curve_to(x1, top + h * 0.33, x1, top + h * 0.37, x1, top + h * 0.46)
+    ctx.line_to(x1, bot - h * 0.06)
+    ctx.curve_to(x1, bot, x0, bot, x0, bot - h * 0.06)
+    ctx.line_to(x0, top + h * 0.46)
+    ctx.curve_to(x0, top + h * 0.37, x0, top + h * 0.33, cx - neck / 2, top + h * 0.27)
+    ctx.close_path()
+    hgrad(ctx, x0, x1, lighter(c, 0.3)[:3] + (0.95,), darker(c, 0.85)[:3] + (0.95,))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.4)
+    ctx.stroke()
+    ctx.new_path()
+    rrect(ctx, cx - neck / 2 - 2, top, neck + 4, h * 0.11, 3)
+    fill_stroke(ctx, hexc(cap), lw=2)
+    if label:
+        ctx.new_path()
+        rrect(ctx, x0 + w * 0.12, top + h * 0.56, w * 0.76, h * 0.2, 3)
+        fill_stroke(ctx, (1, 1, 1, 0.95), lw=1.5)
+        ctx.set_line_width(2)
+        setc(ctx, darker(c, 0.8))
+        ctx.move_to(x0 + w * 0.28, top + h * 0.66)
+        ctx.line_to(x1 - w * 0.28, top + h * 0.66)
+        ctx.stroke()
+    shine(ctx, x0 + w * 0.25, top + h * 0.45, w * 0.06, h * 0.09, 0.7)
+
+
+def lipstick(ctx, cx, cy, s, case="b91c1c", stick="e11d48"):
+    """Lipstick standing up, s = its height."""
+    w = s * 0.36
+    ctx.new_path()
+    rrect(ctx, cx - w / 2, cy, w, s * 0.5, 4)
+    vgrad(ctx, cy, cy + s * 0.5, lighter(hexc(case), 0.2), darker(hexc(case), 0.85))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.4)
+    ctx.stroke()
+    ctx.new_path()
+    rrect(ctx, cx - w * 0.4, cy - s * 0.16, w * 0.8, s * 0.18, 3)
+    fill_stroke(ctx, hexc("fbbf24"), lw=2.2)
+    ctx.new_path()
+    poly(ctx, [(cx - w * 0.32, cy - s * 0.16), (cx + w * 0.32, cy - s * 0.16), (cx + w * 0.32, cy - s * 0.36),
+               (cx - w * 0.32, cy - s * 0.5)])
+    fill_stroke(ctx, hexc(stick), lw=2.2)
+    shine(ctx, cx - w * 0.18, cy + s * 0.22, w * 0.07, s * 0.14, 0.5)
+
+
+def compact(ctx, cx, cy, r, colour="dc2626"):
+    """Open blush compact: a red case, the mirror in the lid and a round pink powder."""
+    c = hexc(colour)
+    ctx.new_path()
+    ellipse(ctx, cx, cy - r * 0.55, r * 0.95, r * 0.62)
+    fill_stroke(ctx, darker(c, 0.9), lw=2.4)
+    ctx.new_path()
+    ellipse(ctx, cx, cy - r * 0.55, r * 0.72, r * 0.45)
+    vgrad(ctx, cy - r, cy - r * 0.1, hexc("e0f2fe"), hexc("93c5fd"))
+    ctx.fill()
+    sparkle(ctx, cx - r * 0.3, cy - r * 0.65, r * 0.22)
+    ctx.new_path()
+    ellipse(ctx, cx, cy + r * 0.35, r, r * 0.58)
+    fill_stroke(ctx, c, lw=2.4)
+    ctx.new_path()
+    ellipse(ctx, cx, cy + r * 0.3, r * 0.66, r * 0.36)
+    fill_stroke(ctx, hexc("fb7185"), lw=1.8)
+    shine(ctx, cx - r * 0.25, cy + r * 0.22, r * 0.2, r * 0.08, 0.6)
+
+
+def makeup_brush(ctx, cx, cy, s, colour="dc2626"):
+    """A fluffy powder brush lying on a slant, s = its length."""
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(-0.7)
+    ctx.new_path()
+    rrect(ctx, -s * 0.5, -s * 0.06, s * 0.56, s * 0.12, s * 0.06)
+    fill_stroke(ctx, hexc(colour), lw=2.4)
+    ctx.new_path()
+    rrect(ctx, s * 0.04, -s * 0.08, s * 0.12, s * 0.16, 2)
+    fill_stroke(ctx, hexc("fbbf24"), lw=2.2)
+    ctx.new_path()
+    ctx.move_to(s * 0.15, -s * 0.08)
+    ctx.curve_to(s * 0.3, -s * 0.24, s * 0.52, -s * 0.16, s * 0.5, 0)
+    ctx.curve_to(s * 0.52, s * 0.16, s * 0.3, s * 0.24, s * 0.15, s * 0.08)
+    ctx.close_path()
+    fill_stroke(ctx, hexc("fecdd3"), lw=2.2)
+    ctx.restore()
+
+
+def mascara(ctx, cx, cy, s, colour="dc2626"):
+    """Mascara tube with its brush wand pulled out beside it."""
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(0.35)
+    ctx.new_path()
+    rrect(ctx, -s * 0.3, -s * 0.1, s * 0.28, s * 0.6, s * 0.08)
+    fill_stroke(ctx, hexc(colour), lw=2.4)
+    shine(ctx, -s * 0.2, s * 0.15, s * 0.03, s * 0.14, 0.55)
+    ctx.new_path()
+    rrect(ctx, s * 0.08, -s * 0.5, s * 0.2, s * 0.32, s * 0.05)
+    fill_stroke(ctx, darker(hexc(colour), 0.8), lw=2.4)
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2)
+    ctx.move_to(s * 0.18, -s * 0.18)
+    ctx.line_to(s * 0.18, s * 0.3)
+    ctx.stroke()
+    ctx.set_line_width(1.6)
+    for i in range(7):
+        y = s * 0.08 + i * s * 0.035
+        ctx.move_to(s * 0.1, y)
+        ctx.line_to(s * 0.26, y)
+        ctx.stroke()
+    ctx.restore()
+
+
+def bin_badge(ctx, colour, cx, cy, r):
+    """The picture of what a bin takes, on a white disc: blue a bottle, pink a paper, red makeup."""
+    ctx.new_path()
+    ctx.arc(cx, cy, r, 0, 2 * math.pi)
+    fill_stroke(ctx, (1, 1, 1, 0.96), darker(hexc(BIN_COLOURS[colour]), 0.7), lw=2.5)
+    if colour == "blue":
+        bottle_shape(ctx, cx, cy - r * 0.78, r * 0.72, r * 1.56, "2563eb", cap="1e3a8a", label=True)
+    elif colour == "pink":
+        paper_sheet(ctx, cx, cy, r * 1.25, r * 1.3, hexc("ffe1ef"), hexc("ec4899"), random.Random(3), crumple=0.1)
+    else:
+        lipstick(ctx, cx, cy - r * 0.05, r * 1.5, case="dc2626", stick="be123c")

@@ -1,5 +1,6 @@
 """Particle definitions (the particle designer's plist keys). Bursts end within 1 s: duration plus the
-longest life (lifespan + variance) stays below 1.0."""
+longest life (lifespan + variance) stays below 1.0. The engine emits maxParticles / lifespan a
+second, so a burst of duration d emits about maxParticles * d / lifespan particles."""
 import plistlib
 
 BASE = {
@@ -21,24 +22,28 @@ def _colour(prefix, r, g, b, a):
 
 
 RECIPES = {
-    # the tool burst: golden sparkles flying out and falling
-    "sparkles": dict(maxParticles=300, duration=0.12, particleLifespan=0.5, particleLifespanVariance=0.2,
-                     angleVariance=180.0, speed=260.0, speedVariance=90.0, gravityy=-300.0,
-                     startParticleSize=36.0, startParticleSizeVariance=12.0, finishParticleSize=6.0,
-                     rotationEnd=180.0, rotationEndVariance=90.0, blendFuncDestination=1,
-                     colours=((1, 0.9, 0.35, 1), (0.1, 0.1, 0.4, 0), (1, 0.55, 0.9, 0), (0, 0.2, 0.1, 0))),
-    # the finish burst: confetti in every colour
-    "confetti": dict(maxParticles=400, duration=0.15, particleLifespan=0.6, particleLifespanVariance=0.2,
+    # The bursts: a few dozen crisp, coloured shapes in normal alpha blending (adding them up turned
+    # the centre into a white blob), emitted in about a tenth of a second and living 0.55 to 0.85 s so
+    # a child sees them fly out and settle. Every colour, first and last, keeps red at full strength
+    # and the other two well apart, so none is grey and the blend over a life stays vivid.
+    # tool burst (scaled 0.5 in most scenes): gold, orange and pink stars flying out and falling
+    "sparkles": dict(maxParticles=320, duration=0.12, particleLifespan=0.7, particleLifespanVariance=0.15,
+                     angleVariance=180.0, speed=300.0, speedVariance=100.0, gravityy=-280.0,
+                     startParticleSize=64.0, startParticleSizeVariance=14.0, finishParticleSize=36.0,
+                     rotationEnd=180.0, rotationEndVariance=90.0,
+                     colours=((1, 0.72, 0.15, 1), (0, 0.25, 0.15, 0), (1, 0.4, 0.7, 0.5), (0, 0.2, 0.25, 0))),
+    # the finish burst: confetti in reds, pinks, oranges and purples
+    "confetti": dict(maxParticles=400, duration=0.15, particleLifespan=0.75, particleLifespanVariance=0.1,
                      angleVariance=180.0, speed=420.0, speedVariance=150.0, gravityy=-500.0,
-                     startParticleSize=22.0, startParticleSizeVariance=6.0, finishParticleSize=18.0,
+                     startParticleSize=30.0, startParticleSizeVariance=8.0, finishParticleSize=26.0,
                      rotationStartVariance=180.0, rotationEnd=360.0, rotationEndVariance=360.0,
                      sourcePositionVariancex=40.0, sourcePositionVariancey=40.0,
-                     colours=((0.6, 0.6, 0.6, 1), (0.4, 0.4, 0.4, 0), (0.6, 0.6, 0.6, 0.7), (0.4, 0.4, 0.4, 0))),
-    "hearts": dict(maxParticles=160, duration=0.15, particleLifespan=0.6, particleLifespanVariance=0.2,
+                     colours=((1, 0.4, 0.45, 1), (0, 0.4, 0.45, 0), (1, 0.4, 0.45, 0.85), (0, 0.4, 0.45, 0))),
+    "hearts": dict(maxParticles=160, duration=0.12, particleLifespan=0.7, particleLifespanVariance=0.15,
                    angleVariance=50.0, speed=220.0, speedVariance=60.0, gravityy=80.0,
-                   startParticleSize=40.0, startParticleSizeVariance=14.0, finishParticleSize=20.0,
+                   startParticleSize=44.0, startParticleSizeVariance=14.0, finishParticleSize=26.0,
                    rotationStartVariance=20.0,
-                   colours=((1, 0.3, 0.5, 1), (0, 0.15, 0.2, 0), (1, 0.55, 0.75, 0), (0, 0, 0, 0))),
+                   colours=((1, 0.3, 0.5, 1), (0, 0.2, 0.25, 0), (1, 0.6, 0.8, 0.4), (0, 0.1, 0.1, 0))),
     # endless: a faint twinkle drifting down from above the sky
     "sky": dict(maxParticles=40, duration=-1.0, particleLifespan=6.0, particleLifespanVariance=1.0,
                 angle=270.0, angleVariance=20.0, speed=45.0, speedVariance=15.0,

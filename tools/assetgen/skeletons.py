@@ -47,7 +47,7 @@ def _to(box):
 
 # ---------------------------------------------------------------- character parts (on-screen units)
 
-def d_hair_back(ctx, P, hair, pigtails=False, back=False):
+def d_hair_back(ctx, P, hair, back=False):
     c = hexc(hair)
     ctx.new_path()
     x, y = P(0, 372)
@@ -59,14 +59,6 @@ def d_hair_back(ctx, P, hair, pigtails=False, back=False):
     ctx.curve_to(*P(-60, 250), *P(-78, 262), *P(-72, 300))
     ctx.close_path()
     fill_stroke(ctx, c, lw=3)
-    if pigtails:
-        for s in (-1, 1):
-            ctx.new_path()
-            ellipse(ctx, *P(s * 86, 330), 24, 40)
-            fill_stroke(ctx, c, lw=3)
-            ctx.new_path()
-            ctx.arc(*P(s * 74, 372), 9, 0, 2 * math.pi)
-            fill_stroke(ctx, hexc("ff4d6d"), lw=2)
     if back:
         setc(ctx, darker(c, 0.8))
         ctx.set_line_width(2.5)
@@ -247,16 +239,6 @@ def d_crown(ctx, P):
         ctx.fill()
 
 
-def d_bow(ctx, P):
-    for s in (-1, 1):
-        ctx.new_path()
-        poly(ctx, [P(0, 424), P(s * 28, 442), P(s * 26, 408)])
-        fill_stroke(ctx, hexc("ff4d6d"), lw=2.5)
-    ctx.new_path()
-    ctx.arc(*P(0, 425), 7, 0, 2 * math.pi)
-    fill_stroke(ctx, hexc("e11d48"), lw=2)
-
-
 def d_iron(ctx, P):
     # small iron under the hand (hand at the origin of this part)
     ctx.new_path()
@@ -328,7 +310,7 @@ def d_sun_eyes(ctx, P, mode="open"):
 
 # ---------------------------------------------------------------- character rigs
 
-def _front_parts(dress, hair, shoe, top="crown", pigtails=False, legs=True, iron=False, dx=0, dy=0):
+def _front_parts(dress, hair, shoe, legs=True, iron=False, dx=0, dy=0):
     def B(x0, y0, x1, y1):
         return (x0 + dx, y0 + dy, x1 + dx, y1 + dy)
 
@@ -337,8 +319,7 @@ def _front_parts(dress, hair, shoe, top="crown", pigtails=False, legs=True, iron
             fn(ctx, lambda X, Y: P(X + dx, Y + dy), **kw)
         return draw
 
-    parts = [Part("hair_back", "head", "hair_back", B(-110 if pigtails else -80, 248, 110 if pigtails else 80, 446),
-                  sh(d_hair_back, hair=hair, pigtails=pigtails))]
+    parts = [Part("hair_back", "head", "hair_back", B(-80, 248, 80, 446), sh(d_hair_back, hair=hair))]
     if legs:
         parts += [Part("leg_l", "leg_l", "leg_l", B(-48, 0, 6, 176), sh(d_leg, side=-1, shoe=shoe)),
                   Part("leg_r", "leg_r", "leg_r", B(-6, 0, 48, 176), sh(d_leg, side=1, shoe=shoe)),
@@ -352,7 +333,7 @@ def _front_parts(dress, hair, shoe, top="crown", pigtails=False, legs=True, iron
               Part("eyes", "head", "eyes_happy", B(-34, 340, 34, 372), sh(d_eyes, mode="happy")),
               Part("mouth", "head", "mouth_smile", B(-18, 316, 18, 342), sh(d_mouth, mode="smile")),
               Part("mouth", "head", "mouth_open", B(-18, 316, 18, 342), sh(d_mouth, mode="open")),
-              Part("top", "head", top, B(-34, 402, 34, 454), sh(d_crown if top == "crown" else d_bow))]
+              Part("top", "head", "crown", B(-34, 402, 34, 454), sh(d_crown))]
     if iron:  # in the left hand, pointing left (towards the cloth on the board)
         parts.append(Part("iron", "hand_l", "iron", B(-88, 128, -4, 180), lambda ctx, P: d_iron(
             ctx, lambda X, Y: P(-X - 44 + dx, Y + 172 + dy))))
@@ -441,8 +422,12 @@ def blink(times, dur=0.14, happy=False):
 
 # ---------------------------------------------------------------- builders
 
+# the one heroine of every screen: golden hair, pink dress, purple shoes and her crown
+HEROINE = dict(dress="f472b6", hair="f6c453", shoe="a855f7")
+
+
 def build_girl():
-    parts = _front_parts("2dd4bf", "8b5a2b", "ff4d6d", top="bow", pigtails=True)
+    parts = _front_parts(**HEROINE)
     bones = _front_bones()
     anims = {
         "Idle": {"bones": with_skirt(breathing())},
@@ -460,7 +445,7 @@ def build_girl():
 
 
 def build_princess():
-    parts = _front_parts("f472b6", "f6c453", "a855f7")
+    parts = _front_parts(**HEROINE)
     bones = _front_bones()
     anims = {
         "Idle": {"bones": with_skirt(breathing())},
@@ -471,7 +456,7 @@ def build_princess():
 
 def build_ironer():
     dx, dy = 218, 218  # waist 448 above the root, 218 right of it: between the cloth and the iron's stand
-    parts = _front_parts("f472b6", "f6c453", "a855f7", legs=False, iron=True, dx=dx, dy=dy)
+    parts = _front_parts(**HEROINE, legs=False, iron=True, dx=dx, dy=dy)
     bones = _front_bones(dx=dx, dy=dy, legs=False, iron=True)
     stroke = [(0, 0), (0.3, -40), (0.6, -55), (0.9, -32), (1.2, -55), (1.5, -32), (1.8, -45), (2.0, 0)]
     anims = {
@@ -502,7 +487,7 @@ def build_ironer():
 
 def build_back():
     dy = 50
-    hair, dress, shoe = "f6c453", "f472b6", "a855f7"
+    hair, dress, shoe = HEROINE["hair"], HEROINE["dress"], HEROINE["shoe"]
 
     def sh(fn, **kw):
         def draw(ctx, P):

@@ -102,11 +102,13 @@ pic("room_sofa.png", 360, 210, "rooms.sofa")                 # (880, 276)
 pic("room_table.png", 240, 130, "rooms.coffee_table")        # (515, 151)
 pic("room_photo_frame.png", 120, 140, "rooms.photo_frame")   # (-56, 513)
 # papers and bottles: the broom tip (finger - 180) must enter them while the finger stays >= 100;
-# bottle 0 at y 584 needs the finger at 764 - h/2, so bottles are 96 tall (finger 716 .. 768 works)
+# bottle 0 at y 584 needs the finger at 764 - h/2, so bottles are 96 tall (finger 716 .. 768 works);
+# 60 wide, so the broom's tip finds them easily
 for i in range(4):
     pic("paperTool%d.png" % i, 72, 60, "ui.paper", seed=i)
-for i, col in enumerate(("38bdf8", "4ade80", "f472b6", "facc15", "a78bfa", "fb923c")):
-    pic("Bottle_Tool%d.png" % i, 48, 96, "ui.bottle", colour=col, seed=i)
+# bottles go in the blue bin, so every bottle is a blue glass; papers (pink bin) are pink
+for i, col in enumerate(("38bdf8", "2563eb", "0ea5e9", "3b82f6", "06b6d4", "60a5fa")):
+    pic("Bottle_Tool%d.png" % i, 60, 96, "ui.bottle", colour=col, seed=i)
 # makeup: held at finger + 60 and must cover the red bin + (0, 30) = (-56, 117): finger near (-56, 57)
 # = window x 58, inside the window
 for i in range(3):
@@ -194,8 +196,9 @@ for n in range(1, 4):
     pic("friti_%d.png" % n, 100, 90, "rooms.food", kind=n)
 pic("brad-maker.png", 130, 100, "rooms.bread_maker")      # held at finger + 82 onto (-101, 352)
 pic("mixer.png", 90, 120, "rooms.mixer")                     # must cover (258, 294) in cupboard 3
-pic("glass.png", 56, 76, "rooms.glass")                      # shelf point (102, 571)
-pic("glass-2.png", 56, 76, "rooms.glass", jar=True)          # shelf point (85, 582)
+# glass and jar are picked up by a finger: 60 wide at least
+pic("glass.png", 60, 80, "rooms.glass")                      # shelf point (102, 571)
+pic("glass-2.png", 60, 80, "rooms.glass", jar=True)          # shelf point (85, 582)
 pic("plate.png", 140, 140, "rooms.plate")
 pic("dust.png", 120, 100, "ui.dirt", seed=60, colour="7a5230")
 # dustbin at (993, 43); the rubbish strip is (912..1112, 90..140), right above its rim (y ~130)
@@ -224,11 +227,13 @@ pic("washing_machine_inner_1.png", 260, 220, "laundry.drum_front")
 # lies inside the drum.
 for name, op in (("washing_machine_door_close.png", False), ("washing_machine_door_opan.png", True)):
     pic(name, 400, 250, "laundry.machine_door", open_=op, cx=(200 + 8) * SQ, cy=125 - 5, r=104)
-# display (392, 574), power (441, 589), plus (483, 593), minus (525, 592): 50-wide power button
+# display (392, 574), power (441, 589), plus (483, 593), minus (525, 592). The power button is the
+# panel's one touch target: 60 x 60 (its frame reaches under the display's right end and stops short
+# of the plus key's drawing). Plus and minus are decoration that no rule touches: small keys.
 pic("washing_machine_no.png", 62, 34, "laundry.panel_display")
 pic("washing_machine_28.png", 62, 34, "laundry.panel_display", digits="28")
-pic("washing_machine_off.png", 50, 50, "laundry.power_button", on=False)
-pic("washing_machine_on.png", 50, 50, "laundry.power_button", on=True)
+pic("washing_machine_off.png", 60, 60, "laundry.power_button", on=False)
+pic("washing_machine_on.png", 60, 60, "laundry.power_button", on=True)
 pic("washing_machine_plus.png", 26, 26, "laundry.small_key", sign="+")
 pic("washing_machine_mines.png", 26, 26, "laundry.small_key", sign="-")
 pic("washing_machine_btn_2.png", 72, 72, "laundry.dial", front=False)
@@ -336,28 +341,31 @@ def sfx(name, recipe):
     SOUNDS.append((name, "sfx", recipe))
 
 
-for n, w in (("Good Job", "Good job!"), ("great", "Great!"), ("Perfect", "Perfect!"), ("Too Good", "Too good!"),
+# the words each clip says: what its file name means, spelled right and grammatical (the file keeps
+# its name). "Too Good" is praise, said "So good!"; a lone "Great!" or "Perfect!" loses its last
+# sound in the synthetic voice, so those two praise in a short sentence.
+for n, w in (("Good Job", "Good job!"), ("great", "Great work!"), ("Perfect", "That's perfect!"), ("Too Good", "So good!"),
              ("Very good", "Very good!"), ("Well Done", "Well done!"), ("Wonderful", "Wonderful!"),
              ("Oppppsss", "Oops!"), ("ow not there", "Oh, not there."),
              ("That's Not a right one", "That's not the right one."), ("THAT'S NOT RIGHT", "That's not right."),
              ("Try again", "Try again!"),
-             ("bathroom is so messy let's clean it", "Bathroom is so messy! Let's clean it."),
+             ("bathroom is so messy let's clean it", "The bathroom is very messy! Let's clean it."),
              ("kitchen should be clean let's put all the things proper",
-              "Kitchen should be clean. Let's put all the things proper."),
+              "The kitchen should be clean. Let's put all the things in their places."),
              ("Oh! These clothes are very dirty,help her to wash the clothes",
-              "Oh! These clothes are very dirty. Help her to wash the clothes."),
-             ("Hang these cloths on the thread", "Hang these clothes on the thread."),
+              "Oh! These clothes are very dirty. Help her wash the clothes."),
+             ("Hang these cloths on the thread", "Hang these clothes on the line."),
              ("Its time to iron the cloths", "It's time to iron the clothes."),
              ("Oh!! It's always difficult to stay in a dirty room. So, let start the cleaning",
-              "Oh! It's always difficult to stay in a dirty room. So, let's start the cleaning!"),
+              "Oh! It's always hard to stay in a dirty room. So, let's start the cleaning!"),
              ("my vellomar", "My Vellomar!"),
              ("Put these cloths in the correct basket according to their color",
-              "Put these clothes in the correct basket, according to their color."),
+              "Put these clothes in the right basket, by their color."),
              ("Put the white cloths into the machine", "Put the white clothes into the machine."),
              ("put the colored cloths into the machine", "Put the colored clothes into the machine."),
              ("leave it for some time", "Leave it for some time."),
-             ("Wait until the cloths dry off", "Wait until the clothes dry off."),
-             ("Take the dress for iron", "Take the dress for iron."),
+             ("Wait until the cloths dry off", "Wait until the clothes are dry."),
+             ("Take the dress for iron", "Take the dress for ironing."),
              ("Bring these cloths out", "Bring these clothes out."),
              ("One more", "One more!"), ("Take another", "Take another!"),
              ("Now fold it", "Now fold it."), ("Fold this one", "Fold this one.")):
