@@ -27,16 +27,6 @@ const char* const IroningView::kAnimationCycle[12] = {
 
 namespace {
 
-// A design point; `offset` adds (+1) or subtracts (-1) I5_Width from the scaled x.
-struct DesignPoint {
-    float x, y;
-    int offset = 0;
-};
-
-Vec2 windowPoint(const DesignPoint& p) {
-    return {p.x * POSX + static_cast<float>(p.offset * I5_Width), p.y * POSY};
-}
-
 // Object 3.
 constexpr DesignPoint kPrincessAt{384, -203, -1};
 constexpr int kPrincessZ = 10;

@@ -24,16 +24,6 @@ namespace {
 
 using ItemKind = KitchenCleanUp::ItemKind;
 
-// A design point; `offset` adds (+1) or subtracts (-1) I5_Width from the scaled x.
-struct DesignPoint {
-    float x, y;
-    int offset = 0;
-};
-
-Vec2 windowPoint(const DesignPoint& p) {
-    return {p.x * POSX + static_cast<float>(p.offset * I5_Width), p.y * POSY};
-}
-
 struct PlacedPicture {
     const char* file;
     DesignPoint at;

@@ -26,19 +26,6 @@ static_assert(std::string_view(kActivityScenes[2].className) == "LaundryCleanUp"
 
 namespace {
 
-// A design point; `offset` adds (+1) or subtracts (-1) I5_Width from the x; a raw point is not
-// scaled by the design factors.
-struct DesignPoint {
-    float x, y;
-    int offset = 0;
-    bool raw = false;
-};
-
-Vec2 windowPoint(const DesignPoint& p) {
-    const float x = p.raw ? p.x : p.x * POSX;
-    const float y = p.raw ? p.y : p.y * POSY;
-    return {x + static_cast<float>(p.offset * I5_Width), y};
-}
 
 struct Piece {
     const char* file;

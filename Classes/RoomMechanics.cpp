@@ -11,10 +11,6 @@
 
 using namespace engine;
 
-Vec2 windowPoint(const DesignPoint& p) {
-    return {p.x * POSX + static_cast<float>(p.offset * I5_Width), p.y * POSY};
-}
-
 bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 
 bool scaleIsOne(const Node* node) { return node->getScaleX() == 1.0f && node->getScaleY() == 1.0f; }

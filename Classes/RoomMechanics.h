@@ -1,4 +1,5 @@
 #pragma once
+#include "SceneHelpers.h"
 #include "ScreenMechanics.h"
 
 #include "engine/core/Math.h"
@@ -13,16 +14,9 @@ class ParticleSystemQuad;
 class Sprite;
 } // namespace engine
 
-// What the cleaning rooms (bedroom, bathroom) share: design points, tools with their working tip,
+// What the cleaning rooms (bedroom, bathroom) share: tools with their working tip,
 // the dust pan, rubbing dirt down, the celebration of a cleaned item and the hint arrows. Each room
 // keeps its own numbers and rules; these pieces take the numbers as arguments.
-
-// A design point; `offset` adds (+1) or subtracts (-1) I5_Width from the scaled x.
-struct DesignPoint {
-    float x, y;
-    int offset = 0;
-};
-engine::Vec2 windowPoint(const DesignPoint& p);
 
 // True when the engine reports no running action on the node.
 bool idle(const engine::Node* node);

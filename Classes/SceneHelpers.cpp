@@ -12,6 +12,12 @@
 
 using namespace engine;
 
+Vec2 windowPoint(const DesignPoint& p) {
+    const float x = p.raw ? p.x : p.x * POSX;
+    const float y = p.raw ? p.y : p.y * POSY;
+    return {x + static_cast<float>(p.offset * I5_Width), y};
+}
+
 Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position) {
     return createSprite(parent, file, position, 0);
 }

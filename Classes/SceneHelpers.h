@@ -9,6 +9,15 @@ class Sprite;
 class SkeletonAnimation;
 } // namespace engine
 
+// A position as the layout tables write it: design units, with I5_Width added (offset +1) or
+// subtracted (-1) after scaling. A raw point is in window units already and is not scaled.
+struct DesignPoint {
+    float x, y;
+    int offset = 0;
+    bool raw = false;
+};
+engine::Vec2 windowPoint(const DesignPoint& p);
+
 // A sprite from `file` at `position` (window units, already scaled), added to `parent` at z 0 or
 // `z`. On a layer the sprite gets the design scale (POSX, POSY); under any other node it keeps 1.
 engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position);
