@@ -19,30 +19,17 @@ namespace {
 const Vec2 kBroomTip{-10, -180};
 const Vec2 kSweeperTip{-14, -110};
 
-class BedroomTest : public gametest::GameTest {
+class BedroomTest : public gametest::LayerTouchTest {
 protected:
     void SetUp() override {
-        gametest::GameTest::SetUp();
+        gametest::LayerTouchTest::SetUp();
         run(RoomCleanUp::createScene());
         room = runningLayer<RoomCleanUp>();
         ASSERT_NE(room, nullptr);
         step(5);
     }
 
-    // Window point of a point of the scene layer; every touch must land inside the window.
-    Vec2 win(Vec2 local) const {
-        const Vec2 w = room->convertToWorldSpace(local);
-        EXPECT_TRUE(w.x >= 0 && w.x <= 1024 && w.y >= 0 && w.y <= 768)
-            << "off the window: " << w.x << "," << w.y;
-        return w;
-    }
-    void begin(Vec2 local) { touchBegan(win(local)); }
-    void move(Vec2 local) { touchMoved(win(local)); }
-    void end(Vec2 local) { touchEnded(win(local)); }
-    void tapAt(Vec2 local) {
-        begin(local);
-        end(local);
-    }
+    const engine::Node* touchLayer() const override { return room; }
     void tapNode(const Node* node) { tapAt(node->getPosition()); }
 
     static bool contains(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
