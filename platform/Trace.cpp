@@ -48,29 +48,37 @@ void TraceWriter::write(const std::string& kind, const std::string& detail) {
     if (keep_) lines_.push_back(std::move(line));
 }
 
-void TraceWriter::attach() {
-    attached_ = true;
-    engine::setLogSink([this](const std::string& line) { write("log", line); });
+void routeEngineEventsTo(TraceSink sink) {
+    engine::setLogSink([sink](const std::string& line) { sink("log", line); });
     auto* director = engine::Director::getInstance();
-    director->onSceneRequested = [this](engine::Scene* scene, float seconds) {
+    director->onSceneRequested = [sink](engine::Scene* scene, float seconds) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
-        write("scene", sceneClassName(scene) + " " + buf);
+        sink("scene", sceneClassName(scene) + " " + buf);
     };
-    director->onSceneEntered = [this](engine::Scene* scene) { write("enter", sceneClassName(scene)); };
+    director->onSceneEntered = [sink](engine::Scene* scene) { sink("enter", sceneClassName(scene)); };
     engine::AudioEngine::getInstance().setTraceListener(
-        [this](const char* kind, const std::string& detail) { write(kind, detail); });
+        [sink](const char* kind, const std::string& detail) { sink(kind, detail); });
     engine::UserDefault::getInstance().setTraceListener(
-        [this](const std::string& key, const std::string& value) { write("store", key + "=" + value); });
+        [sink](const std::string& key, const std::string& value) { sink("store", key + "=" + value); });
 }
 
-void TraceWriter::detach() {
-    if (!attached_) return;
-    attached_ = false;
+void stopRoutingEngineEvents() {
     engine::setLogSink({});
     auto* director = engine::Director::getInstance();
     director->onSceneRequested = nullptr;
     director->onSceneEntered = nullptr;
     engine::AudioEngine::getInstance().setTraceListener({});
     engine::UserDefault::getInstance().setTraceListener({});
+}
+
+void TraceWriter::attach() {
+    attached_ = true;
+    routeEngineEventsTo([this](const std::string& kind, const std::string& detail) { write(kind, detail); });
+}
+
+void TraceWriter::detach() {
+    if (!attached_) return;
+    attached_ = false;
+    stopRoutingEngineEvents();
 }

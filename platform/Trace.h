@@ -1,7 +1,15 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
+
+// Where the engine's events go as trace lines (kind, detail): the debug log ("log"), scene changes
+// ("scene", "enter"), audio calls ("effect", "music") and store writes ("store"). One sink at a time;
+// stopRoutingEngineEvents() puts everything back.
+using TraceSink = std::function<void(const std::string& kind, const std::string& detail)>;
+void routeEngineEventsTo(TraceSink sink);
+void stopRoutingEngineEvents();
 
 // The run's trace: one line per event, "<time> <kind> <detail>", time in game seconds with three
 // decimals. attach() routes the debug log, scene changes, audio calls and store writes into it; host

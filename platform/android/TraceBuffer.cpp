@@ -1,12 +1,8 @@
 #include "TraceBuffer.h"
 
-#include "platform/SceneNames.h"
+#include "platform/Trace.h"
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
-#include "engine/runtime/Director.h"
-#include "engine/storage/UserDefault.h"
 
 #include <cstdio>
 
@@ -33,32 +29,16 @@ TraceBuffer& TraceBuffer::instance() {
 
 void TraceBuffer::attach() {
     attached_ = true;
-    engine::setLogSink([this](const std::string& line) {
-        systemLog(line);
-        write("log", line);
+    routeEngineEventsTo([this](const std::string& kind, const std::string& detail) {
+        if (kind == "log") systemLog(detail);
+        write(kind, detail);
     });
-    auto* director = engine::Director::getInstance();
-    director->onSceneRequested = [this](engine::Scene* scene, float seconds) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
-        write("scene", sceneClassName(scene) + " " + buf);
-    };
-    director->onSceneEntered = [this](engine::Scene* scene) { write("enter", sceneClassName(scene)); };
-    engine::AudioEngine::getInstance().setTraceListener(
-        [this](const char* kind, const std::string& detail) { write(kind, detail); });
-    engine::UserDefault::getInstance().setTraceListener(
-        [this](const std::string& key, const std::string& value) { write("store", key + "=" + value); });
 }
 
 void TraceBuffer::detach() {
     if (!attached_) return;
     attached_ = false;
-    engine::setLogSink({});
-    auto* director = engine::Director::getInstance();
-    director->onSceneRequested = nullptr;
-    director->onSceneEntered = nullptr;
-    engine::AudioEngine::getInstance().setTraceListener({});
-    engine::UserDefault::getInstance().setTraceListener({});
+    stopRoutingEngineEvents();
 }
 
 void TraceBuffer::write(const std::string& kind, const std::string& detail) {
