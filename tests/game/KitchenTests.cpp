@@ -147,7 +147,7 @@ TEST_F(KitchenTest, EntersWithTheStoveBurningAndTheTowelPulsing) {
         EXPECT_EQ(kitchen->getRackPlate(n)->isVisible(), n >= 3) << n;
     EXPECT_EQ(kitchen->getBackButton()->getPosition(), Vec2(972 + 132, 710));
     EXPECT_EQ(kitchen->getDustbin()->getPosition(), Vec2(861 + 132, 90));
-    EXPECT_EQ(kitchen->getKnobRect(), Rect(164 - 132 - 25, 381 - 25, 50, 50));
+    EXPECT_EQ(kitchen->getKnobRect(), Rect(164 - 132 - 37.5f, 381 - 30, 75, 60));
 
     // The flame flickers every 0.2 s; the towel pulses between 0.9 and 1.0 once a second.
     std::vector<std::string> flames;

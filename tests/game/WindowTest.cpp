@@ -46,8 +46,10 @@ bool inWindow(const engine::Rect& box) {
     return box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= 1024 && box.getMaxY() <= 768;
 }
 
+// Within a float's rounding of the layer's squeeze: 75 layer units are 60 points.
 bool fingerWide(const engine::Rect& box) {
-    return box.size.width >= kFingerWide && box.size.height >= kFingerWide;
+    constexpr float kSlack = 1e-3f;
+    return box.size.width >= kFingerWide - kSlack && box.size.height >= kFingerWide - kSlack;
 }
 
 class WindowTest : public GameTest {
