@@ -403,7 +403,8 @@ void KitchenCleanUp::createEffectsAndHints() {
     }
 
     const Vec2 knobAt = windowPoint(kKnob.at);
-    knobRect = Rect(knobAt.x - kKnobRectWidth / 2, knobAt.y - kKnobRectHeight / 2, kKnobRectWidth, kKnobRectHeight);
+    knobRect =
+        Rect(knobAt.x - kKnobRectWidth / 2, knobAt.y - kKnobRectHeight / 2, kKnobRectWidth, kKnobRectHeight);
     const Vec2 binAt = windowPoint(kBinRectOrigin);
     binRect = Rect(binAt.x, binAt.y, kBinRectWidth, kBinRectHeight);
 }

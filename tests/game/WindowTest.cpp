@@ -85,7 +85,8 @@ TEST_F(WindowTest, EveryNeededObjectOfEveryActivityIsWholeInTheWindowAtTheStart)
         }
         if (!check.rects) return;
         for (const TouchRect& r : check.rects(layer))
-            EXPECT_TRUE(inWindow(windowRectOf(layer, r.rect))) << r.name << " " << describe(windowRectOf(layer, r.rect));
+            EXPECT_TRUE(inWindow(windowRectOf(layer, r.rect)))
+                << r.name << " " << describe(windowRectOf(layer, r.rect));
     });
 }
 
@@ -103,7 +104,8 @@ TEST_F(WindowTest, EveryTouchedTargetOfEveryActivityIsAFingerWideInBothDirection
         EXPECT_GT(touched, 0) << "no object marked as touched";
         if (!check.rects) return;
         for (const TouchRect& r : check.rects(layer))
-            EXPECT_TRUE(fingerWide(windowRectOf(layer, r.rect))) << r.name << " " << describe(windowRectOf(layer, r.rect));
+            EXPECT_TRUE(fingerWide(windowRectOf(layer, r.rect)))
+                << r.name << " " << describe(windowRectOf(layer, r.rect));
     });
 }
 
