@@ -133,7 +133,8 @@ constexpr ItemRow kItemRows[KitchenCleanUp::kItems] = {
     { 0, "friti_3.png",    {516,  90}, 3, ItemKind::Food},
     { 0, "brad-maker.png", {413, 202}, 2, ItemKind::BreadMaker},
     { 0, "mixer.png",      {352, 190}, 3, ItemKind::Mixer},
-    { 0, "glass.png",      {538, 203}, 0, ItemKind::Glass},
+    // Moved from (538, 203), where the jar, a banana peel and the fridge hid it, onto the counter.
+    { 0, "glass.png",      {410, 490}, 0, ItemKind::Glass},
     { 0, "glass-2.png",    {508, 184}, 0, ItemKind::Glass},
 };
 // clang-format on
@@ -160,7 +161,8 @@ constexpr int kArrowZ = 10;
 constexpr float kArrowRotation[KitchenCleanUp::kArrows] = {0, 0, 0, 0, 0, 90, -90, 90, 90, 0, 0, 90, -90, 0};
 constexpr DesignPoint kPhaseParticleAt{512, 384};
 constexpr int kPhaseParticleZ = 1001;
-constexpr float kKnobRectSide = 50;
+// Widened from 50 x 50 so a finger finds it: 60 x 60 on screen after the layer's 0.8 squeeze.
+constexpr float kKnobRectWidth = 75, kKnobRectHeight = 60;
 // The strip above the dustbin's mouth, 47 higher than first drawn, with the bin.
 constexpr DesignPoint kBinRectOrigin{780, 137, +1};
 constexpr float kBinRectWidth = 200, kBinRectHeight = 50;
@@ -391,7 +393,8 @@ void KitchenCleanUp::createEffectsAndHints() {
     }
 
     const Vec2 knobAt = windowPoint(kKnob.at);
-    knobRect = Rect(knobAt.x - kKnobRectSide / 2, knobAt.y - kKnobRectSide / 2, kKnobRectSide, kKnobRectSide);
+    knobRect =
+        Rect(knobAt.x - kKnobRectWidth / 2, knobAt.y - kKnobRectHeight / 2, kKnobRectWidth, kKnobRectHeight);
     const Vec2 binAt = windowPoint(kBinRectOrigin);
     binRect = Rect(binAt.x, binAt.y, kBinRectWidth, kBinRectHeight);
 }

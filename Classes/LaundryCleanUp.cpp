@@ -46,7 +46,8 @@ constexpr Piece kMachineParts[] = {
     {"washing_machine_inner_2.png",    {540, 377},     0},
     {"washing_machine_inner_1.png",    {539, 382},     1},
     {"washing_machine_door_close.png", {532, 372},     1},
-    {"washing_machine_no.png",         {392, 574},     0},
+    // Moved left from x 392 so the power button, grown to a finger's width, stays clear of it.
+    {"washing_machine_no.png",         {380, 574},     0},
 };
 // clang-format on
 

@@ -585,14 +585,21 @@ namespace {
 std::vector<gametest::NeededObject> bathroomNeededObjects(engine::Layer* layer) {
     auto* bath = dynamic_cast<Bath_View*>(layer);
     if (!bath) return {};
+    using gametest::kTouched;
+    // The bins take the pan or an item over a point of their own: their size is not a target's.
     std::vector<gametest::NeededObject> objects = {
-        {"broom button", bath->getBroomButton()}, {"sweeper button", bath->getSweeperButton()},
-        {"towel button", bath->getTowelButton()}, {"blue bin", bath->getBlueBin()},
-        {"pink bin", bath->getPinkBin()},         {"red bin", bath->getRedBin()},
-        {"back button", bath->getBackButton()},
+        {"broom button", bath->getBroomButton(), kTouched},
+        {"sweeper button", bath->getSweeperButton(), kTouched},
+        {"towel button", bath->getTowelButton(), kTouched},
+        {"back button", bath->getBackButton(), kTouched},
+        {"blue bin", bath->getBlueBin()},
+        {"pink bin", bath->getPinkBin()},
+        {"red bin", bath->getRedBin()},
     };
+    // Red items are dragged by hand; pink and blue ones are tapped for the broom hint and found by
+    // the broom's tip, the dust by the sweeper's tip and the towel.
     auto add = [&objects](const char* what, int i, const engine::Node* node) {
-        objects.push_back({std::string(what) + " " + std::to_string(i), node});
+        objects.push_back({std::string(what) + " " + std::to_string(i), node, kTouched});
     };
     for (int i = 1; i <= Bath_View::kRedItems; ++i)
         add("red item", i, bath->getRedItem(i));

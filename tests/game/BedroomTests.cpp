@@ -544,14 +544,21 @@ namespace {
 std::vector<gametest::NeededObject> bedroomNeededObjects(engine::Layer* layer) {
     auto* room = dynamic_cast<RoomCleanUp*>(layer);
     if (!room) return {};
+    using gametest::kTouched;
+    // The bins take the pan or an item over a point of their own: their size is not a target's.
     std::vector<gametest::NeededObject> objects = {
-        {"broom button", room->getBroomButton()}, {"sweeper button", room->getSweeperButton()},
-        {"towel button", room->getTowelButton()}, {"blue bin", room->getBlueBin()},
-        {"pink bin", room->getPinkBin()},         {"red bin", room->getRedBin()},
-        {"back button", room->getBackButton()},
+        {"broom button", room->getBroomButton(), kTouched},
+        {"sweeper button", room->getSweeperButton(), kTouched},
+        {"towel button", room->getTowelButton(), kTouched},
+        {"back button", room->getBackButton(), kTouched},
+        {"blue bin", room->getBlueBin()},
+        {"pink bin", room->getPinkBin()},
+        {"red bin", room->getRedBin()},
     };
+    // Papers and bottles are tapped for the broom hint and found by the broom's tip, the dust by the
+    // sweeper's tip and the towel; makeup is dragged by hand.
     auto add = [&objects](const char* what, int i, const engine::Node* node) {
-        objects.push_back({std::string(what) + " " + std::to_string(i), node});
+        objects.push_back({std::string(what) + " " + std::to_string(i), node, kTouched});
     };
     for (int i = 0; i < RoomCleanUp::kPapers; ++i)
         add("paper", i, room->getPaper(i));

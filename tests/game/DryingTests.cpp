@@ -306,13 +306,15 @@ namespace {
 std::vector<gametest::NeededObject> dryingNeededObjects(engine::Layer* layer) {
     auto* view = dynamic_cast<ClothDryingView*>(layer);
     if (!view) return {};
+    using gametest::kTouched;
+    // The princess takes a cloth over a point of her own.
     std::vector<gametest::NeededObject> objects = {
-        {"back button", view->getBackButton()},
+        {"back button", view->getBackButton(), kTouched},
         {"princess", view->getPrincess()},
         {"basket", view->getBasket()},
     };
     for (int i = 0; i < ClothDryingView::kClothes; ++i)
-        objects.push_back({"basket cloth " + std::to_string(i), view->getBasketCloth(i)});
+        objects.push_back({"basket cloth " + std::to_string(i), view->getBasketCloth(i), kTouched});
     return objects;
 }
 

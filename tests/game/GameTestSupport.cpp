@@ -121,15 +121,17 @@ engine::Vec2 GameTest::centreOf(const engine::Node* node) {
 }
 
 engine::Rect GameTest::windowBoxOf(const engine::Node* node) {
-    const engine::Rect box = node->getBoundingBox();
-    const engine::Node* parent = node->getParent();
+    return windowRectOf(node->getParent(), node->getBoundingBox());
+}
+
+engine::Rect GameTest::windowRectOf(const engine::Node* space, const engine::Rect& box) {
     const engine::Vec2 corners[] = {{box.getMinX(), box.getMinY()},
                                     {box.getMaxX(), box.getMinY()},
                                     {box.getMinX(), box.getMaxY()},
                                     {box.getMaxX(), box.getMaxY()}};
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (engine::Vec2 c : corners) {
-        if (parent) c = parent->convertToWorldSpace(c);
+        if (space) c = space->convertToWorldSpace(c);
         minX = std::min(minX, c.x);
         minY = std::min(minY, c.y);
         maxX = std::max(maxX, c.x);

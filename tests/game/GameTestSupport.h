@@ -58,6 +58,8 @@ protected:
     static engine::Vec2 centreOf(const engine::Node* node);
     // A node's bounding box in window points (its four corners through the parent's transform).
     static engine::Rect windowBoxOf(const engine::Node* node);
+    // A rectangle in `space`'s coordinates, in window points (its four corners through `space`).
+    static engine::Rect windowRectOf(const engine::Node* space, const engine::Rect& rect);
     // True when the node's whole box lies inside the 1024 x 768 window, edges included.
     static bool wholeInWindow(const engine::Node* node);
 

@@ -327,14 +327,17 @@ namespace {
 std::vector<gametest::NeededObject> ironingNeededObjects(engine::Layer* layer) {
     auto* view = dynamic_cast<IroningView*>(layer);
     if (!view) return {};
+    using gametest::kTouched;
     std::vector<gametest::NeededObject> objects = {
-        {"back button", view->getBackButton()},
-        {"iron", view->getIronTool()},
-        // The drop place on the table lies inside the cloth on the table, where the cloth is folded.
-        {"cloth on the table", view->getIronedCloth(0)},
+        {"back button", view->getBackButton(), kTouched},
+        {"iron", view->getIronTool(), kTouched},
     };
-    for (int i = 0; i < IroningView::kClothes; ++i)
-        objects.push_back({"cupboard cloth " + std::to_string(i), view->getCupboardCloth(i)});
+    for (int i = 0; i < IroningView::kClothes; ++i) {
+        const std::string n = " " + std::to_string(i);
+        objects.push_back({"cupboard cloth" + n, view->getCupboardCloth(i), kTouched});
+        // Tapped to fold it; the table's drop place and the ironing spot lie inside it.
+        objects.push_back({"ironed cloth" + n, view->getIronedCloth(i), kTouched});
+    }
     return objects;
 }
 

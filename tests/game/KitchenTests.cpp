@@ -147,7 +147,7 @@ TEST_F(KitchenTest, EntersWithTheStoveBurningAndTheTowelPulsing) {
         EXPECT_EQ(kitchen->getRackPlate(n)->isVisible(), n >= 3) << n;
     EXPECT_EQ(kitchen->getBackButton()->getPosition(), Vec2(972 + 132, 710));
     EXPECT_EQ(kitchen->getDustbin()->getPosition(), Vec2(861 + 132, 90));
-    EXPECT_EQ(kitchen->getKnobRect(), Rect(164 - 132 - 25, 381 - 25, 50, 50));
+    EXPECT_EQ(kitchen->getKnobRect(), Rect(164 - 132 - 37.5f, 381 - 30, 75, 60));
 
     // The flame flickers every 0.2 s; the towel pulses between 0.9 and 1.0 once a second.
     std::vector<std::string> flames;
@@ -542,22 +542,40 @@ namespace {
 std::vector<gametest::NeededObject> kitchenNeededObjects(engine::Layer* layer) {
     auto* kitchen = dynamic_cast<KitchenCleanUp*>(layer);
     if (!kitchen) return {};
+    using gametest::kTouched;
+    // Drops are judged at a point of the target (the slots, the shelves, the rack) or by the strip
+    // over the dustbin, so those are needed in view but are no finger's target; the knob is touched
+    // through the rules' rectangle (below), not through its picture.
     std::vector<gametest::NeededObject> objects = {
-        {"fridge", kitchen->getFridge()},           {"tap", kitchen->getTap()},
-        {"sink plate", kitchen->getSinkPlate()},    {"floor plate", kitchen->getFloorPlate()},
-        {"floor dirt", kitchen->getFloorDirt()},    {"stove knob", kitchen->getKnob()},
-        {"dustbin", kitchen->getDustbin()},         {"towel", kitchen->getTowel()},
-        {"back button", kitchen->getBackButton()},  {"shelf mixer", kitchen->getShelfMixer()},
-        {"shelf glass", kitchen->getShelfGlass()},  {"shelf glass 2", kitchen->getShelfGlass2()},
-        {"rack plate 1", kitchen->getRackPlate(1)}, {"rack plate 2", kitchen->getRackPlate(2)},
+        {"tap", kitchen->getTap(), kTouched},
+        {"sink plate", kitchen->getSinkPlate(), kTouched},
+        {"floor plate", kitchen->getFloorPlate(), kTouched},
+        {"floor dirt", kitchen->getFloorDirt(), kTouched},
+        {"towel", kitchen->getTowel(), kTouched},
+        {"back button", kitchen->getBackButton(), kTouched},
+        {"stove knob", kitchen->getKnob()},
+        {"fridge", kitchen->getFridge()},
+        {"dustbin", kitchen->getDustbin()},
+        {"shelf mixer", kitchen->getShelfMixer()},
+        {"shelf glass", kitchen->getShelfGlass()},
+        {"shelf glass 2", kitchen->getShelfGlass2()},
+        {"rack plate 1", kitchen->getRackPlate(1)},
+        {"rack plate 2", kitchen->getRackPlate(2)},
     };
     for (int i = 0; i < KitchenCleanUp::kItems; ++i)
-        objects.push_back({"item " + std::to_string(i + 1), kitchen->getItem(i)});
+        objects.push_back({"item " + std::to_string(i + 1), kitchen->getItem(i), kTouched});
     for (int n = 1; n <= KitchenCleanUp::kFridgeSlots; ++n)
         objects.push_back({"fridge slot " + std::to_string(n), kitchen->getFridgeSlot(n)});
     return objects;
 }
 
-const bool kitchenWindowCheck = gametest::registerWindowCheck("KitchenCleanUp", kitchenNeededObjects);
+std::vector<gametest::TouchRect> kitchenTouchRects(engine::Layer* layer) {
+    auto* kitchen = dynamic_cast<KitchenCleanUp*>(layer);
+    if (!kitchen) return {};
+    return {{"stove knob rectangle", kitchen->getKnobRect()}};
+}
+
+const bool kitchenWindowCheck =
+    gametest::registerWindowCheck("KitchenCleanUp", kitchenNeededObjects, kitchenTouchRects);
 
 } // namespace

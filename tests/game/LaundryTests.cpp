@@ -415,20 +415,24 @@ namespace {
 std::vector<gametest::NeededObject> laundryNeededObjects(engine::Layer* layer) {
     auto* room = dynamic_cast<LaundryCleanUp*>(layer);
     if (!room) return {};
+    using gametest::kTouched;
+    // The door and the baskets take drops through rectangles of their own.
     std::vector<gametest::NeededObject> objects = {
-        {"back button", room->getBackButton()},
-        {"power button", room->getPowerButton()},
+        {"back button", room->getBackButton(), kTouched},
+        {"power button", room->getPowerButton(), kTouched},
         {"door", room->getDoor()},
         {"white basket", room->getWhiteBasket()},
         {"coloured basket", room->getColourBasket()},
     };
+    // Every garment is picked up at some phase: from the pile, from its basket, from the drum.
     for (int i = 0; i < N; ++i) {
-        objects.push_back({"white dirty cloth " + std::to_string(i), room->getWhiteDirtyCloth(i)});
-        objects.push_back({"coloured dirty cloth " + std::to_string(i), room->getColourDirtyCloth(i)});
-        objects.push_back({"white basket cloth " + std::to_string(i), room->getWhiteBasketCloth(i)});
-        objects.push_back({"coloured basket cloth " + std::to_string(i), room->getColourBasketCloth(i)});
-        objects.push_back({"white drum cloth " + std::to_string(i), room->getWhiteDrumCloth(i)});
-        objects.push_back({"coloured drum cloth " + std::to_string(i), room->getColourDrumCloth(i)});
+        const std::string n = " " + std::to_string(i);
+        objects.push_back({"white dirty cloth" + n, room->getWhiteDirtyCloth(i), kTouched});
+        objects.push_back({"coloured dirty cloth" + n, room->getColourDirtyCloth(i), kTouched});
+        objects.push_back({"white basket cloth" + n, room->getWhiteBasketCloth(i), kTouched});
+        objects.push_back({"coloured basket cloth" + n, room->getColourBasketCloth(i), kTouched});
+        objects.push_back({"white drum cloth" + n, room->getWhiteDrumCloth(i), kTouched});
+        objects.push_back({"coloured drum cloth" + n, room->getColourDrumCloth(i), kTouched});
     }
     return objects;
 }

@@ -319,17 +319,7 @@ def level_card(ctx, W, H, kind="bath", number=1):
         ctx.stroke()
         bathtub(ctx, iw * 0.05, ih * 0.3, iw * 0.9, ih * 0.66)
     elif kind == "kitchen":
-        vgrad(ctx, 0, ih, hexc("fff3c4"), hexc("ffe08a"))
-        ctx.paint()
-        _rect(ctx, 0, ih * 0.72, iw, ih * 0.28, hexc("e9a15b"), lw=0)
-        fridge_body(ctx, iw * 0.62, ih * 0.08, iw * 0.3, ih * 0.86, open_=False)
-        stove_front(ctx, iw * 0.08, ih * 0.45, iw * 0.42, ih * 0.45)
-        ctx.new_path()
-        rrect(ctx, iw * 0.16, ih * 0.3, iw * 0.2, ih * 0.12, 6)
-        fill_stroke(ctx, hexc("ef4444"), lw=2.5)
-        ctx.new_path()
-        rrect(ctx, iw * 0.34, ih * 0.34, iw * 0.1, ih * 0.03, 2)
-        fill_stroke(ctx, hexc("4b5563"), lw=2)
+        kitchen_card(ctx, iw, ih)
     elif kind == "laundry":
         from looks_laundry import machine_body
         vgrad(ctx, 0, ih, hexc("ede9fe"), hexc("c4b5fd"))
@@ -350,6 +340,128 @@ def level_card(ctx, W, H, kind="bath", number=1):
     star_path(ctx, W - 52, 48, 36, 17)
     fill_stroke(ctx, hexc("ffd23f"), W_, lw=4)
     text(ctx, str(number), W - 52, 50, 26, hexc("b45309"))
+
+
+def kitchen_card(ctx, iw, ih):
+    """A whole kitchen, so the card reads as one and not as an oven: the fridge, a worktop run with a
+    hob carrying two pots over the stove's knobs and a sink with its tap, a wall cupboard. The top
+    right corner stays free for the level star."""
+    vgrad(ctx, 0, ih, hexc("fff3c4"), hexc("ffe08a"))
+    ctx.paint()
+    run0, run1 = iw * 0.31, iw + 4          # the worktop run, right of the fridge
+    top, slab = ih * 0.52, ih * 0.06        # worktop height and thickness
+    base = ih * 0.88                        # floor line
+    hob0, hob1 = iw * 0.33, iw * 0.63       # the stove under the hob
+    # floor, checkered like the kitchen's own
+    _rect(ctx, 0, base, iw, ih - base, hexc("e9a15b"), lw=0)
+    step = ih * 0.12
+    for i in range(int(iw / step) + 1):
+        _rect(ctx, i * step, base + (i % 2) * (ih - base) / 2, step / 2 + 0.5, (ih - base) / 2, hexc("d4894a"),
+              lw=0)
+    # tiled backsplash behind the worktop
+    _rect(ctx, run0, ih * 0.34, run1 - run0, top - ih * 0.34, hexc("bde7ff"), lw=0)
+    setc(ctx, hexc("8ccbea"))
+    ctx.set_line_width(1.5)
+    tile = ih * 0.09
+    for k in range(1, int((run1 - run0) / tile) + 1):
+        ctx.move_to(run0 + k * tile, ih * 0.34)
+        ctx.line_to(run0 + k * tile, top)
+    ctx.move_to(run0, (ih * 0.34 + top) / 2)
+    ctx.line_to(run1, (ih * 0.34 + top) / 2)
+    ctx.stroke()
+    # wall cupboard with three doors
+    cx0, cw, cy0, ch = iw * 0.34, iw * 0.42, ih * 0.03, ih * 0.2
+    _rect(ctx, cx0, cy0, cw, ch, hexc("fb923c"), lw=3, r=6)
+    dw = (cw - 10) / 3.0
+    for i in range(3):
+        dx = cx0 + 5 + i * dw
+        _rect(ctx, dx + 3, cy0 + 6, dw - 6, ch - 12, lighter(hexc("fb923c"), 0.25), lw=2, r=4)
+        kx = dx + dw - 10 if i != 1 else dx + 10
+        ctx.new_path()
+        ctx.arc(kx, cy0 + ch * 0.7, 3.5, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc("ffd23f"), lw=1.5)
+    # base cabinets: the stove's white front with its knobs, cupboard doors under the sink
+    _rect(ctx, run0, top + slab, run1 - run0, base - top - slab, hexc("fb923c"), lw=3)
+    _rect(ctx, hob0, top + slab, hob1 - hob0, base - top - slab, W_, lw=3)
+    _rect(ctx, hob0 + 6, top + slab + 5, hob1 - hob0 - 12, ih * 0.08, hexc("cbd5e1"), lw=2, r=4)
+    for k, c in enumerate(("ef4444", "3b82f6", "ef4444", "3b82f6")):
+        ctx.new_path()
+        ctx.arc(hob0 + (hob1 - hob0) * (0.2 + 0.2 * k), top + slab + 5 + ih * 0.04, ih * 0.028, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc(c), lw=1.8)
+    _rect(ctx, hob0 + 10, top + slab + ih * 0.16, hob1 - hob0 - 20, ih * 0.025, hexc("9ca3af"), lw=1.5, r=2)
+    dw = (iw - hob1 - 8) / 2.0
+    for i in range(2):
+        dx = hob1 + 4 + i * dw
+        _rect(ctx, dx + 3, top + slab + 6, dw - 6, base - top - slab - 12, hexc("fdba74"), lw=2, r=4)
+        ctx.new_path()
+        ctx.arc(dx + (dw - 12 if i == 0 else 12), top + slab + (base - top - slab) * 0.35, 3.5, 0, 2 * math.pi)
+        fill_stroke(ctx, hexc("ffd23f"), lw=1.5)
+    # worktop slab with the dark hob set into it
+    _rect(ctx, run0 - 4, top, run1 - run0 + 8, slab, hexc("f1f5f9"), lw=3, r=3)
+    _rect(ctx, hob0 + 4, top + 1.5, hob1 - hob0 - 8, slab * 0.45, hexc("1f2937"), lw=0, r=2)
+    # two pots on the hob: a red one with its lid and steam, a blue pan with a long handle
+    px, pw, ph = hob0 + iw * 0.03, iw * 0.13, ih * 0.15
+    for hx in (px - 5, px + pw - 1):
+        _rect(ctx, hx, top - ph * 0.7, 6, 5, hexc("b91c1c"), lw=1.5, r=2)
+    ctx.new_path()
+    rrect(ctx, px, top - ph, pw, ph, 5)
+    vgrad(ctx, top - ph, top, lighter(hexc("ef4444"), 0.2), darker(hexc("ef4444"), 0.85))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    ctx.new_path()
+    ellipse(ctx, px + pw / 2, top - ph, pw * 0.56, ih * 0.03)
+    fill_stroke(ctx, hexc("f87171"), lw=2.2)
+    ctx.new_path()
+    ellipse(ctx, px + pw / 2, top - ph - ih * 0.035, pw * 0.12, ih * 0.018)
+    fill_stroke(ctx, hexc("7f1d1d"), lw=1.6)
+    ctx.set_line_width(3)
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    for k in (-1, 1):
+        sx0 = px + pw / 2 + k * pw * 0.22
+        ctx.move_to(sx0, top - ph - ih * 0.05)
+        ctx.curve_to(sx0 - 6, top - ph - ih * 0.08, sx0 + 6, top - ph - ih * 0.1, sx0, top - ph - ih * 0.13)
+        ctx.stroke()
+    bx, bw, bh = hob1 - iw * 0.13, iw * 0.1, ih * 0.09
+    ctx.new_path()
+    rrect(ctx, bx + bw - 2, top - bh * 0.75, iw * 0.08, 6, 3)
+    fill_stroke(ctx, hexc("1e3a8a"), lw=2)
+    ctx.new_path()
+    rrect(ctx, bx, top - bh, bw, bh, 4)
+    vgrad(ctx, top - bh, top, lighter(hexc("3b82f6"), 0.25), darker(hexc("3b82f6"), 0.85))
+    ctx.fill_preserve()
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    ctx.new_path()
+    ellipse(ctx, bx + bw / 2, top - bh, bw * 0.52, ih * 0.022)
+    fill_stroke(ctx, hexc("fde68a"), lw=2)
+    # the sink in the worktop and its tall tap, a drop falling
+    sx0, sw = iw * 0.71, iw * 0.22
+    ctx.new_path()
+    rrect(ctx, sx0, top - 3, sw, slab * 0.7, 3)
+    fill_stroke(ctx, hexc("94a3b8"), lw=2.2)
+    tx, reach = sx0 + sw * 0.3, sw * 0.35
+    for colour, lw in ((OUTLINE, 8), (hexc("e2e8f0"), 4.5)):
+        setc(ctx, colour)
+        ctx.set_line_width(lw)
+        ctx.move_to(tx, top - 2)
+        ctx.line_to(tx, top - ih * 0.1)
+        ctx.curve_to(tx, top - ih * 0.18, tx + reach, top - ih * 0.18, tx + reach, top - ih * 0.09)
+        ctx.stroke()
+    dx, dy = tx + reach, top - ih * 0.06
+    ctx.new_path()
+    ctx.move_to(dx, dy)
+    ctx.curve_to(dx + 3, dy + ih * 0.025, dx + 3, dy + ih * 0.04, dx, dy + ih * 0.04)
+    ctx.curve_to(dx - 3, dy + ih * 0.04, dx - 3, dy + ih * 0.025, dx, dy)
+    fill_stroke(ctx, hexc("7dd3fc"), lw=1.2)
+    # the fridge, with a heart magnet
+    fx, fw = iw * 0.03, iw * 0.25
+    fridge_body(ctx, fx, ih * 0.06, fw, base - ih * 0.06 + 2, open_=False)
+    ctx.new_path()
+    heart_path(ctx, fx + fw * 0.6, ih * 0.2, fw * 0.09)
+    fill_stroke(ctx, hexc("f472b6"), lw=1.5)
 
 
 def bed(ctx, x, y, w, h):
@@ -952,19 +1064,6 @@ def water_stream(ctx, W, H, frame=1):
     ellipse(ctx, W / 2, H - 4, W * 0.45, 4)
     ctx.set_source_rgba(1, 1, 1, 0.7)
     ctx.fill()
-
-
-def stove_front(ctx, x, y, w, h, knobs=True):
-    ctx.new_path()
-    rrect(ctx, x, y, w, h, 8)
-    fill_stroke(ctx, W_, lw=3)
-    ctx.new_path()
-    rrect(ctx, x + w * 0.1, y + h * 0.42, w * 0.8, h * 0.5, 6)
-    fill_stroke(ctx, hexc("1f2937"), lw=3)
-    shine(ctx, x + w * 0.3, y + h * 0.55, w * 0.12, h * 0.04, 0.35)
-    ctx.new_path()
-    rrect(ctx, x, y, w, h * 0.12, 4)
-    fill_stroke(ctx, hexc("9ca3af"), lw=2)
 
 
 def stove(ctx, W, H):

@@ -8,6 +8,8 @@ Conventions used in the comments
 - `sx` is the horizontal scale the picture has on screen (0.8 for a plain sprite in a squeezed layer,
   1.04 for a background stretched by 1.3 in a squeezed layer, 0.96 for the level buttons with scaleX
   1.2). Looks draw in on-screen units, so circles stay round after the squeeze.
+- A touch target (what a finger picks, or the tool in the hand must find) is at least 60 x 60 window
+  points: 75 px wide in a squeezed layer (75 * 0.8 = 60).
 - Backgrounds are 1000 x 768: 1000 * 1.3 * 0.8 = 1040 >= 1024, so they fill the window.
 - A drag keeps the held thing at the finger plus the offset the rules give (kitchen: +82 up; laundry:
   +50 up; bedroom makeup +60, bathroom red items +50; broom, sweeper, towel, ironing: at the finger).
@@ -101,14 +103,14 @@ pic("room_cupborad.png", 220, 330, "rooms.wardrobe")         # (246, 414)
 pic("room_sofa.png", 360, 210, "rooms.sofa")                 # (880, 276)
 pic("room_table.png", 240, 130, "rooms.coffee_table")        # (515, 151)
 pic("room_photo_frame.png", 120, 140, "rooms.photo_frame")   # (-56, 513)
-# papers and bottles: the broom tip (finger - 180) must enter them while the finger stays >= 100;
-# bottle 0 at y 584 needs the finger at 764 - h/2, so bottles are 96 tall (finger 716 .. 768 works);
-# 60 wide, so the broom's tip finds them easily
+# papers and bottles: tapped for the broom hint, and the broom tip (finger - 180) must enter them while
+# the finger stays >= 100; bottle 0 at y 584 needs the finger at 764 - h/2, so bottles are 110 tall
+# (finger 709 .. 768 works, and a bottle 60 across on screen keeps its slim shape)
 for i in range(4):
-    pic("paperTool%d.png" % i, 72, 60, "ui.paper", seed=i)
+    pic("paperTool%d.png" % i, 75, 60, "ui.paper", seed=i)
 # bottles go in the blue bin, so every bottle is a blue glass; papers (pink bin) are pink
 for i, col in enumerate(("38bdf8", "2563eb", "0ea5e9", "3b82f6", "06b6d4", "60a5fa")):
-    pic("Bottle_Tool%d.png" % i, 60, 96, "ui.bottle", colour=col, seed=i)
+    pic("Bottle_Tool%d.png" % i, 75, 110, "ui.bottle", colour=col, seed=i)
 # makeup: held at finger + 60 and must cover the red bin + (0, 30) = (-56, 117): finger near (-56, 57)
 # = window x 58, inside the window
 for i in range(3):
@@ -137,9 +139,11 @@ pic("wash-basin.png", 200, 260, "rooms.wash_basin")          # (276, 440)
 # red items dragged at finger + 50 onto the red bin + (0, 50) = (-52, 147)
 for i in range(1, 5):
     pic("RedDust_Tool%d.png" % i, 80, 80, "ui.red_item", kind=i)
+# pink and blue items are tapped for the broom hint and found by the broom tip; blue 3 at y 35 keeps
+# them 70 tall (a taller one would reach below the window)
 for i in range(1, 4):
-    pic("PinkDust_Tool%d.png" % i, 70, 70, "ui.coloured_item", colour="ff7ac3", kind=i)
-    pic("BlueDust_Tool%d.png" % i, 70, 70, "ui.coloured_item", colour="3b82f6", kind=i)
+    pic("PinkDust_Tool%d.png" % i, 75, 70, "ui.coloured_item", colour="ff7ac3", kind=i)
+    pic("BlueDust_Tool%d.png" % i, 75, 70, "ui.coloured_item", colour="3b82f6", kind=i)
 for i in range(1, 6):
     pic("Sweeper_Tool%d.png" % i, 150, 75, "ui.floor_dirt", seed=30 + i)
 # wall patches: towel point = finger + (0, 20); patch 4 at y 713 needs the finger at 693
@@ -177,7 +181,8 @@ pic("washBasin_nal.png", 80, 90, "rooms.tap", spout_x=(40 + 15) * SQ, spout_y=45
 # water: anchor (0.5, 1) at the spout, then anchor (0.5, 0) at y 404: 50 tall spans 404..454 both ways
 for n in range(1, 11):
     pic("water_%d.png" % n, 36, 50, "rooms.water_stream", frame=n)
-# stove front at (40, 384), knobs (32, 381) [knobRect 50 x 50] and (94, 391), burners on its top edge
+# stove front at (40, 384), knobs (32, 381) [touched through the rules' 75 x 60 knobRect, wider than
+# the knob] and (94, 391), burners on its top edge
 pic("stove.png", 200, 110, "rooms.stove")
 pic("stove_btn_1.png", 46, 46, "rooms.knob")
 pic("stove_btn_2.png", 46, 46, "rooms.knob", colour="3b82f6")
@@ -196,9 +201,9 @@ for n in range(1, 4):
     pic("friti_%d.png" % n, 100, 90, "rooms.food", kind=n)
 pic("brad-maker.png", 130, 100, "rooms.bread_maker")      # held at finger + 82 onto (-101, 352)
 pic("mixer.png", 90, 120, "rooms.mixer")                     # must cover (258, 294) in cupboard 3
-# glass and jar are picked up by a finger: 60 wide at least
-pic("glass.png", 60, 80, "rooms.glass")                      # shelf point (102, 571)
-pic("glass-2.png", 60, 80, "rooms.glass", jar=True)          # shelf point (85, 582)
+# glass and jar are picked up by a finger: 60 across on screen
+pic("glass.png", 75, 80, "rooms.glass")                      # shelf point (102, 571)
+pic("glass-2.png", 75, 80, "rooms.glass", jar=True)          # shelf point (85, 582)
 pic("plate.png", 140, 140, "rooms.plate")
 pic("dust.png", 120, 100, "ui.dirt", seed=60, colour="7a5230")
 # dustbin at (993, 43); the rubbish strip is (912..1112, 90..140), right above its rim (y ~130)
@@ -209,7 +214,7 @@ pic("towel_kitchen.png", 110, 90, "ui.towel_tool", colour="f472b6")
 RUBBISH = (2, 3, 4, 5, 6, 12, 13, 14, 16, 17, 18, 19, 20, 21, 25, 27, 28)
 STAINS = (8, 9, 10, 11, 15, 22, 23, 26)
 for k, n in enumerate(RUBBISH):
-    pic("dust_%d.png" % n, 72, 64, "ui.rubbish", kind=k, seed=n)
+    pic("dust_%d.png" % n, 75, 64, "ui.rubbish", kind=k, seed=n)
 for k, n in enumerate(STAINS):
     pic("dust_%d.png" % n, 110, 80, "ui.stain", seed=k)
 
@@ -227,13 +232,14 @@ pic("washing_machine_inner_1.png", 260, 220, "laundry.drum_front")
 # lies inside the drum.
 for name, op in (("washing_machine_door_close.png", False), ("washing_machine_door_opan.png", True)):
     pic(name, 400, 250, "laundry.machine_door", open_=op, cx=(200 + 8) * SQ, cy=125 - 5, r=104)
-# display (392, 574), power (441, 589), plus (483, 593), minus (525, 592). The power button is the
-# panel's one touch target: 60 x 60 (its frame reaches under the display's right end and stops short
-# of the plus key's drawing). Plus and minus are decoration that no rule touches: small keys.
+# display (380, 574), power (441, 589), plus (483, 593), minus (525, 592). The power button is the
+# panel's one touch target: 60 x 60 on screen (its frame reaches under the display's right end and
+# the plus key; its disc stops short of the plus key's drawing). Plus and minus are decoration that
+# no rule touches: small keys.
 pic("washing_machine_no.png", 62, 34, "laundry.panel_display")
 pic("washing_machine_28.png", 62, 34, "laundry.panel_display", digits="28")
-pic("washing_machine_off.png", 60, 60, "laundry.power_button", on=False)
-pic("washing_machine_on.png", 60, 60, "laundry.power_button", on=True)
+pic("washing_machine_off.png", 75, 60, "laundry.power_button", on=False)
+pic("washing_machine_on.png", 75, 60, "laundry.power_button", on=True)
 pic("washing_machine_plus.png", 26, 26, "laundry.small_key", sign="+")
 pic("washing_machine_mines.png", 26, 26, "laundry.small_key", sign="-")
 pic("washing_machine_btn_2.png", 72, 72, "laundry.dial", front=False)
