@@ -120,7 +120,8 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .startVoice = "Its time to iron the cloths.mp3", .startVoiceBy = StartVoiceBy::DirectPlay,
      .praiseGuard = 1.0f, .rejectionGuard = -1.0f, .hasPlayVocal = true, .stepSparkle = StepSparkle::None,
      .redirectTarget = "LevelScreen",
-     .backButtonX = 53, .backButtonOffsetSign = -1, .backButtonY = 710, .backButtonZ = 0,
+     // z 1, not 0: the photo frame, made later at z 0, would otherwise hide most of the button.
+     .backButtonX = 53, .backButtonOffsetSign = -1, .backButtonY = 710, .backButtonZ = 1,
      .backButtonWait = 0.5f, .backButtonFade = 1.0f, .backTapGoesOn = false,
      .hasToolParticle = true, .toolParticleScale = 0.5f, .toolParticleZ = 1000,
      .hintOverlay = HintOverlayAt::AfterLayerInit, .hidesMoreButton = true, .switchesInputOn = false,
