@@ -427,6 +427,13 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
          file(okBones, okSlots, okSkins,
               R"("a": {"bones": {"arm": {"translate": [{"curve": [0.1, 0.2, 0.3, 0.4]}, {"time": 1}]}}})"),
          "'curve' has 4 numbers, expected 8"},
+        // Finite as doubles, not as floats: refused after narrowing, never played as inf or NaN.
+        {"huge_curve",
+         file(okBones, okSlots, okSkins,
+              R"("a": {"slots": {"s": {"alpha": [{"curve": [0.1, 1e300, 0.3, 0.4]}, {"time": 1}]}}})"),
+         "'curve' holds a non-number or a huge one"},
+        {"float_overflow", file(R"("bones": [{"name": "root", "x": 1e39}])", "\"slots\": []", "\"skins\": []", ""),
+         "bone 'root': 'x' is out of range"},
         {"keys_not_array",
          file(okBones, okSlots, okSkins, R"("a": {"bones": {"arm": {"rotate": {"time": 1}}}})"),
          "is not an array of keys"},
