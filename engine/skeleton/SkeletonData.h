@@ -329,7 +329,7 @@ private:
     std::vector<TransformConstraintData> transform_;
     std::vector<EventData> events_;
     std::vector<Animation> animations_;
-    std::unordered_map<std::string, int> boneIds_, slotIds_, animationIds_;
+    std::unordered_map<std::string, int> boneIds_, slotIds_, animationIds_, skinIds_, eventIds_;
     std::vector<std::string> attachmentNames_;
     std::unordered_map<std::string, int> attachmentNameIds_;
     std::vector<std::string> unsupported_;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 namespace engine::skeleton {
 
@@ -71,6 +72,33 @@ struct RawCurve {
     float c[kMaxCurveGroups][4] = {};
 };
 
+// Records the names of the animations in file order (the parsed object keeps its keys sorted). A
+// second, lexing-only pass: the parser's own callback mode is quadratic on long arrays of objects.
+struct AnimationOrder {
+    std::vector<std::string> names;
+    int depth = 0;
+    bool inAnimations = false;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return ++depth, true; }
+    bool end_object() { return --depth, true; }
+    bool start_array(std::size_t) { return ++depth, true; }
+    bool end_array() { return --depth, true; }
+    bool key(std::string& k) {
+        if (depth == 1)
+            inAnimations = k == "animations";
+        else if (depth == 2 && inAnimations && names.size() < kMaxElements)
+            names.push_back(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
 } // namespace
 
 class SkeletonJsonReader {
@@ -79,19 +107,12 @@ public:
 
     std::shared_ptr<SkeletonData> read(const std::string& text, std::shared_ptr<const Atlas> atlas) {
         if (!atlas) return fail("no atlas"), nullptr;
-        bool inAnimations = false;
-        Json::parser_callback_t recordOrder = [&](int depth, Json::parse_event_t event, Json& parsed) {
-            if (event == Json::parse_event_t::key && parsed.is_string()) {
-                if (depth == 1)
-                    inAnimations = parsed.get_ref<const std::string&>() == "animations";
-                else if (depth == 2 && inAnimations && animationOrder_.size() < kMaxElements)
-                    animationOrder_.push_back(parsed.get<std::string>());
-            }
-            return true;
-        };
-        const Json root = Json::parse(text, recordOrder, false);
+        const Json root = Json::parse(text, nullptr, false);
         if (root.is_discarded()) return fail("not valid JSON (malformed or truncated)"), nullptr;
         if (!root.is_object()) return fail("top level is not an object"), nullptr;
+        AnimationOrder order;
+        Json::sax_parse(text, &order);
+        animationOrder_ = std::move(order.names);
         data_ = std::make_shared<SkeletonData>();
         data_->atlas_ = atlas;
         atlas_ = atlas.get();
@@ -111,6 +132,8 @@ private:
     const Atlas* atlas_ = nullptr;
     int major_ = 4;
     std::vector<std::string> animationOrder_;
+    std::unordered_map<std::string, int> ikIds_, transformIds_;
+    size_t drawOrderEntries_ = 0;
     std::map<std::string, int> unsupported_;
     struct PendingLink {
         size_t attachment;
@@ -120,7 +143,6 @@ private:
         std::string where;
     };
     std::vector<PendingLink> links_;
-    std::vector<std::string> skinNames_;
 
     bool fail(const std::string& why) {
         if (error_ && error_->empty()) *error_ = why;
@@ -206,11 +228,8 @@ private:
         return it->second;
     }
 
-    bool inAnySkin(int slot, int nameId) const {
-        for (const Skin& skin : data_->skins_)
-            if (skin.attachments.count(Skin::key(slot, nameId))) return true;
-        return false;
-    }
+    std::unordered_set<uint64_t> anySkin_; // every (slot, attachment name) some skin has
+    bool inAnySkin(int slot, int nameId) const { return anySkin_.count(Skin::key(slot, nameId)) > 0; }
 
     bool readHeader(const Json& root) {
         auto it = root.find("skeleton");
@@ -361,6 +380,7 @@ private:
             d.softness *= scale_;
             d.bendDirection = bendPositive ? 1 : -1;
             d.index = int(data_->ik_.size());
+            if (!ikIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
             data_->ik_.push_back(std::move(d));
         }
         return true;
@@ -404,6 +424,7 @@ private:
             d.mixRotate = mixes[0], d.mixX = mixes[1], d.mixY = mixes[2];
             d.mixScaleX = mixes[3], d.mixScaleY = mixes[4], d.mixShearY = mixes[5];
             d.index = int(data_->transform_.size());
+            if (!transformIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
             data_->transform_.push_back(std::move(d));
         }
         return true;
@@ -494,11 +515,13 @@ private:
                 if (data_->attachments_.size() >= kMaxElements) return fail("too many attachments");
                 Attachment att;
                 if (!readAttachment(a, attName, slot, att, w)) return false;
-                skin.attachments[Skin::key(slot, intern(attName))] = static_cast<int>(data_->attachments_.size());
+                const uint64_t key = Skin::key(slot, intern(attName));
+                skin.attachments[key] = static_cast<int>(data_->attachments_.size());
+                anySkin_.insert(key);
                 data_->attachments_.push_back(std::move(att));
             }
         }
-        skinNames_.push_back(name);
+        data_->skinIds_.emplace(name, int(data_->skins_.size()));
         data_->skins_.push_back(std::move(skin));
         return true;
     }
@@ -779,6 +802,7 @@ private:
                 !str(e, "string", d.stringValue, present, w) || !str(e, "audio", d.audioPath, present, w) ||
                 !num(e, "volume", 1, d.volume, w) || !num(e, "balance", 0, d.balance, w))
                 return false;
+            data_->eventIds_.emplace(d.name, int(data_->events_.size()));
             data_->events_.push_back(std::move(d));
         }
         return true;
@@ -790,10 +814,11 @@ private:
         if (!it->is_object()) return fail("'animations' is not an object");
         // File order; the object itself is sorted by name.
         std::vector<std::string> order;
+        std::unordered_set<std::string> seen;
         for (const std::string& n : animationOrder_)
-            if (it->contains(n) && std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+            if (it->contains(n) && seen.insert(n).second) order.push_back(n);
         for (const auto& item : it->items())
-            if (std::find(order.begin(), order.end(), item.key()) == order.end()) order.push_back(item.key());
+            if (seen.insert(item.key()).second) order.push_back(item.key());
         for (const std::string& name : order) {
             Animation anim;
             anim.name_ = name;
@@ -1049,9 +1074,8 @@ private:
         using P = TimelineProperty;
         for (const auto& item : all.items()) {
             const std::string w = aw + ", ik '" + item.key() + "'";
-            int index = -1;
-            for (const IkConstraintData& c : data_->ik_)
-                if (c.name == item.key()) index = c.index;
+            auto found = ikIds_.find(item.key());
+            const int index = found == ikIds_.end() ? -1 : found->second;
             if (index < 0) return fail(aw + " names missing ik constraint '" + item.key() + "'");
             const Json& keys = item.value();
             const P props[2] = {P::IkMix, P::IkSoftness};
@@ -1082,9 +1106,8 @@ private:
         using P = TimelineProperty;
         for (const auto& item : all.items()) {
             const std::string w = aw + ", transform '" + item.key() + "'";
-            int index = -1;
-            for (const TransformConstraintData& c : data_->transform_)
-                if (c.name == item.key()) index = c.index;
+            auto found = transformIds_.find(item.key());
+            const int index = found == transformIds_.end() ? -1 : found->second;
             if (index < 0) return fail(aw + " names missing transform constraint '" + item.key() + "'");
             const P props[6] = {P::MixRotate, P::MixX, P::MixY, P::MixScaleX, P::MixScaleY, P::MixShearY};
             if (!readCurveKeys(item.value(), 6, 6, props, index, 1, false, w, anim,
@@ -1213,6 +1236,8 @@ private:
             if (it != key.end() && !it->is_null()) {
                 if (!it->is_array()) return fail(kw + ": 'offsets' is not an array");
                 // Listed slots move from their setup place; the rest fill the free places in setup order.
+                drawOrderEntries_ += size_t(n);
+                if (drawOrderEntries_ > 4 * kMaxElements) return fail(kw + ": too many draw order keys for the slots");
                 order.assign(size_t(n), -1);
                 std::vector<int> unchanged;
                 int original = 0;
@@ -1372,9 +1397,8 @@ int SkeletonData::findSlot(const std::string& name) const {
 }
 
 const Skin* SkeletonData::findSkin(const std::string& name) const {
-    for (const Skin& s : skins_)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = skinIds_.find(name);
+    return it == skinIds_.end() ? nullptr : &skins_[size_t(it->second)];
 }
 
 const Animation* SkeletonData::findAnimation(const std::string& name) const {
@@ -1383,9 +1407,8 @@ const Animation* SkeletonData::findAnimation(const std::string& name) const {
 }
 
 const EventData* SkeletonData::findEvent(const std::string& name) const {
-    for (const EventData& e : events_)
-        if (e.name == name) return &e;
-    return nullptr;
+    auto it = eventIds_.find(name);
+    return it == eventIds_.end() ? nullptr : &events_[size_t(it->second)];
 }
 
 int SkeletonData::findAttachmentName(const std::string& name) const {
