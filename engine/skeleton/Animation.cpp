@@ -69,10 +69,11 @@ void Animation::finish() {
     std::sort(properties_.begin(), properties_.end());
 }
 
-bool Animation::crossed(float keyTime, const Apply& how) const {
-    if (how.lastTime < 0) return keyTime <= how.time;
-    if (how.wrapped) return keyTime > how.lastTime || keyTime <= how.time;
-    return keyTime > how.lastTime && keyTime <= how.time;
+bool Animation::crossedAny(const std::vector<float>& times, const Apply& how) {
+    // Some key in (lastTime, time], or, when the time wrapped, after lastTime or up to time.
+    const auto afterLast = std::upper_bound(times.begin(), times.end(), how.lastTime);
+    if (how.wrapped) return afterLast != times.end() || times.front() <= how.time;
+    return afterLast != std::upper_bound(times.begin(), times.end(), how.time);
 }
 
 void Animation::apply(Skeleton& skeleton, float time) const {
@@ -159,14 +160,14 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
 
     for (const IkSwitchTimeline& tl : ikSwitches_) {
         if (tl.keys.empty() || time < tl.keys[0].time) continue;
-        size_t k = 0;
-        while (k + 1 < tl.keys.size() && tl.keys[k + 1].time <= time)
-            ++k;
+        const IkSwitchTimeline::Key& key = *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                                                              [](float t, const auto& k) { return t < k.time; }) - 1);
         IkConstraint& c = skeleton.getIkConstraints()[size_t(tl.constraint)];
+        // Switches rather than blends: the entry mixed in takes over halfway.
         if (how.alpha >= 0.5f || how.holdFor) {
-            c.bendDirection = tl.keys[k].bendDirection;
-            c.compress = tl.keys[k].compress;
-            c.stretch = tl.keys[k].stretch;
+            c.bendDirection = key.bendDirection;
+            c.compress = key.compress;
+            c.stretch = key.stretch;
         }
     }
 
@@ -202,20 +203,15 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
     if (how.attachments) {
         for (const AttachmentTimeline& tl : attachments_) {
             if (tl.times.empty() || time < tl.times[0]) continue;
-            bool changed = how.lastTime < 0 || how.forceAttachments;
-            for (size_t i = 0; i < tl.times.size() && !changed; ++i)
-                changed = crossed(tl.times[i], how);
-            if (!changed) continue;
+            if (!(how.lastTime < 0 || how.forceAttachments || crossedAny(tl.times, how))) continue;
             skeleton.setSlotAttachment(slots[size_t(tl.slot)], tl.names[keyAt(tl.times, time)]);
         }
         for (const SequenceTimeline& tl : sequences_) {
             Slot& slot = slots[size_t(tl.slot)];
             if (!slot.attachment || slot.attachment != tl.attachment) continue;
             if (tl.keys.empty() || time < tl.keys[0].time) continue;
-            size_t k = 0;
-            while (k + 1 < tl.keys.size() && tl.keys[k + 1].time <= time)
-                ++k;
-            const SequenceTimeline::Key& key = tl.keys[k];
+            const SequenceTimeline::Key& key = *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                                                                  [](float t, const auto& k) { return t < k.time; }) - 1);
             const int count = int(tl.attachment->regions.size());
             int index = key.index;
             if (key.mode != SequenceMode::Hold && key.delay > 0) {
@@ -262,9 +258,19 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
         }
     }
 
-    if (how.fired) {
-        for (const Event& e : events_.events)
-            if (crossed(e.time, how)) how.fired->push_back(e);
+    if (how.fired && !events_.events.empty()) {
+        // Keys after lastTime (to the end when the time wrapped), then from the start up to time.
+        const auto& ev = events_.events;
+        auto after = [&ev](float t) {
+            return std::upper_bound(ev.begin(), ev.end(), t, [](float x, const Event& e) { return x < e.time; });
+        };
+        auto from = how.lastTime < 0 ? ev.begin() : after(how.lastTime);
+        if (how.wrapped) {
+            how.fired->insert(how.fired->end(), from, ev.end());
+            from = ev.begin();
+        }
+        auto to = after(how.time);
+        if (from < to) how.fired->insert(how.fired->end(), from, to);
     }
 }
 

@@ -17,11 +17,6 @@ float TrackEntry::getAnimationTime() const {
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
-AnimationState::~AnimationState() {
-    // No callbacks from a state going away: listeners may belong to what is being destroyed.
-    listener_ = nullptr;
-}
-
 bool AnimationState::checkTrack(int track, const char* what) const {
     if (track >= 0 && track < kMaxTracks) return true;
     log("skeleton: %s on track %d, which is out of range 0..%d", what, track, kMaxTracks - 1);

@@ -95,7 +95,6 @@ public:
     static constexpr int kMaxTracks = 64;
 
     explicit AnimationState(std::shared_ptr<const SkeletonData> data);
-    ~AnimationState();
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
 

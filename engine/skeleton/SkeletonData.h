@@ -258,7 +258,7 @@ public:
 
 private:
     friend class SkeletonJsonReader;
-    bool crossed(float keyTime, const Apply& how) const;
+    static bool crossedAny(const std::vector<float>& times, const Apply& how);
     void finish(); // sorts the property ids, after reading
     std::string name_;
     float duration_ = 0;

@@ -710,13 +710,20 @@ private:
         }
         if (type == "point") {
             att.type = AttachmentType::Point;
-            return num(a, "x", 0, att.x, w) && num(a, "y", 0, att.y, w) && num(a, "rotation", 0, att.rotation, w);
+            if (!num(a, "x", 0, att.x, w) || !num(a, "y", 0, att.y, w) || !num(a, "rotation", 0, att.rotation, w))
+                return false;
+            att.x *= scale_;
+            att.y *= scale_;
+            return true;
         }
         if (type == "path") {
             att.type = AttachmentType::Path;
             return true;
         }
-        return fail(w + ": unknown attachment type '" + type + "'");
+        // A kind this runtime does not know: kept by name so keys may show it, never drawn.
+        att.type = AttachmentType::Point;
+        unsupported("'" + type + "' attachments");
+        return true;
     }
 
     const Attachment* findInSkin(const std::string& skinName, int slot, const std::string& name) const {
