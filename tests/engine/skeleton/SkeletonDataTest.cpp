@@ -453,36 +453,59 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
 }
 
 TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
-    const std::string json = readFile(kDir + "two_bone.json");
     const std::string atlasText = readFile(kDir + "two_bone.atlas");
-    auto atlas = Atlas::parse(atlasText, nullptr);
-    ASSERT_TRUE(atlas);
-    const size_t end = json.find_last_of('}');
-    for (size_t n = 0; n < end; ++n) {
-        std::string error;
-        EXPECT_FALSE(SkeletonData::parseJson(json.substr(0, n), atlas, 1, &error)) << n;
-        EXPECT_FALSE(error.empty());
-    }
-    // Every number of the file swapped for a value of another type or a huge one: read or refused, never
-    // a crash; a wrong type is always refused.
-    for (size_t i = 0; i < json.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(json[i])) ||
-            std::isdigit(static_cast<unsigned char>(json[i - 1])))
-            continue;
-        size_t j = i;
-        while (j < json.size() && (std::isdigit(static_cast<unsigned char>(json[j])) || json[j] == '.'))
-            ++j;
-        const char before = json[i - 1];
-        if (before == '"' || before == '-' || before == '.' ||
-            std::isalpha(static_cast<unsigned char>(before)))
-            continue; // inside a string
-        for (const char* other : {"\"7\"", "null", "[1]", "{}", "1e30", "-1e-30"}) {
-            std::string error;
-            auto data = SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
-            if (other[0] == '"' || other[0] == '[' || other[0] == '{') {
-                EXPECT_FALSE(data) << "accepted " << other << " at " << i;
+    const std::pair<const char*, const char*> fixtures[] = {
+        {"two_bone.json", "two_bone.atlas"}, {"mesh.json", "two_bone.atlas"}, {"clip.json", "two_bone.atlas"},
+        {"ik.json", "two_bone.atlas"},       {"transform.json", "two_bone.atlas"},
+        {"features.json", "features.atlas"}};
+    // Whatever is read plays: every animation posed at a few times, every vertex computed.
+    auto play = [](const std::shared_ptr<SkeletonData>& data) {
+        Skeleton sk(data);
+        std::vector<float> world;
+        for (const Animation& anim : data->getAnimations())
+            for (float t : {0.0f, 0.3f, 1.0f, 5.0f}) {
+                sk.beginPose();
+                anim.apply(sk, t);
+                sk.updateWorldTransform();
+                for (const Slot& slot : sk.getSlots())
+                    if (slot.attachment && slot.attachment->vertexCount > 0) {
+                        world.resize(size_t(slot.attachment->vertexCount) * 2);
+                        sk.computeWorldVertices(slot, *slot.attachment, world.data());
+                    }
             }
-            if (data) Skeleton(data).updateWorldTransform();
+    };
+    for (const auto& [jsonFile, atlasFile] : fixtures) {
+        const std::string json = readFile(kDir + jsonFile);
+        auto atlas = Atlas::parse(readFile(kDir + atlasFile), nullptr);
+        ASSERT_TRUE(atlas);
+        // Keys of what is left out (physics) are not read, so not checked.
+        const size_t unread = json.find("\"physics\": { \"wobble\"");
+        const size_t end = json.find_last_of('}');
+        for (size_t n = 0; n < end; ++n) {
+            std::string error;
+            EXPECT_FALSE(SkeletonData::parseJson(json.substr(0, n), atlas, 1, &error)) << jsonFile << " " << n;
+            EXPECT_FALSE(error.empty());
+        }
+        // Every number of the file swapped for a value of another type or a huge one: read or refused,
+        // never a crash; a wrong type is refused wherever it is read.
+        for (size_t i = 1; i < json.size(); ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(json[i])) ||
+                std::isdigit(static_cast<unsigned char>(json[i - 1])))
+                continue;
+            size_t j = i;
+            while (j < json.size() && (std::isdigit(static_cast<unsigned char>(json[j])) || json[j] == '.'))
+                ++j;
+            const char before = json[i - 1];
+            if (before == '"' || before == '-' || before == '.' || std::isalpha(static_cast<unsigned char>(before)))
+                continue; // inside a string
+            for (const char* other : {"\"7\"", "null", "[1]", "{}", "1e30", "-1e-30"}) {
+                std::string error;
+                auto data = SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
+                if ((other[0] == '"' || other[0] == '[' || other[0] == '{') && i < unread) {
+                    EXPECT_FALSE(data) << jsonFile << " accepted " << other << " at " << i;
+                }
+                if (data) play(data);
+            }
         }
     }
     for (size_t n = 0; n < atlasText.size(); ++n) {

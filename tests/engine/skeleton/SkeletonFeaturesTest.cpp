@@ -82,9 +82,10 @@ TEST_F(SkeletonFeatures, TwoBoneIkBendsToReachTheTargetAndOneBoneIkPoints) {
         expectWorld(*sk.findBone("upper"), c.upper, 1, {0, 0}, what + " upper");
         expectWorld(*sk.findBone("lower"), c.lower, 1, c.joint, what + " lower");
         if (!c.animation) {
-            const Vec2 tip = sk.findBone("lower")->world.apply({100, 0});
-            EXPECT_NEAR(tip.x, 100, 1e-3f);
-            EXPECT_NEAR(tip.y, 100, 1e-3f);
+            // The hand, a child of lower at its tip, is updated after the constraint: it sits on the goal.
+            const Bone& hand = *sk.findBone("hand");
+            EXPECT_NEAR(hand.world.tx, 100, 1e-3f);
+            EXPECT_NEAR(hand.world.ty, 100, 1e-3f);
         }
         // arm at (0, -200) points at (-100, -300): down and left, -135 degrees; far enough not to compress.
         expectWorld(*sk.findBone("arm"), -135, 1, {0, -200}, what + " arm");
