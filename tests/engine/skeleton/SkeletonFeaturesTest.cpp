@@ -284,3 +284,46 @@ TEST_F(SkeletonFeatures, LeftOutFeaturesAreLoggedOnceAndTwoColourKeysKeepTheirLi
     data->findAnimation("tint")->apply(sk, 0);
     EXPECT_EQ(sk.findSlot("s1")->color, Color4F(1, 0, 0, 128 / 255.f));
 }
+
+TEST_F(SkeletonFeatures, OlderFilesPlayMeshesDeformsLinkedMeshesAndTransformMixesAlike) {
+    // 3.8 names: deform keys under animations.NAME.deform, "deform": false on a linked mesh, and
+    // rotateMix / translateMix / scaleMix / shearMix.
+    for (const auto& [newer, older] : {std::pair<const char*, const char*>{"mesh.json", "mesh_38.json"},
+                                       {"transform.json", "transform_38.json"}}) {
+        auto a = load(newer), b = load(older);
+        ASSERT_TRUE(a && b) << older;
+        for (const char* shown : {"", "copy", "still"}) {
+            Skeleton sa(a), sb(b);
+            if (*shown) {
+                ASSERT_TRUE(sa.setAttachment("plain", shown));
+                ASSERT_TRUE(sb.setAttachment("plain", shown));
+            }
+            for (const Animation& anim : a->getAnimations())
+                for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) {
+                    sa.beginPose();
+                    sb.beginPose();
+                    anim.apply(sa, t);
+                    b->findAnimation(anim.getName())->apply(sb, t);
+                    sa.updateWorldTransform();
+                    sb.updateWorldTransform();
+                    const std::string what = std::string(older) + " " + anim.getName() + " " + shown + " at " +
+                                             std::to_string(t);
+                    for (size_t i = 0; i < sa.getBones().size(); ++i) {
+                        const AffineTransform &x = sa.getBones()[i].world, &y = sb.getBones()[i].world;
+                        for (auto [p, q] : {std::pair{x.a, y.a}, {x.b, y.b}, {x.c, y.c}, {x.d, y.d}, {x.tx, y.tx}, {x.ty, y.ty}})
+                            EXPECT_NEAR(p, q, 1e-4f) << what << " bone " << sa.getBones()[i].getName();
+                    }
+                    for (size_t i = 0; i < sa.getSlots().size(); ++i) {
+                        const Slot &p = sa.getSlots()[i], &q = sb.getSlots()[i];
+                        if (!p.attachment || !p.attachment->vertexCount) continue;
+                        std::vector<float> wp(size_t(p.attachment->vertexCount) * 2), wq(wp.size());
+                        sa.computeWorldVertices(p, *p.attachment, wp.data());
+                        sb.computeWorldVertices(q, *q.attachment, wq.data());
+                        for (size_t k = 0; k < wp.size(); ++k)
+                            EXPECT_NEAR(wp[k], wq[k], 1e-4f) << what << " slot " << p.getName() << " number " << k;
+                    }
+                }
+            if (std::string(newer) != "mesh.json") break; // no linked meshes to show
+        }
+    }
+}
