@@ -342,3 +342,21 @@ TEST(SkeletonMixing, ListenersHearStartEventsCompleteInterruptAndEnd) {
     EXPECT_EQ(rig.state.getCurrent(0)->getAnimation()->getName(), "high");
     rig.state.clearTracks();
 }
+
+TEST(SkeletonMixing, InterruptingAMixCarriesOnFromWhereTheMixWas) {
+    MixRig rig;
+    rig.state.setDefaultMix(1);
+    rig.state.setAnimation(0, "low", true);
+    rig.step(kFrame);
+    rig.state.setAnimation(0, "high", true);
+    rig.step(0.5f);
+    EXPECT_NEAR(rig.bone("b").x, 50, 1e-3f);
+    // Back to low halfway: the old mix goes on underneath, so the pose does not jump.
+    TrackEntry* back = rig.state.setAnimation(0, "low", true);
+    rig.step(1e-4f);
+    EXPECT_NEAR(rig.bone("b").x, 50, 0.1f);
+    EXPECT_TRUE(back->getMixingFrom() && back->getMixingFrom()->getMixingFrom());
+    rig.step(1.1f);
+    EXPECT_EQ(back->getMixingFrom(), nullptr);
+    EXPECT_NEAR(rig.bone("b").x, 0, 1e-3f);
+}
