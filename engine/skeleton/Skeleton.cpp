@@ -208,8 +208,59 @@ float throughScaleInverse(float angle, float sx, float sy) {
     return -angle;
 }
 
+// Two-bone IK under a parent scaled unevenly: the tip's reach then depends on the child's turn (its
+// length is stretched by the parent), so the child's angle is found by search on the bend side, then
+// the parent turns the tip onto the target. (tx, ty): target from the parent's origin, in the parent's
+// parent's space.
+void ikTwoBonesStretched(Bone& parent, Bone& child, float tx, float ty, float psx, float psy, int bend,
+                         float alpha) {
+    const float ux = psx * child.ax, uy = psy * child.ay;
+    const float len = child.data->length * child.ascaleX;
+    const float dd = std::sqrt(tx * tx + ty * ty);
+    // Parent-to-tip for a child x axis at phi (parent space, before the parent's turn).
+    auto tip = [&](float phi) { return Vec2{ux + psx * std::cos(phi) * len, uy + psy * std::sin(phi) * len}; };
+    auto side = [&](float phi) {
+        const Vec2 q = tip(phi);
+        return (ux * (q.y - uy) - uy * (q.x - ux)) * float(bend) >= 0;
+    };
+    auto miss = [&](float phi) {
+        const Vec2 q = tip(phi);
+        return std::sqrt(q.x * q.x + q.y * q.y) - dd;
+    };
+    constexpr int kSteps = 48;
+    const float step = 2 * 3.14159265358979323846f / kSteps;
+    float best = 0, bestMiss = 1e30f;
+    bool found = false;
+    for (int i = 0; i < kSteps && !found; ++i) {
+        const float a = float(i) * step, b = a + step;
+        if (!side(a) || !side(b)) continue;
+        const float ma = miss(a), mb = miss(b);
+        if (std::fabs(ma) < bestMiss) best = a, bestMiss = std::fabs(ma);
+        if ((ma <= 0) != (mb <= 0)) {
+            float lo = a, hi = b, mlo = ma;
+            for (int k = 0; k < 30; ++k) {
+                const float mid = (lo + hi) / 2, mm = miss(mid);
+                if ((mm <= 0) == (mlo <= 0))
+                    lo = mid, mlo = mm;
+                else
+                    hi = mid;
+            }
+            best = (lo + hi) / 2;
+            found = true;
+        }
+    }
+    const Vec2 q = tip(best);
+    const float theta = (std::atan2(ty, tx) - std::atan2(q.y, q.x)) * kRadDeg;
+    const float wantParent = theta - parent.ashearX;
+    const float wantChild = best * kRadDeg - child.ashearX;
+    parent.updateWorldTransform(parent.ax, parent.ay, parent.arotation + wrapDeg(wantParent - parent.arotation) * alpha,
+                                psx, psy, parent.ashearX, parent.ashearY);
+    child.updateWorldTransform(child.ax, child.ay, child.arotation + wrapDeg(wantChild - child.arotation) * alpha,
+                               child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);
+}
+
 // Bends parent and child (a child of parent) so the child's tip reaches the target, working in the
-// space of the parent's parent. The parent's scale is taken as uniform in size (its signs are kept).
+// space of the parent's parent; closed form when the parent's scale is even in size (its signs kept).
 void ikTwoBones(Bone& parent, Bone& child, Vec2 targetWorld, int bend, bool stretch, bool uniform,
                 float softness, float alpha) {
     const Vec2 t = toParentSpace(parent.parent, targetWorld);
@@ -242,6 +293,10 @@ void ikTwoBones(Bone& parent, Bone& child, Vec2 targetWorld, int bend, bool stre
         const float k = (dd / (l1 + l2) - 1) * alpha + 1;
         psxNew *= k;
         if (uniform) psyNew *= k;
+    }
+    if (std::fabs(std::fabs(psxNew) - std::fabs(psyNew)) > 1e-4f * std::max(std::fabs(psxNew), std::fabs(psyNew))) {
+        ikTwoBonesStretched(parent, child, tx, ty, psxNew, psyNew, bend, alpha);
+        return;
     }
     float cosBeta = (dd * dd - l1 * l1 - l2 * l2) / (2 * l1 * l2);
     cosBeta = std::clamp(cosBeta, -1.0f, 1.0f);

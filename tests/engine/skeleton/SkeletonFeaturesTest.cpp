@@ -106,6 +106,16 @@ TEST_F(SkeletonFeatures, TwoBoneIkBendsToReachTheTargetAndOneBoneIkPoints) {
     expectWorld(*sk.findBone("arm"), -90, 0.5f, {0, -200}, "compressed arm");
     EXPECT_NEAR(sk.findBone("arm")->ascaleY, 0.5f, 1e-4f);
 
+    // Under an unevenly scaled parent (1.2 x 0.5) the tip still lands on the goal, bent to the same side.
+    Skeleton squash(data);
+    data->findAnimation("squash")->apply(squash, 0);
+    squash.updateWorldTransform();
+    const Vec2 squashed = squash.findBone("hand")->world.apply({0, 0});
+    EXPECT_NEAR(squashed.x, 100, 1e-2f);
+    EXPECT_NEAR(squashed.y, 100, 1e-2f);
+    const Bone& joint = *squash.findBone("lower");
+    EXPECT_GT(joint.world.tx * 100 - joint.world.ty * 100, 0); // joint right of the line to the goal
+
     // Softness keeps a target at full reach (200) a little short, by less than the softness (20).
     Skeleton soft(data);
     data->findAnimation("soft")->apply(soft, 0);
