@@ -32,7 +32,7 @@ public:
     bool init(std::shared_ptr<const skeleton::SkeletonData> data);
     ~SkeletonAnimation() override;
 
-    // Tracks (see AnimationState): entries stay valid while current or queued.
+    // Tracks (see AnimationState): entries stay valid while current, queued or mixed out.
     skeleton::TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     skeleton::TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     void clearTracks();
