@@ -203,8 +203,13 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
     if (how.attachments) {
         for (const AttachmentTimeline& tl : attachments_) {
             if (tl.times.empty() || time < tl.times[0]) continue;
-            if (!(how.lastTime < 0 || how.forceAttachments || crossedAny(tl.times, how))) continue;
-            skeleton.setSlotAttachment(slots[size_t(tl.slot)], tl.names[keyAt(tl.times, time)]);
+            Slot& slot = slots[size_t(tl.slot)];
+            // An attachment the game set stays until a key of this slot is passed.
+            if (slot.attachmentHeld_) {
+                if (!(how.lastTime < 0 || crossedAny(tl.times, how))) continue;
+                slot.attachmentHeld_ = false;
+            }
+            skeleton.setSlotAttachment(slot, tl.names[keyAt(tl.times, time)]);
         }
         for (const SequenceTimeline& tl : sequences_) {
             Slot& slot = slots[size_t(tl.slot)];

@@ -308,11 +308,6 @@ void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry* e, TrackEntry* t
             how.attachments = ownMix >= e->attachmentThreshold_;
             how.drawOrder = ownMix >= e->drawOrderThreshold_;
         }
-        // The first apply that may set attachments takes every attachment key at the current time.
-        if (how.attachments && !e->attachmentsTaken_) {
-            how.forceAttachments = true;
-            e->attachmentsTaken_ = true;
-        }
     }
     e->animation_->apply(skeleton, how);
     for (const Event& ev : fired_)

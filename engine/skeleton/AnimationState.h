@@ -82,7 +82,6 @@ private:
     float notBefore_ = 0;
     // Track time of the last apply; -1 before the first.
     float appliedTrackTime_ = -1;
-    bool attachmentsTaken_ = false; // its attachment keys have been applied once
     bool completed_ = false;
     TrackListener listener_;
 };

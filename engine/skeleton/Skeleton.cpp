@@ -513,6 +513,7 @@ void Skeleton::setSlotsToSetupPose() {
         drawOrder_.push_back(&s);
         s.color = s.data->color;
         s.colorKeyed_ = 0;
+        s.attachmentHeld_ = false;
         s.attachmentName = -2; // forces the lookup
         setSlotAttachment(s, s.data->attachmentName);
     }
@@ -532,6 +533,7 @@ void Skeleton::beginPose() {
             if (s.colorKeyed_ & 8) s.color.a = setup.a;
             s.colorKeyed_ = 0;
         }
+        if (!s.attachmentHeld_) setSlotAttachment(s, s.data->attachmentName);
     }
 }
 
@@ -575,11 +577,13 @@ bool Skeleton::setAttachment(const std::string& slotName, const std::string& att
     if (!slot) return false;
     if (attachmentName.empty()) {
         setSlotAttachment(*slot, -1);
+        slot->attachmentHeld_ = true;
         return true;
     }
     const int id = data_->findAttachmentName(attachmentName);
     if (id < 0 || !getAttachment(slot->data->index, id)) return false;
     setSlotAttachment(*slot, id);
+    slot->attachmentHeld_ = true;
     return true;
 }
 

@@ -30,7 +30,8 @@ struct Slot {
     Bone* bone = nullptr;
     // Free to change; an animation that keys the colour overwrites it on its next apply.
     Color4F color;
-    // Stays as set (by the game or a key) until an attachment key of this slot or a reset of the pose.
+    // Set from the setup pose and the keys each frame; once the game sets it (Skeleton::setAttachment)
+    // it stays until an attachment key of this slot is passed or the pose is reset.
     const Attachment* attachment = nullptr;
     int attachmentName = -1;
     // Deformed mesh vertices (bone-space positions, or bind positions of a weighted mesh); empty: setup.
@@ -42,6 +43,7 @@ private:
     friend class Skeleton;
     friend class Animation;
     uint8_t colorKeyed_ = 0; // channels an animation wrote: bits r, g, b, a
+    bool attachmentHeld_ = false; // the game chose the attachment
 };
 
 struct IkConstraint {
@@ -93,8 +95,9 @@ public:
     void setToSetupPose();
     void setBonesToSetupPose();
     void setSlotsToSetupPose();
-    // Start of an animated pose: bones, constraints, draw order and deforms back to setup; colours that
-    // an animation keyed last time go back to setup; colours and attachments set from outside are kept.
+    // Start of an animated pose: bones, constraints, draw order, deforms and attachments back to setup;
+    // colours that an animation keyed last time go back to setup; colours and attachments the game set
+    // are kept.
     void beginPose();
 
     // Attachments are looked up in the current skin, then in the default skin.
@@ -102,6 +105,7 @@ public:
     const Skin* getSkin() const { return skin_; }
     const Attachment* getAttachment(int slot, int nameId) const;
     void setSlotAttachment(Slot& slot, int nameId);
+    // The game's choice: kept over frames until a key of that slot is passed or the pose is reset.
     // False when the slot or the attachment is unknown; an empty name clears the slot.
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
 

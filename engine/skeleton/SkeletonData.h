@@ -239,9 +239,10 @@ public:
     void apply(Skeleton& skeleton, float time) const;
 
     // The general form. Continuous values move from the current pose toward the keyed one by `alpha`
-    // (by `alphaOf(propertyId)` when given, for mixing). Attachment and sequence keys apply when the
-    // entry starts (lastTime < 0) or a key lies in (lastTime, time]; `wrapped` says that time has gone
-    // round a loop since lastTime. Keys of `events` in that span are appended to *fired.
+    // (values `holdFor` does not key by `holdAlpha`, for mixing). Attachment keys set the key at `time`,
+    // except on a slot whose attachment the game set: that one changes only when the entry starts
+    // (lastTime < 0) or a key lies in (lastTime, time]; `wrapped` says that time has gone round a loop
+    // since lastTime. Events keyed in that span are appended to *fired.
     struct Apply {
         float lastTime = -1, time = 0;
         bool wrapped = false;
@@ -249,7 +250,6 @@ public:
         const Animation* holdFor = nullptr; // mixing out: values `holdFor` keys too stay at alpha 1
         float holdAlpha = 1;                // alpha of the values it does not key
         bool attachments = true, drawOrder = true;
-        bool forceAttachments = false; // take every attachment key at `time`, passed or not
         std::vector<Event>* fired = nullptr;
     };
     void apply(Skeleton& skeleton, const Apply& how) const;

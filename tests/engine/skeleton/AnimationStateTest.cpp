@@ -360,3 +360,16 @@ TEST(SkeletonMixing, InterruptingAMixCarriesOnFromWhereTheMixWas) {
     EXPECT_EQ(back->getMixingFrom(), nullptr);
     EXPECT_NEAR(rig.bone("b").x, 0, 1e-3f);
 }
+
+TEST(SkeletonMixing, AHigherTrackKeepsItsAttachmentWhileALowerOneLoopsOverItsKeys) {
+    MixRig rig;
+    rig.state.setAnimation(0, "low", true);   // shows A, its key passed again every loop
+    rig.state.setAnimation(1, "high", false); // shows B, then holds its last pose
+    for (int i = 0; i < 200; ++i) {
+        rig.step(kFrame);
+        ASSERT_EQ(rig.shown(), "B") << i;
+    }
+    rig.state.clearTrack(1);
+    rig.step(kFrame);
+    EXPECT_EQ(rig.shown(), "A");
+}

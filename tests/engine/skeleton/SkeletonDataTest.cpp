@@ -366,14 +366,12 @@ TEST(SkeletonAnimation, AttachmentAndColourKeys) {
         EXPECT_NEAR(lower.color.a, c.color.a, 1e-4f) << c.time;
         EXPECT_EQ(upper.color, Color4F(0, 1, 0, 0.3f)) << c.time;
     }
-    // Once nothing keys them, keyed channels go back to setup; the alpha set from outside stays, and so
-    // does the attachment the last key chose, until a reset of the pose.
+    // Once nothing keys them, keyed channels and attachments go back to setup; the alpha set from
+    // outside stays.
     sk.beginPose();
     EXPECT_EQ(lower.color, data->getSlots()[1].color);
-    EXPECT_EQ(lower.attachment, nullptr);
-    EXPECT_EQ(upper.color, Color4F(1, 1, 1, 0.3f));
-    sk.setSlotsToSetupPose();
     EXPECT_EQ(lower.attachment->name, "lower");
+    EXPECT_EQ(upper.color, Color4F(1, 1, 1, 0.3f));
 }
 
 TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
