@@ -25,16 +25,19 @@ bool CurveTimeline::sample(float time, float& value) const {
         // The first polyline point at or after `time`, interpolated from the point before it; the
         // control times are not clamped, so the points need not be in time order.
         const float* s = &bezierSamples[size_t(bezierStart[k])];
-        float x0 = t0, y0 = v0;
-        for (int j = 0; j <= kBezierSamples; ++j) {
-            const float x1 = j < kBezierSamples ? s[j * 2] : t1, y1 = j < kBezierSamples ? s[j * 2 + 1] : v1;
-            if (x1 >= time) {
-                value = x1 != x0 ? y0 + (y1 - y0) * (time - x0) / (x1 - x0) : y1;
+        auto line = [time](float x0, float y0, float x1, float y1) {
+            return x1 != x0 ? y0 + (y1 - y0) * (time - x0) / (x1 - x0) : y1;
+        };
+        if (s[0] >= time) {
+            value = line(t0, v0, s[0], s[1]);
+            return true;
+        }
+        for (int j = 1; j < kBezierSamples; ++j)
+            if (s[j * 2] >= time) {
+                value = line(s[j * 2 - 2], s[j * 2 - 1], s[j * 2], s[j * 2 + 1]);
                 return true;
             }
-            x0 = x1, y0 = y1;
-        }
-        value = v1;
+        value = line(s[kBezierSamples * 2 - 2], s[kBezierSamples * 2 - 1], t1, v1);
         return true;
     }
     }
