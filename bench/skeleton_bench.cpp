@@ -1,4 +1,6 @@
-// Update and draw of 20 skeletons of 15 bones and 15 region attachments, timed per skeleton per frame.
+// Update and draw of 20 skeletons of 15 bones and 15 region attachments, timed per skeleton per frame;
+// one update of a 60-bone rig with two IK constraints and six meshes; reading a skeleton file of
+// 100,000 keys.
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -40,7 +42,7 @@ std::shared_ptr<SkeletonData> makeData() {
             R"("translate": [{"x": 0, "y": 0}, {"time": 0.5, "x": 3, "y": -2}, {"time": 2, "x": 0, "y": 0}]})";
         if (i % 3 == 0)
             slotTimelines += std::string(slotTimelines.empty() ? "" : ",") + R"("s)" + n +
-                             R"(": {"rgba": [{"rgba": "ffffffff"}, {"time": 2, "rgba": "ff8080c0"}]})";
+                             R"(": {"rgba": [{"color": "ffffffff"}, {"time": 2, "color": "ff8080c0"}]})";
     }
     const std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [)" + bones + R"(], "slots": [)" +
                              slots + R"(], "skins": [{"name": "default", "attachments": {)" + skin +
@@ -101,6 +103,112 @@ void BM_SkeletonUpdateAndDraw(benchmark::State& state) {
     setPerSkeleton(state);
 }
 BENCHMARK(BM_SkeletonUpdateAndDraw);
+
+// A 60-bone rig: a spine of 10 and five limbs of 10; two limbs end in two-bone IK reaching a target
+// bone; six weighted meshes of 16 vertices hang on the limbs, with deform keys. Every bone's rotation is
+// keyed (bezier) over a 2 s loop.
+std::shared_ptr<SkeletonData> makeRig() {
+    const std::string atlas = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/page.png\nsize: 64, 64\n"
+                              "skin\n  bounds: 0, 0, 32, 32\n";
+    std::string bones = R"({"name": "b0", "length": 20})";
+    auto bone = [&](int i, int parent, float x, float rotation) {
+        bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(parent) +
+                 R"(", "length": 20, "x": )" + std::to_string(x) + R"(, "rotation": )" + std::to_string(rotation) + "}";
+    };
+    for (int i = 1; i < 10; ++i)
+        bone(i, i - 1, 20, 3);
+    for (int limb = 0; limb < 5; ++limb)
+        for (int k = 0; k < 10; ++k) {
+            const int i = 10 + limb * 10 + k;
+            bone(i, k == 0 ? 2 + limb : i - 1, 20, k == 0 ? 40.0f * limb - 80 : 5);
+        }
+    bones += R"(, {"name": "goal1", "parent": "b0", "x": 120, "y": 80}, {"name": "goal2", "parent": "b0", "x": -120, "y": 60})";
+    const std::string ik = R"("ik": [{"name": "ik1", "bones": ["b18", "b19"], "target": "goal1"},
+        {"name": "ik2", "order": 1, "bones": ["b28", "b29"], "target": "goal2", "bendPositive": false}])";
+    std::string slots, skin, deforms, timelines;
+    for (int m = 0; m < 6; ++m) {
+        const int b = 12 + m * 8; // bones along the limbs
+        const std::string n = std::to_string(m);
+        std::string uvs, vertices, triangles;
+        for (int v = 0; v < 16; ++v) {
+            const float u = float(v % 4) / 3, w = float(v / 4) / 3;
+            uvs += (v ? "," : "") + std::to_string(u) + "," + std::to_string(w);
+            vertices += std::string(v ? "," : "") + "2," + std::to_string(b) + "," + std::to_string(u * 20) + "," +
+                        std::to_string(w * 10) + ",0.5," + std::to_string(b + 1) + "," + std::to_string(u * 20 - 20) +
+                        "," + std::to_string(w * 10) + ",0.5";
+        }
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const int i = y * 4 + x;
+                triangles += std::string(triangles.empty() ? "" : ",") + std::to_string(i) + "," +
+                             std::to_string(i + 1) + "," + std::to_string(i + 4) + "," + std::to_string(i + 1) +
+                             "," + std::to_string(i + 5) + "," + std::to_string(i + 4);
+            }
+        slots += std::string(m ? "," : "") + R"({"name": "m)" + n + R"(", "bone": "b)" + std::to_string(b) +
+                 R"(", "attachment": "mesh"})";
+        skin += std::string(m ? "," : "") + R"("m)" + n + R"(": {"mesh": {"type": "mesh", "path": "skin", "uvs": [)" +
+                uvs + R"(], "triangles": [)" + triangles + R"(], "vertices": [)" + vertices + R"(], "hull": 12}})";
+        deforms += std::string(m ? "," : "") + R"("m)" + n +
+                   R"(": {"mesh": {"deform": [{"time": 0}, {"time": 1, "offset": 4, "vertices": [1, 2, 3, 4]}, {"time": 2}]}})";
+    }
+    for (int i = 0; i < 60; ++i)
+        timelines += std::string(i ? "," : "") + R"("b)" + std::to_string(i) +
+                     R"(": {"rotate": [{"value": 0, "curve": [0.5, 4, 1.5, 8]}, {"time": 2, "value": 8}]})";
+    const std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [)" + bones + "], " + ik +
+                             R"(, "slots": [)" + slots + R"(], "skins": [{"name": "default", "attachments": {)" +
+                             skin + R"(}}], "animations": {"move": {"bones": {)" + timelines +
+                             R"(}, "attachments": {"default": {)" + deforms + "}}}}}";
+    std::string error;
+    auto data = SkeletonData::parseJson(json, Atlas::parse(atlas, &error), 1, &error);
+    if (!data) std::fprintf(stderr, "bench rig: %s\n", error.c_str());
+    return data;
+}
+
+// One frame of the rig: advance the track, pose (deforms included), world transforms with the IK.
+void BM_Rig60BonesTwoIkSixMeshes(benchmark::State& state) {
+    auto data = makeRig();
+    Skeleton skeleton(data);
+    AnimationState tracks(data);
+    tracks.setAnimation(0, "move", true);
+    for (auto _ : state) {
+        tracks.update(kFrame);
+        tracks.apply(skeleton);
+        skeleton.updateWorldTransform();
+        benchmark::DoNotOptimize(skeleton.getBones().back().world.tx);
+    }
+    state.counters["per_frame"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Rig60BonesTwoIkSixMeshes);
+
+// Files of about 1 MB: 100,000 keys in one object of a part the reader skips, and one rotate
+// timeline of 40,000 keys (80,000 object keys) that it reads.
+std::string manyKeys(int which) {
+    std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [{"name": "root"}], )";
+    if (which == 0) {
+        json += R"("extra": {)";
+        for (int i = 0; i < 100000; ++i)
+            json += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+        return json + "}}";
+    }
+    json += R"("animations": {"a": {"bones": {"root": {"rotate": [)";
+    for (int i = 0; i < 40000; ++i)
+        json += std::string(i ? "," : "") + R"({"time":)" + std::to_string(i) + R"(,"value":)" + std::to_string(i % 360) + "}";
+    return json + "]}}}}}";
+}
+
+void BM_ReadSkeletonOfManyKeys(benchmark::State& state) {
+    const std::string json = manyKeys(int(state.range(0)));
+    auto atlas = Atlas::parse("p.png\nsize: 1,1\n", nullptr);
+    for (auto _ : state) {
+        std::string error;
+        auto data = SkeletonData::parseJson(json, atlas, 1, &error);
+        if (!data) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(data.get());
+    }
+    state.counters["bytes"] = double(json.size());
+}
+BENCHMARK(BM_ReadSkeletonOfManyKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

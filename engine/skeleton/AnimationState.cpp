@@ -4,6 +4,10 @@
 
 namespace engine::skeleton {
 
+namespace {
+constexpr int kMaxMixChain = 8; // entries mixed out at once on one track; older ones end early
+}
+
 float TrackEntry::getAnimationTime() const {
     const float duration = animation_->getDuration();
     const float t = std::max(trackTime_, 0.0f);
@@ -17,6 +21,25 @@ bool AnimationState::checkTrack(int track, const char* what) const {
     if (track >= 0 && track < kMaxTracks) return true;
     log("skeleton: %s on track %d, which is out of range 0..%d", what, track, kMaxTracks - 1);
     return false;
+}
+
+void AnimationState::setMix(const std::string& from, const std::string& to, float duration) {
+    const Animation* a = data_->findAnimation(from);
+    const Animation* b = data_->findAnimation(to);
+    if (!a || !b) {
+        log("skeleton: setMix: no animation named '%s'", (!a ? from : to).c_str());
+        return;
+    }
+    mixes_[{a, b}] = std::isfinite(duration) ? std::max(duration, 0.0f) : 0;
+}
+
+void AnimationState::setDefaultMix(float duration) {
+    defaultMix_ = std::isfinite(duration) ? std::max(duration, 0.0f) : 0;
+}
+
+float AnimationState::getMix(const Animation* from, const Animation* to) const {
+    auto it = mixes_.find({from, to});
+    return it == mixes_.end() ? defaultMix_ : it->second;
 }
 
 TrackEntry* AnimationState::newEntry(int track, const Animation* animation, bool loop, float delay) {
@@ -37,13 +60,80 @@ TrackEntry* AnimationState::newEntry(int track, const Animation* animation, bool
     return e;
 }
 
-void AnimationState::freeChain(TrackEntry* entry) {
+void AnimationState::retire(TrackEntry* entry) {
+    entry->next_ = nullptr;
+    entry->mixingFrom_ = nullptr;
+    retired_.push_back(entry);
+}
+
+void AnimationState::disposeQueue(TrackEntry* entry) {
     while (entry) {
         TrackEntry* next = entry->next_;
-        entry->next_ = nullptr;
-        free_.push_back(entry);
+        retire(entry);
         entry = next;
     }
+}
+
+void AnimationState::endChain(TrackEntry* entry) {
+    while (entry) {
+        TrackEntry* from = entry->mixingFrom_;
+        queue(entry, TrackEventType::End);
+        retire(entry);
+        entry = from;
+    }
+}
+
+void AnimationState::queue(TrackEntry* entry, TrackEventType type, const Event* event) {
+    queue_.push_back({entry, type, event ? *event : Event()});
+}
+
+void AnimationState::drain() {
+    if (draining_) return;
+    draining_ = true;
+    // Listeners may set or add animations: what they queue is told in the same pass, and entries
+    // ended here are reused only after it.
+    for (size_t i = 0; i < queue_.size(); ++i) {
+        Queued q = queue_[i];
+        const Event* ev = q.type == TrackEventType::Event ? &q.event : nullptr;
+        if (q.entry->listener_) {
+            TrackListener l = q.entry->listener_; // the callback may replace the entry's listener
+            l(q.entry, q.type, ev);
+        }
+        if (listener_) listener_(q.entry, q.type, ev);
+    }
+    queue_.clear();
+    free_.insert(free_.end(), retired_.begin(), retired_.end());
+    retired_.clear();
+    draining_ = false;
+}
+
+void AnimationState::setCurrent(int track, TrackEntry* entry) {
+    TrackEntry* from = tracks_[size_t(track)];
+    tracks_[size_t(track)] = entry;
+    if (from) {
+        queue(from, TrackEventType::Interrupt);
+        if (from->appliedTrackTime_ < 0) {
+            // Never shown: nothing to mix out of it; the new entry takes over what it mixed from.
+            entry->mixingFrom_ = from->mixingFrom_;
+            from->mixingFrom_ = nullptr;
+            queue(from, TrackEventType::End);
+            retire(from);
+        } else if (entry->mixDuration_ <= 0) {
+            endChain(from);
+        } else {
+            entry->mixingFrom_ = from;
+        }
+        // Bound the chain of entries being mixed out.
+        TrackEntry* e = entry;
+        for (int depth = 0; e && e->mixingFrom_; ++depth, e = e->mixingFrom_) {
+            if (depth + 1 >= kMaxMixChain) {
+                endChain(e->mixingFrom_);
+                e->mixingFrom_ = nullptr;
+                break;
+            }
+        }
+    }
+    queue(entry, TrackEventType::Start);
 }
 
 TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
@@ -58,8 +148,14 @@ TrackEntry* AnimationState::setAnimation(int track, const std::string& name, boo
 TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, bool loop) {
     if (!animation || !checkTrack(track, "setAnimation")) return nullptr;
     TrackEntry* e = newEntry(track, animation, loop, 0);
-    freeChain(tracks_[size_t(track)]);
-    tracks_[size_t(track)] = e;
+    TrackEntry* current = tracks_[size_t(track)];
+    if (current) {
+        disposeQueue(current->next_);
+        current->next_ = nullptr;
+        e->mixDuration_ = getMix(current->animation_, animation);
+    }
+    setCurrent(track, e);
+    drain();
     return e;
 }
 
@@ -78,27 +174,39 @@ TrackEntry* AnimationState::addAnimation(int track, const Animation* animation, 
     TrackEntry* last = tracks_[size_t(track)];
     if (!last) {
         e->delay_ = std::max(e->delay_, 0.0f);
-        tracks_[size_t(track)] = e;
+        setCurrent(track, e);
+        drain();
         return e;
     }
     if (!last->next_ && last->delay_ <= 0) e->notBefore_ = last->trackTime_;
     while (last->next_)
         last = last->next_;
     last->next_ = e;
+    e->mixDuration_ = getMix(last->animation_, animation);
     return e;
 }
 
 void AnimationState::clearTracks() {
-    for (TrackEntry*& t : tracks_) {
-        freeChain(t);
-        t = nullptr;
+    for (size_t i = 0; i < tracks_.size(); ++i) {
+        TrackEntry* t = tracks_[i];
+        if (!t) continue;
+        tracks_[i] = nullptr;
+        disposeQueue(t->next_);
+        t->next_ = nullptr;
+        endChain(t);
     }
+    drain();
 }
 
 void AnimationState::clearTrack(int track) {
     if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return;
-    freeChain(tracks_[size_t(track)]);
+    TrackEntry* t = tracks_[size_t(track)];
+    if (!t) return;
     tracks_[size_t(track)] = nullptr;
+    disposeQueue(t->next_);
+    t->next_ = nullptr;
+    endChain(t);
+    drain();
 }
 
 TrackEntry* AnimationState::getCurrent(int track) const {
@@ -106,11 +214,37 @@ TrackEntry* AnimationState::getCurrent(int track) const {
     return tracks_[size_t(track)];
 }
 
+// Moves the entry's track time on, telling each completed play.
+void AnimationState::advance(TrackEntry* e, float delta) {
+    const float before = e->trackTime_;
+    e->trackTime_ += delta;
+    const float duration = e->animation_->getDuration();
+    if (e->loop_) {
+        if (duration > 0 && std::floor(e->trackTime_ / duration) > std::floor(before / duration))
+            queue(e, TrackEventType::Complete);
+    } else if (!e->completed_ && e->trackTime_ >= duration) {
+        e->completed_ = true;
+        queue(e, TrackEventType::Complete);
+    }
+}
+
+void AnimationState::updateMixingFrom(TrackEntry* to, float delta) {
+    TrackEntry* from = to->mixingFrom_;
+    if (!from) return;
+    updateMixingFrom(from, delta * from->timeScale_);
+    advance(from, delta * from->timeScale_);
+    to->mixTime_ += delta;
+    if (to->mixTime_ >= to->mixDuration_ && from->appliedTrackTime_ >= 0) {
+        to->mixingFrom_ = nullptr;
+        endChain(from);
+    }
+}
+
 void AnimationState::update(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     const float scaled = dt * timeScale_;
-    for (TrackEntry*& slot : tracks_) {
-        TrackEntry* e = slot;
+    for (size_t track = 0; track < tracks_.size(); ++track) {
+        TrackEntry* e = tracks_[track];
         if (!e) continue;
         float d = scaled * e->timeScale_;
         if (e->delay_ > 0) {
@@ -119,7 +253,8 @@ void AnimationState::update(float dt) {
             d = -e->delay_;
             e->delay_ = 0;
         }
-        e->trackTime_ += d;
+        updateMixingFrom(e, scaled);
+        advance(e, d);
         // Hand over to queued entries that are due, carrying the time left over into them.
         while (TrackEntry* next = e->next_) {
             const float due = std::max(e->animation_->getDuration() + next->delay_, next->notBefore_);
@@ -128,19 +263,64 @@ void AnimationState::update(float dt) {
             if (e->timeScale_ != 0) leftover = leftover / e->timeScale_ * next->timeScale_;
             next->delay_ = 0;
             next->trackTime_ = leftover;
+            next->mixTime_ = leftover;
             e->next_ = nullptr;
-            free_.push_back(e);
-            slot = next;
+            setCurrent(int(track), next);
             e = next;
+            if (e->mixingFrom_ && e->mixTime_ >= e->mixDuration_ && e->mixingFrom_->appliedTrackTime_ >= 0) {
+                endChain(e->mixingFrom_);
+                e->mixingFrom_ = nullptr;
+            }
         }
     }
+    drain();
 }
 
-void AnimationState::apply(Skeleton& skeleton) const {
+void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry* e, TrackEntry* to) {
+    if (e->mixingFrom_) applyEntry(skeleton, e->mixingFrom_, e);
+    const float duration = e->animation_->getDuration();
+    Animation::Apply how;
+    how.time = e->getAnimationTime();
+    if (e->appliedTrackTime_ >= 0) {
+        const float last = e->appliedTrackTime_;
+        if (e->loop_ && duration > 0) {
+            how.lastTime = std::fmod(std::max(last, 0.0f), duration);
+            how.wrapped = std::floor(e->trackTime_ / duration) > std::floor(last / duration);
+        } else {
+            how.lastTime = std::min(std::max(last, 0.0f), duration);
+        }
+    }
+    const float ownMix = e->mixingFrom_ ? e->mix() : 1.0f;
+    how.alpha = e->alpha_ * ownMix;
+    fired_.clear();
+    if (to) {
+        // Mixing out: what the new entry also keys stays at full weight (it blends over it); the rest
+        // fades toward the pose below.
+        const float mixTo = to->mix();
+        how.holdFor = to->animation_;
+        how.holdAlpha = how.alpha * (1 - mixTo);
+        how.attachments = mixTo < to->attachmentThreshold_;
+        how.drawOrder = mixTo < to->drawOrderThreshold_;
+        how.fired = mixTo < to->eventThreshold_ ? &fired_ : nullptr;
+    } else {
+        how.fired = &fired_;
+        if (e->mixingFrom_) {
+            how.attachments = ownMix >= e->attachmentThreshold_;
+            how.drawOrder = ownMix >= e->drawOrderThreshold_;
+        }
+    }
+    e->animation_->apply(skeleton, how);
+    for (const Event& ev : fired_)
+        queue(e, TrackEventType::Event, &ev);
+    e->appliedTrackTime_ = e->trackTime_;
+}
+
+void AnimationState::apply(Skeleton& skeleton) {
     if (skeleton.getData() != data_) return; // timelines index this data's bones and slots
     skeleton.beginPose();
-    for (const TrackEntry* e : tracks_)
-        if (e && e->delay_ <= 0) e->animation_->apply(skeleton, e->getAnimationTime());
+    for (TrackEntry* e : tracks_)
+        if (e && e->delay_ <= 0) applyEntry(skeleton, e, nullptr);
+    drain();
 }
 
 } // namespace engine::skeleton

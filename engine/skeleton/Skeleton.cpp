@@ -1,6 +1,33 @@
 #include "engine/skeleton/Skeleton.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine::skeleton {
+
+namespace {
+
+constexpr float kDegRad = 3.14159265358979323846f / 180;
+constexpr float kRadDeg = 180 / 3.14159265358979323846f;
+
+float cosDeg(float d) { return std::cos(d * kDegRad); }
+float sinDeg(float d) { return std::sin(d * kDegRad); }
+// Into -180..180.
+float wrapDeg(float d) { return d - 360 * std::ceil(d / 360 - 0.5f); }
+
+// Spine-style notation of a transform: x = a·lx + b·ly + wx, y = c·lx + d·ly + wy.
+struct M {
+    float a, b, c, d;
+};
+M fromAffine(const AffineTransform& t) { return {t.a, t.c, t.b, t.d}; }
+void setLinear(AffineTransform& t, const M& m) {
+    t.a = m.a;
+    t.c = m.b;
+    t.b = m.c;
+    t.d = m.d;
+}
+
+} // namespace
 
 void Bone::setToSetupPose() {
     x = data->x;
@@ -12,12 +39,407 @@ void Bone::setToSetupPose() {
     shearY = data->shearY;
 }
 
+void Bone::updateWorldTransform(float lx, float ly, float rot, float sx, float sy, float shx, float shy) {
+    ax = lx, ay = ly, arotation = rot, ascaleX = sx, ascaleY = sy, ashearX = shx, ashearY = shy;
+    if (!parent) {
+        const float rx = rot + shx, ry = rot + 90 + shy;
+        world = {cosDeg(rx) * sx, sinDeg(rx) * sx, cosDeg(ry) * sy, sinDeg(ry) * sy, lx, ly};
+        return;
+    }
+    const M p = fromAffine(parent->world);
+    world.tx = p.a * lx + p.b * ly + parent->world.tx;
+    world.ty = p.c * lx + p.d * ly + parent->world.ty;
+    M w{};
+    switch (data->inherit) {
+    case Inherit::Normal: {
+        const float rx = rot + shx, ry = rot + 90 + shy;
+        const float la = cosDeg(rx) * sx, lb = cosDeg(ry) * sy, lc = sinDeg(rx) * sx, ld = sinDeg(ry) * sy;
+        w = {p.a * la + p.b * lc, p.a * lb + p.b * ld, p.c * la + p.d * lc, p.c * lb + p.d * ld};
+        break;
+    }
+    case Inherit::OnlyTranslation: {
+        const float rx = rot + shx, ry = rot + 90 + shy;
+        w = {cosDeg(rx) * sx, cosDeg(ry) * sy, sinDeg(rx) * sx, sinDeg(ry) * sy};
+        break;
+    }
+    case Inherit::NoRotationOrReflection: {
+        // The parent's stretch along its own axes, taken back to the world axes: its x axis keeps its
+        // length, its y axis becomes perpendicular with the area (not the sign) of the parent's.
+        float pa = p.a, pc = p.c, pb, pd, prx;
+        float s = pa * pa + pc * pc;
+        if (s > 0.0001f) {
+            s = std::fabs(p.a * p.d - p.b * p.c) / s;
+            pb = pc * s;
+            pd = pa * s;
+            prx = std::atan2(pc, pa) * kRadDeg;
+        } else {
+            pa = 0, pc = 0;
+            pb = p.b, pd = p.d;
+            prx = 90 - std::atan2(pd, pb) * kRadDeg;
+        }
+        const float rx = rot + shx - prx, ry = rot + shy - prx + 90;
+        const float la = cosDeg(rx) * sx, lb = cosDeg(ry) * sy, lc = sinDeg(rx) * sx, ld = sinDeg(ry) * sy;
+        w = {pa * la - pb * lc, pa * lb - pb * ld, pc * la + pd * lc, pc * lb + pd * ld};
+        break;
+    }
+    case Inherit::NoScale:
+    case Inherit::NoScaleOrReflection: {
+        // The parent's turn at unit size: the bone's own rotation taken through the parent, normalised.
+        const float cr = cosDeg(rot), sr = sinDeg(rot);
+        float za = p.a * cr + p.b * sr, zc = p.c * cr + p.d * sr;
+        float s = std::sqrt(za * za + zc * zc);
+        if (s > 0.00001f) s = 1 / s;
+        za *= s;
+        zc *= s;
+        s = std::sqrt(za * za + zc * zc);
+        if (data->inherit == Inherit::NoScale && p.a * p.d - p.b * p.c < 0) s = -s;
+        const float r = 3.14159265358979323846f / 2 + std::atan2(zc, za);
+        const float zb = std::cos(r) * s, zd = std::sin(r) * s;
+        const float la = cosDeg(shx) * sx, lb = cosDeg(90 + shy) * sy, lc = sinDeg(shx) * sx,
+                    ld = sinDeg(90 + shy) * sy;
+        w = {za * la + zb * lc, za * lb + zb * ld, zc * la + zd * lc, zc * lb + zd * ld};
+        break;
+    }
+    }
+    setLinear(world, w);
+}
+
+void Bone::updateAppliedTransform() {
+    const M w = fromAffine(world);
+    if (!parent) {
+        ax = world.tx, ay = world.ty;
+    } else {
+        const AffineTransform inv = parent->world.inverse();
+        const Vec2 local = inv.apply({world.tx, world.ty});
+        ax = local.x, ay = local.y;
+    }
+    // The local linear part: the parent's (normal inheritance) undone.
+    M l = w;
+    if (parent && data->inherit != Inherit::OnlyTranslation) {
+        const M p = fromAffine(parent->world);
+        const float det = p.a * p.d - p.b * p.c;
+        if (std::fabs(det) > 1e-12f) {
+            const float ia = p.d / det, ib = -p.b / det, ic = -p.c / det, id = p.a / det;
+            l = {ia * w.a + ib * w.c, ia * w.b + ib * w.d, ic * w.a + id * w.c, ic * w.b + id * w.d};
+        }
+    }
+    ashearX = 0;
+    ascaleX = std::sqrt(l.a * l.a + l.c * l.c);
+    if (ascaleX > 0.0001f) {
+        const float det = l.a * l.d - l.b * l.c;
+        ascaleY = det / ascaleX;
+        ashearY = -std::atan2(l.a * l.b + l.c * l.d, det) * kRadDeg;
+        arotation = std::atan2(l.c, l.a) * kRadDeg;
+    } else {
+        ascaleX = 0;
+        ascaleY = std::sqrt(l.b * l.b + l.d * l.d);
+        ashearY = 0;
+        arotation = 90 - std::atan2(l.d, l.b) * kRadDeg;
+    }
+}
+
+// ---- IK
+
+void IkConstraint::setToSetupPose() {
+    mix = data->mix;
+    softness = data->softness;
+    bendDirection = data->bendDirection;
+    compress = data->compress;
+    stretch = data->stretch;
+}
+
+namespace {
+
+Vec2 toParentSpace(const Bone* parent, Vec2 world) {
+    return parent ? parent->world.inverse().apply(world) : world;
+}
+
+void ikOneBone(Bone& bone, Vec2 target, bool compress, bool stretch, bool uniform, float alpha) {
+    float tx, ty, want;
+    const Bone* p = bone.parent;
+    if (bone.data->inherit == Inherit::OnlyTranslation || !p) {
+        const Vec2 o = p ? Vec2{bone.world.tx, bone.world.ty} : Vec2{bone.ax, bone.ay};
+        tx = target.x - o.x;
+        ty = target.y - o.y;
+        want = std::atan2(ty, tx) * kRadDeg;
+    } else if (bone.data->inherit == Inherit::NoRotationOrReflection) {
+        // Under this inheritance the world x axis is R(prx)·diag(k, k·s)·R(-prx) of the local one.
+        const M m = fromAffine(p->world);
+        const float k2 = m.a * m.a + m.c * m.c;
+        const float k = std::sqrt(k2), s = k2 > 0.0001f ? std::fabs(m.a * m.d - m.b * m.c) / k2 : 1;
+        const float prx = std::atan2(m.c, m.a);
+        const float vx = target.x - bone.world.tx, vy = target.y - bone.world.ty;
+        const float cr = std::cos(-prx), sr = std::sin(-prx);
+        const float rx = cr * vx - sr * vy, ry = sr * vx + cr * vy;
+        want = (std::atan2(ry / std::max(k * s, 1e-6f), rx / std::max(k, 1e-6f)) + prx) * kRadDeg;
+        tx = vx, ty = vy;
+    } else {
+        const Vec2 local = toParentSpace(p, target);
+        tx = local.x - bone.ax;
+        ty = local.y - bone.ay;
+        want = std::atan2(ty, tx) * kRadDeg;
+    }
+    want -= bone.ashearX;
+    if (bone.ascaleX < 0) want += 180;
+    const float delta = wrapDeg(want - bone.arotation);
+    float sx = bone.ascaleX, sy = bone.ascaleY;
+    if (compress || stretch) {
+        if (bone.data->inherit == Inherit::NoScale || bone.data->inherit == Inherit::NoScaleOrReflection) {
+            tx = target.x - bone.world.tx;
+            ty = target.y - bone.world.ty;
+        }
+        const float b = bone.data->length * sx, dd = std::sqrt(tx * tx + ty * ty);
+        if (((compress && dd < b) || (stretch && dd > b)) && b > 0.0001f) {
+            const float s = (dd / b - 1) * alpha + 1;
+            sx *= s;
+            if (uniform) sy *= s;
+        }
+    }
+    bone.updateWorldTransform(bone.ax, bone.ay, bone.arotation + delta * alpha, sx, sy, bone.ashearX,
+                              bone.ashearY);
+}
+
+// Inverse of the direction a child's x axis takes through its parent's signed scale: the local angle
+// whose image under diag(sx, sy) points along `angle` (degrees).
+float throughScaleInverse(float angle, float sx, float sy) {
+    if (sx >= 0 && sy >= 0) return angle;
+    if (sx < 0 && sy < 0) return angle - 180;
+    if (sx < 0) return 180 - angle;
+    return -angle;
+}
+
+// Two-bone IK under a parent scaled unevenly: the tip's reach then depends on the child's turn (its
+// length is stretched by the parent), so the child's angle is found by search on the bend side, then
+// the parent turns the tip onto the target. (tx, ty): target from the parent's origin, in the parent's
+// parent's space.
+void ikTwoBonesStretched(Bone& parent, Bone& child, float tx, float ty, float psx, float psy, int bend,
+                         float alpha) {
+    const float ux = psx * child.ax, uy = psy * child.ay;
+    const float len = child.data->length * child.ascaleX;
+    const float dd = std::sqrt(tx * tx + ty * ty);
+    // Parent-to-tip for a child x axis at phi (parent space, before the parent's turn).
+    auto tip = [&](float phi) { return Vec2{ux + psx * std::cos(phi) * len, uy + psy * std::sin(phi) * len}; };
+    auto side = [&](float phi) {
+        const Vec2 q = tip(phi);
+        return (ux * (q.y - uy) - uy * (q.x - ux)) * float(bend) >= 0;
+    };
+    auto miss = [&](float phi) {
+        const Vec2 q = tip(phi);
+        return std::sqrt(q.x * q.x + q.y * q.y) - dd;
+    };
+    constexpr int kSteps = 48;
+    const float step = 2 * 3.14159265358979323846f / kSteps;
+    float best = 0, bestMiss = 1e30f;
+    bool found = false;
+    for (int i = 0; i < kSteps && !found; ++i) {
+        const float a = float(i) * step, b = a + step;
+        if (!side(a) || !side(b)) continue;
+        const float ma = miss(a), mb = miss(b);
+        if (std::fabs(ma) < bestMiss) best = a, bestMiss = std::fabs(ma);
+        if ((ma <= 0) != (mb <= 0)) {
+            float lo = a, hi = b, mlo = ma;
+            for (int k = 0; k < 30; ++k) {
+                const float mid = (lo + hi) / 2, mm = miss(mid);
+                if ((mm <= 0) == (mlo <= 0))
+                    lo = mid, mlo = mm;
+                else
+                    hi = mid;
+            }
+            best = (lo + hi) / 2;
+            found = true;
+        }
+    }
+    const Vec2 q = tip(best);
+    const float theta = (std::atan2(ty, tx) - std::atan2(q.y, q.x)) * kRadDeg;
+    const float wantParent = theta - parent.ashearX;
+    const float wantChild = best * kRadDeg - child.ashearX;
+    parent.updateWorldTransform(parent.ax, parent.ay, parent.arotation + wrapDeg(wantParent - parent.arotation) * alpha,
+                                psx, psy, parent.ashearX, parent.ashearY);
+    child.updateWorldTransform(child.ax, child.ay, child.arotation + wrapDeg(wantChild - child.arotation) * alpha,
+                               child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);
+}
+
+// Bends parent and child (a child of parent) so the child's tip reaches the target, working in the
+// space of the parent's parent; closed form when the parent's scale is even in size (its signs kept).
+void ikTwoBones(Bone& parent, Bone& child, Vec2 targetWorld, int bend, bool stretch, bool uniform,
+                float softness, float alpha) {
+    const Vec2 t = toParentSpace(parent.parent, targetWorld);
+    const float psx = parent.ascaleX, psy = parent.ascaleY;
+    const float s = std::sqrt(std::fabs(psx * psy));
+    // Parent to joint, in the parent's parent's space (before the parent's turn).
+    const float ux = psx * child.ax, uy = psy * child.ay;
+    const float l1 = std::sqrt(ux * ux + uy * uy);
+    const float l2 = child.data->length * std::fabs(child.ascaleX) * s;
+    if (l1 < 1e-4f || l2 < 1e-4f) {
+        ikOneBone(parent, targetWorld, false, stretch, uniform, alpha);
+        return;
+    }
+    float tx = t.x - parent.ax, ty = t.y - parent.ay;
+    float dd = std::sqrt(tx * tx + ty * ty);
+    if (softness > 0 && dd > 0) {
+        // Ease into full reach over 2 × softness instead of snapping straight.
+        softness *= s * (std::fabs(child.ascaleX) + 1) / 2;
+        const float sd = dd - l1 - l2 + softness;
+        if (sd > 0) {
+            float q = std::min(1.0f, sd / (softness * 2)) - 1;
+            q = (sd - softness * (1 - q * q)) / dd;
+            tx -= q * tx;
+            ty -= q * ty;
+            dd = std::sqrt(tx * tx + ty * ty);
+        }
+    }
+    float psxNew = psx, psyNew = psy;
+    if (stretch && dd > l1 + l2) {
+        const float k = (dd / (l1 + l2) - 1) * alpha + 1;
+        psxNew *= k;
+        if (uniform) psyNew *= k;
+    }
+    if (std::fabs(std::fabs(psxNew) - std::fabs(psyNew)) > 1e-4f * std::max(std::fabs(psxNew), std::fabs(psyNew))) {
+        ikTwoBonesStretched(parent, child, tx, ty, psxNew, psyNew, bend, alpha);
+        return;
+    }
+    float cosBeta = (dd * dd - l1 * l1 - l2 * l2) / (2 * l1 * l2);
+    cosBeta = std::clamp(cosBeta, -1.0f, 1.0f);
+    const float beta = std::acos(cosBeta) * float(bend);
+    const float gamma = std::atan2(l2 * std::sin(beta), l1 + l2 * std::cos(beta));
+    const float tau = std::atan2(ty, tx);
+    const float alpha0 = std::atan2(uy, ux);
+    // Angle of the parent's x axis, then of the child's tip direction, in the parent's parent's space.
+    const float theta = (tau - gamma - alpha0) * kRadDeg;
+    float psi = (tau - gamma + beta) * kRadDeg;
+    if (child.ascaleX < 0) psi -= 180;
+    const float wantParent = theta - parent.ashearX;
+    const float wantChild = throughScaleInverse(psi - theta, psx, psy) - child.ashearX;
+    const float parentRot = parent.arotation + wrapDeg(wantParent - parent.arotation) * alpha;
+    const float childRot = child.arotation + wrapDeg(wantChild - child.arotation) * alpha;
+    parent.updateWorldTransform(parent.ax, parent.ay, parentRot, psxNew, psyNew, parent.ashearX,
+                                parent.ashearY);
+    child.updateWorldTransform(child.ax, child.ay, childRot, child.ascaleX, child.ascaleY, child.ashearX,
+                               child.ashearY);
+}
+
+} // namespace
+
+void IkConstraint::apply() {
+    if (mix == 0 || !target) return;
+    const Vec2 t{target->world.tx, target->world.ty};
+    if (bones.size() == 1)
+        ikOneBone(*bones[0], t, compress, stretch, data->uniform, mix);
+    else
+        ikTwoBones(*bones[0], *bones[1], t, bendDirection, stretch, data->uniform, softness, mix);
+}
+
+// ---- Transform constraints
+
+void TransformConstraint::setToSetupPose() {
+    mixRotate = data->mixRotate;
+    mixX = data->mixX;
+    mixY = data->mixY;
+    mixScaleX = data->mixScaleX;
+    mixScaleY = data->mixScaleY;
+    mixShearY = data->mixShearY;
+}
+
+void TransformConstraint::apply() {
+    if (!target) return;
+    const TransformConstraintData& d = *data;
+    if (d.local) {
+        for (Bone* bone : bones) {
+            float rotation = bone->arotation, x = bone->ax, y = bone->ay, sx = bone->ascaleX,
+                  sy = bone->ascaleY, shy = bone->ashearY;
+            const Bone& t = *target;
+            if (d.relative) {
+                rotation += (t.arotation + d.offsetRotation) * mixRotate;
+                x += (t.ax + d.offsetX) * mixX;
+                y += (t.ay + d.offsetY) * mixY;
+                sx *= (t.ascaleX - 1 + d.offsetScaleX) * mixScaleX + 1;
+                sy *= (t.ascaleY - 1 + d.offsetScaleY) * mixScaleY + 1;
+                shy += (t.ashearY + d.offsetShearY) * mixShearY;
+            } else {
+                rotation += wrapDeg(t.arotation - rotation + d.offsetRotation) * mixRotate;
+                x += (t.ax - x + d.offsetX) * mixX;
+                y += (t.ay - y + d.offsetY) * mixY;
+                sx += (t.ascaleX - sx + d.offsetScaleX) * mixScaleX;
+                sy += (t.ascaleY - sy + d.offsetScaleY) * mixScaleY;
+                shy += wrapDeg(t.ashearY - shy + d.offsetShearY) * mixShearY;
+            }
+            bone->updateWorldTransform(x, y, rotation, sx, sy, bone->ashearX, shy);
+        }
+        return;
+    }
+    const M tm = fromAffine(target->world);
+    const float reflect = tm.a * tm.d - tm.b * tm.c > 0 ? kDegRad : -kDegRad;
+    const float offRot = d.offsetRotation * reflect, offShearY = d.offsetShearY * reflect;
+    const Vec2 tp = target->world.apply({d.offsetX, d.offsetY});
+    const float tsx = std::sqrt(tm.a * tm.a + tm.c * tm.c), tsy = std::sqrt(tm.b * tm.b + tm.d * tm.d);
+    const float pi = 3.14159265358979323846f;
+    auto wrapRad = [pi](float r) { return r - 2 * pi * std::ceil(r / (2 * pi) - 0.5f); };
+    for (Bone* bone : bones) {
+        M m = fromAffine(bone->world);
+        if (mixRotate != 0) {
+            float r = d.relative ? std::atan2(tm.c, tm.a) + offRot
+                                 : std::atan2(tm.c, tm.a) - std::atan2(m.c, m.a) + offRot;
+            r = wrapRad(r) * mixRotate;
+            const float cr = std::cos(r), sr = std::sin(r);
+            m = {cr * m.a - sr * m.c, cr * m.b - sr * m.d, sr * m.a + cr * m.c, sr * m.b + cr * m.d};
+        }
+        if (mixX != 0 || mixY != 0) {
+            if (d.relative) {
+                bone->world.tx += tp.x * mixX;
+                bone->world.ty += tp.y * mixY;
+            } else {
+                bone->world.tx += (tp.x - bone->world.tx) * mixX;
+                bone->world.ty += (tp.y - bone->world.ty) * mixY;
+            }
+        }
+        if (mixScaleX != 0) {
+            float s = std::sqrt(m.a * m.a + m.c * m.c);
+            if (d.relative)
+                s = (tsx - 1 + d.offsetScaleX) * mixScaleX + 1;
+            else if (s > 0)
+                s = (s + (tsx - s + d.offsetScaleX) * mixScaleX) / s;
+            m.a *= s;
+            m.c *= s;
+        }
+        if (mixScaleY != 0) {
+            float s = std::sqrt(m.b * m.b + m.d * m.d);
+            if (d.relative)
+                s = (tsy - 1 + d.offsetScaleY) * mixScaleY + 1;
+            else if (s > 0)
+                s = (s + (tsy - s + d.offsetScaleY) * mixScaleY) / s;
+            m.b *= s;
+            m.d *= s;
+        }
+        if (mixShearY != 0) {
+            // The angle from the x axis to the y axis, moved toward the target's.
+            const float by = std::atan2(m.d, m.b), bx = std::atan2(m.c, m.a);
+            float r;
+            if (d.relative)
+                r = by + (wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a)) - pi / 2 + offShearY) *
+                             mixShearY;
+            else
+                r = by + wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a) - (by - bx) + offShearY) *
+                             mixShearY;
+            const float s = std::sqrt(m.b * m.b + m.d * m.d);
+            m.b = std::cos(r) * s;
+            m.d = std::sin(r) * s;
+        }
+        setLinear(bone->world, m);
+        bone->updateAppliedTransform();
+    }
+}
+
+// ---- Skeleton
+
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     const auto& boneData = data_->getBones();
     bones_.resize(boneData.size());
     for (size_t i = 0; i < boneData.size(); ++i) {
         bones_[i].data = &boneData[i];
-        bones_[i].parent = boneData[i].parent >= 0 ? &bones_[size_t(boneData[i].parent)] : nullptr;
+        if (boneData[i].parent >= 0) {
+            bones_[i].parent = &bones_[size_t(boneData[i].parent)];
+            bones_[i].parent->children.push_back(&bones_[i]);
+        }
     }
     const auto& slotData = data_->getSlots();
     slots_.resize(slotData.size());
@@ -25,8 +447,27 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
         slots_[i].data = &slotData[i];
         slots_[i].bone = &bones_[size_t(slotData[i].bone)];
     }
+    for (const IkConstraintData& d : data_->getIkConstraints()) {
+        IkConstraint c;
+        c.data = &d;
+        for (int b : d.bones)
+            c.bones.push_back(&bones_[size_t(b)]);
+        c.target = &bones_[size_t(d.target)];
+        c.setToSetupPose();
+        ik_.push_back(std::move(c));
+    }
+    for (const TransformConstraintData& d : data_->getTransformConstraints()) {
+        TransformConstraint c;
+        c.data = &d;
+        for (int b : d.bones)
+            c.bones.push_back(&bones_[size_t(b)]);
+        c.target = &bones_[size_t(d.target)];
+        c.setToSetupPose();
+        transform_.push_back(std::move(c));
+    }
     skin_ = data_->getDefaultSkin();
     setToSetupPose();
+    updateCache();
     updateWorldTransform();
 }
 
@@ -40,6 +481,18 @@ Slot* Skeleton::findSlot(const std::string& name) {
     return i < 0 ? nullptr : &slots_[size_t(i)];
 }
 
+IkConstraint* Skeleton::findIkConstraint(const std::string& name) {
+    for (IkConstraint& c : ik_)
+        if (c.data->name == name) return &c;
+    return nullptr;
+}
+
+TransformConstraint* Skeleton::findTransformConstraint(const std::string& name) {
+    for (TransformConstraint& c : transform_)
+        if (c.data->name == name) return &c;
+    return nullptr;
+}
+
 void Skeleton::setToSetupPose() {
     setBonesToSetupPose();
     setSlotsToSetupPose();
@@ -48,12 +501,19 @@ void Skeleton::setToSetupPose() {
 void Skeleton::setBonesToSetupPose() {
     for (Bone& b : bones_)
         b.setToSetupPose();
+    for (IkConstraint& c : ik_)
+        c.setToSetupPose();
+    for (TransformConstraint& c : transform_)
+        c.setToSetupPose();
 }
 
 void Skeleton::setSlotsToSetupPose() {
+    drawOrder_.clear();
     for (Slot& s : slots_) {
+        drawOrder_.push_back(&s);
         s.color = s.data->color;
         s.colorKeyed_ = 0;
+        s.attachmentHeld_ = false;
         s.attachmentName = -2; // forces the lookup
         setSlotAttachment(s, s.data->attachmentName);
     }
@@ -61,7 +521,10 @@ void Skeleton::setSlotsToSetupPose() {
 
 void Skeleton::beginPose() {
     setBonesToSetupPose();
-    for (Slot& s : slots_) {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        drawOrder_[i] = &s;
+        s.deform.clear();
         if (s.colorKeyed_) {
             const Color4F& setup = s.data->color;
             if (s.colorKeyed_ & 1) s.color.r = setup.r;
@@ -70,7 +533,7 @@ void Skeleton::beginPose() {
             if (s.colorKeyed_ & 8) s.color.a = setup.a;
             s.colorKeyed_ = 0;
         }
-        setSlotAttachment(s, s.data->attachmentName);
+        if (!s.attachmentHeld_) setSlotAttachment(s, s.data->attachmentName);
     }
 }
 
@@ -83,10 +546,11 @@ bool Skeleton::setSkin(const std::string& name) {
         s.attachmentName = -2;
         setSlotAttachment(s, current);
     }
+    updateCache();
     return true;
 }
 
-const RegionAttachment* Skeleton::getAttachment(int slot, int nameId) const {
+const Attachment* Skeleton::getAttachment(int slot, int nameId) const {
     if (nameId < 0) return nullptr;
     const uint64_t key = Skin::key(slot, nameId);
     for (const Skin* skin : {skin_, data_->getDefaultSkin()}) {
@@ -99,8 +563,13 @@ const RegionAttachment* Skeleton::getAttachment(int slot, int nameId) const {
 
 void Skeleton::setSlotAttachment(Slot& slot, int nameId) {
     if (slot.attachmentName == nameId) return;
+    const Attachment* before = slot.attachment;
     slot.attachmentName = nameId;
     slot.attachment = getAttachment(slot.data->index, nameId);
+    // Deform keys of the old mesh do not fit another one.
+    if (!before || !slot.attachment || before->deformSource() != slot.attachment->deformSource())
+        slot.deform.clear();
+    slot.sequenceIndex = -1;
 }
 
 bool Skeleton::setAttachment(const std::string& slotName, const std::string& attachmentName) {
@@ -108,98 +577,187 @@ bool Skeleton::setAttachment(const std::string& slotName, const std::string& att
     if (!slot) return false;
     if (attachmentName.empty()) {
         setSlotAttachment(*slot, -1);
+        slot->attachmentHeld_ = true;
         return true;
     }
     const int id = data_->findAttachmentName(attachmentName);
     if (id < 0 || !getAttachment(slot->data->index, id)) return false;
     setSlotAttachment(*slot, id);
+    slot->attachmentHeld_ = true;
     return true;
 }
 
-namespace {
-
-AffineTransform localMatrix(const Bone& b) {
-    const float rx = degToRad(b.rotation + b.shearX);
-    const float ry = degToRad(b.rotation + 90 + b.shearY);
-    return {std::cos(rx) * b.scaleX,
-            std::sin(rx) * b.scaleX,
-            std::cos(ry) * b.scaleY,
-            std::sin(ry) * b.scaleY,
-            b.x,
-            b.y};
+void Skeleton::sortBone(Bone* bone) {
+    if (!bone || sorted_[size_t(bone->data->index)]) return;
+    sortBone(bone->parent);
+    if (!bone->active) return;
+    cache_.push_back({0, bone});
+    sorted_[size_t(bone->data->index)] = 1;
 }
 
-// The linear part of a parent transform that a bone with that inheritance multiplies its own with.
-AffineTransform inheritedLinear(const AffineTransform& p, Inherit inherit) {
-    const float sx = std::sqrt(p.a * p.a + p.b * p.b);
-    const float det = p.a * p.d - p.b * p.c;
-    switch (inherit) {
-    case Inherit::Normal:
-        return {p.a, p.b, p.c, p.d, 0, 0};
-    case Inherit::OnlyTranslation:
-        return {};
-    case Inherit::NoRotationOrReflection: {
-        // Keeps the parent's stretch along its own axes, drops its turn and mirroring.
-        const float sy = sx > 1e-6f ? std::fabs(det) / sx : std::sqrt(p.c * p.c + p.d * p.d);
-        return {sx, 0, 0, sy, 0, 0};
+void Skeleton::sortReset(std::vector<Bone*>& bones) {
+    for (Bone* b : bones) {
+        if (!b->active) continue;
+        if (sorted_[size_t(b->data->index)]) sortReset(b->children);
+        sorted_[size_t(b->data->index)] = 0;
     }
-    case Inherit::NoScale:
-    case Inherit::NoScaleOrReflection: {
-        // Keeps the parent's turn (and, for NoScale, its mirroring) at unit size.
-        if (sx < 1e-6f) return {};
-        const float ca = p.a / sx, sa = p.b / sx;
-        const float flip = (inherit == Inherit::NoScale && det < 0) ? -1.0f : 1.0f;
-        return {ca, sa, -sa * flip, ca * flip, 0, 0};
-    }
-    }
-    return {};
 }
 
-} // namespace
+void Skeleton::updateCache() {
+    auto listed = [this](const std::vector<int> Skin::*list, int index) {
+        return skin_ && std::find((skin_->*list).begin(), (skin_->*list).end(), index) != (skin_->*list).end();
+    };
+    for (Bone& b : bones_)
+        b.active = (!b.parent || b.parent->active) && (!b.data->skinRequired || listed(&Skin::bones, b.data->index));
+    cache_.clear();
+    sorted_.assign(bones_.size(), 0);
+
+    // Constraints in their order, each after the bones it reads; the bones it moves are updated again
+    // after it (except those it poses itself).
+    struct Pending {
+        int order;
+        uint8_t kind;
+        size_t index;
+    };
+    std::vector<Pending> pending;
+    for (size_t i = 0; i < ik_.size(); ++i)
+        pending.push_back({ik_[i].data->order, 1, i});
+    for (size_t i = 0; i < transform_.size(); ++i)
+        pending.push_back({transform_[i].data->order, 2, i});
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    for (const Pending& p : pending) {
+        if (p.kind == 1) {
+            IkConstraint& c = ik_[p.index];
+            c.active = c.target->active && std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&
+                       (!c.data->skinRequired || listed(&Skin::ik, c.data->index));
+            if (!c.active) continue;
+            sortBone(c.target);
+            Bone* parent = c.bones[0];
+            sortBone(parent);
+            cache_.push_back({1, &c});
+            sortReset(parent->children);
+            sorted_[size_t(c.bones.back()->data->index)] = 1;
+        } else {
+            TransformConstraint& c = transform_[p.index];
+            c.active = c.target->active && std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&
+                       (!c.data->skinRequired || listed(&Skin::transform, c.data->index));
+            if (!c.active) continue;
+            sortBone(c.target);
+            for (Bone* b : c.bones)
+                sortBone(c.data->local ? b->parent : b);
+            if (c.data->local)
+                for (Bone* b : c.bones)
+                    sortBone(b);
+            cache_.push_back({2, &c});
+            for (Bone* b : c.bones)
+                sortReset(b->children);
+            for (Bone* b : c.bones)
+                sorted_[size_t(b->data->index)] = 1;
+        }
+    }
+    for (Bone& b : bones_)
+        sortBone(&b);
+}
 
 void Skeleton::updateWorldTransform() {
     for (Bone& b : bones_) {
-        const AffineTransform local = localMatrix(b);
-        if (!b.parent) {
-            b.world = local;
-            continue;
-        }
-        const AffineTransform& p = b.parent->world;
-        if (b.data->inherit == Inherit::Normal) {
-            b.world = p * local;
-            continue;
-        }
-        const Vec2 origin = p.apply({b.x, b.y});
-        b.world =
-            inheritedLinear(p, b.data->inherit) * AffineTransform{local.a, local.b, local.c, local.d, 0, 0};
-        b.world.tx = origin.x;
-        b.world.ty = origin.y;
+        b.ax = b.x, b.ay = b.y, b.arotation = b.rotation, b.ascaleX = b.scaleX, b.ascaleY = b.scaleY;
+        b.ashearX = b.shearX, b.ashearY = b.shearY;
     }
+    for (const CacheItem& item : cache_) {
+        switch (item.kind) {
+        case 0: {
+            Bone& b = *static_cast<Bone*>(item.item);
+            b.updateWorldTransform(b.ax, b.ay, b.arotation, b.ascaleX, b.ascaleY, b.ashearX, b.ashearY);
+            break;
+        }
+        case 1:
+            static_cast<IkConstraint*>(item.item)->apply();
+            break;
+        default:
+            static_cast<TransformConstraint*>(item.item)->apply();
+            break;
+        }
+    }
+}
+
+const AtlasRegion* Skeleton::currentRegion(const Slot& slot, int* frame) {
+    const Attachment* a = slot.attachment;
+    if (!a || a->regions.empty()) return nullptr;
+    int i = slot.sequenceIndex < 0 ? a->sequenceSetup : slot.sequenceIndex;
+    i = std::clamp(i, 0, int(a->regions.size()) - 1);
+    if (frame) *frame = i;
+    return a->regions[size_t(i)];
 }
 
 void Skeleton::computeQuad(const Slot& slot, Vec2 out[4]) {
     const AffineTransform& w = slot.bone->world;
+    int frame = 0;
+    currentRegion(slot, &frame);
+    const Attachment& a = *slot.attachment;
+    const Vec2* corners = a.frameCorners.empty() ? a.corners : a.frameCorners[size_t(frame)].data();
     for (int i = 0; i < 4; ++i)
-        out[i] = w.apply(slot.attachment->corners[i]);
+        out[i] = w.apply(corners[i]);
+}
+
+void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& a, float* out) const {
+    const bool deformed = !slot.deform.empty() && slot.deform.size() == a.deformLength();
+    if (a.bones.empty()) {
+        const float* v = deformed ? slot.deform.data() : a.vertices.data();
+        const AffineTransform& w = slot.bone->world;
+        for (int i = 0; i < a.vertexCount; ++i) {
+            const Vec2 p = w.apply({v[i * 2], v[i * 2 + 1]});
+            out[i * 2] = p.x;
+            out[i * 2 + 1] = p.y;
+        }
+        return;
+    }
+    // Weighted: each vertex is the weighted sum of its bones' transforms of its bind positions.
+    size_t b = 0, f = 0, def = 0;
+    for (int i = 0; i < a.vertexCount; ++i) {
+        const int n = a.bones[b++];
+        float x = 0, y = 0;
+        for (int k = 0; k < n; ++k, ++b, f += 3, def += 2) {
+            const AffineTransform& w = bones_[size_t(a.bones[b])].world;
+            float bx = a.vertices[f], by = a.vertices[f + 1];
+            if (deformed) bx = slot.deform[def], by = slot.deform[def + 1];
+            const float weight = a.vertices[f + 2];
+            x += (w.a * bx + w.c * by + w.tx) * weight;
+            y += (w.b * bx + w.d * by + w.ty) * weight;
+        }
+        out[i * 2] = x;
+        out[i * 2 + 1] = y;
+    }
 }
 
 Rect Skeleton::getBounds() const {
     bool any = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (const Slot& s : slots_) {
-        if (!s.attachment || !s.attachment->region) continue;
-        Vec2 q[4];
-        computeQuad(s, q);
-        for (const Vec2& p : q) {
-            if (!any) {
-                minX = maxX = p.x;
-                minY = maxY = p.y;
-                any = true;
-            }
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
+    auto add = [&](float x, float y) {
+        if (!any) {
+            minX = maxX = x;
+            minY = maxY = y;
+            any = true;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    };
+    std::vector<float> world;
+    for (const Slot* s : drawOrder_) {
+        if (!s->attachment || !s->bone->active || !currentRegion(*s)) continue;
+        if (s->attachment->type == AttachmentType::Region) {
+            Vec2 q[4];
+            computeQuad(*s, q);
+            for (const Vec2& p : q)
+                add(p.x, p.y);
+        } else {
+            world.resize(size_t(s->attachment->vertexCount) * 2);
+            computeWorldVertices(*s, *s->attachment, world.data());
+            for (size_t i = 0; i + 1 < world.size(); i += 2)
+                add(world[i], world[i + 1]);
         }
     }
     return any ? Rect(minX, minY, maxX - minX, maxY - minY) : Rect();

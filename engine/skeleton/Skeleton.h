@@ -6,12 +6,23 @@ namespace engine::skeleton {
 struct Bone {
     const BoneData* data = nullptr;
     Bone* parent = nullptr;
-    // Local pose.
+    std::vector<Bone*> children;
+    // Local pose, as animations leave it.
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    // The local pose the world transform was made from (constraints change it).
+    float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
     // Bone space to skeleton space, set by Skeleton::updateWorldTransform.
     AffineTransform world;
+    // False for a skin bone the current skin does not list: not updated, its slots not drawn.
+    bool active = true;
+
     const std::string& getName() const { return data->name; }
     void setToSetupPose();
+    // World transform from the given local pose, under the bone's inheritance.
+    void updateWorldTransform(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
+                              float shearY);
+    // Local pose that gives the current world transform (after a constraint changed the world).
+    void updateAppliedTransform();
 };
 
 struct Slot {
@@ -19,14 +30,42 @@ struct Slot {
     Bone* bone = nullptr;
     // Free to change; an animation that keys the colour overwrites it on its next apply.
     Color4F color;
-    const RegionAttachment* attachment = nullptr;
+    // Set from the setup pose and the keys each frame; once the game sets it (Skeleton::setAttachment)
+    // it stays until an attachment key of this slot is passed or the pose is reset.
+    const Attachment* attachment = nullptr;
     int attachmentName = -1;
+    // Deformed mesh vertices (bone-space positions, or bind positions of a weighted mesh); empty: setup.
+    std::vector<float> deform;
+    int sequenceIndex = -1; // frame of a sequence attachment; -1: its setup frame
     const std::string& getName() const { return data->name; }
 
 private:
     friend class Skeleton;
     friend class Animation;
     uint8_t colorKeyed_ = 0; // channels an animation wrote: bits r, g, b, a
+    bool attachmentHeld_ = false; // the game chose the attachment
+};
+
+struct IkConstraint {
+    const IkConstraintData* data = nullptr;
+    std::vector<Bone*> bones;
+    Bone* target = nullptr;
+    float mix = 1, softness = 0;
+    int bendDirection = 1;
+    bool compress = false, stretch = false;
+    bool active = true;
+    void setToSetupPose();
+    void apply();
+};
+
+struct TransformConstraint {
+    const TransformConstraintData* data = nullptr;
+    std::vector<Bone*> bones;
+    Bone* target = nullptr;
+    float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
+    bool active = true;
+    void setToSetupPose();
+    void apply();
 };
 
 // The pose of one instance of a skeleton: bone transforms, slot colours and attachments.
@@ -39,37 +78,65 @@ public:
     const std::shared_ptr<const SkeletonData>& getData() const { return data_; }
     std::vector<Bone>& getBones() { return bones_; }
     const std::vector<Bone>& getBones() const { return bones_; }
-    // In draw order, first drawn first.
+    // In setup order (the file's slot order).
     std::vector<Slot>& getSlots() { return slots_; }
     const std::vector<Slot>& getSlots() const { return slots_; }
+    // The slots as they are drawn now, first drawn first.
+    std::vector<Slot*>& getDrawOrder() { return drawOrder_; }
+    const std::vector<Slot*>& getDrawOrder() const { return drawOrder_; }
+    std::vector<IkConstraint>& getIkConstraints() { return ik_; }
+    std::vector<TransformConstraint>& getTransformConstraints() { return transform_; }
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
+    IkConstraint* findIkConstraint(const std::string& name);
+    TransformConstraint* findTransformConstraint(const std::string& name);
 
+    // Everything back to the setup pose: bones, constraints, slot colours, attachments, draw order.
     void setToSetupPose();
     void setBonesToSetupPose();
     void setSlotsToSetupPose();
-    // Start of an animated pose: bones and attachments back to setup; colours that an animation keyed
-    // last time go back to setup, colours set from outside are kept.
+    // Start of an animated pose: bones, constraints, draw order, deforms and attachments back to setup;
+    // colours that an animation keyed last time go back to setup; colours and attachments the game set
+    // are kept.
     void beginPose();
 
     // Attachments are looked up in the current skin, then in the default skin.
     bool setSkin(const std::string& name);
     const Skin* getSkin() const { return skin_; }
-    const RegionAttachment* getAttachment(int slot, int nameId) const;
+    const Attachment* getAttachment(int slot, int nameId) const;
     void setSlotAttachment(Slot& slot, int nameId);
+    // The game's choice: kept over frames until a key of that slot is passed or the pose is reset.
     // False when the slot or the attachment is unknown; an empty name clears the slot.
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
 
+    // Bones and constraints in update order.
     void updateWorldTransform();
     // Corners of a slot's region in skeleton space (bottom-left, bottom-right, top-left, top-right).
     static void computeQuad(const Slot& slot, Vec2 out[4]);
-    // Box around the drawn regions of the current pose (after updateWorldTransform); empty when none.
+    // Skeleton-space positions of a mesh, clipping or bounding-box attachment's vertices on the slot
+    // (x, y pairs, attachment->vertexCount of them), deformed when the slot has deform keys for it.
+    void computeWorldVertices(const Slot& slot, const Attachment& attachment, float* out) const;
+    // Box around the drawn regions and meshes of the current pose (after updateWorldTransform).
     Rect getBounds() const;
+    // The frame of a region or mesh attachment the slot shows.
+    static const AtlasRegion* currentRegion(const Slot& slot, int* frame = nullptr);
 
 private:
+    void updateCache();
+    void sortBone(Bone* bone);
+    void sortReset(std::vector<Bone*>& bones);
+    struct CacheItem {
+        uint8_t kind; // 0 bone, 1 ik, 2 transform
+        void* item;
+    };
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;
+    std::vector<Slot*> drawOrder_;
+    std::vector<IkConstraint> ik_;
+    std::vector<TransformConstraint> transform_;
+    std::vector<CacheItem> cache_;
+    std::vector<uint8_t> sorted_;
     const Skin* skin_ = nullptr;
 };
 

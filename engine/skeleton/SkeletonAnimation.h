@@ -11,8 +11,9 @@ namespace engine {
 class Texture2D;
 
 // A skeleton as a node: posed by its animation state every frame (scheduled update while in a
-// running scene) and drawn as one textured quad per visible region attachment, in slot order. The
-// skeleton's origin sits at the node's position; content size stays zero, so the anchor has no effect.
+// running scene) and drawn in draw order: one textured quad per visible region, the triangles of each
+// mesh, both cut to the polygon of a clipping attachment while one is active. The skeleton's origin
+// sits at the node's position; content size stays zero, so the anchor has no effect.
 //
 //   auto* girl = SkeletonAnimation::createWithJsonFile("girl.json", "girl.atlas", 1.0f);
 //   girl->setAnimation(1, "Idle", true);
@@ -31,7 +32,7 @@ public:
     bool init(std::shared_ptr<const skeleton::SkeletonData> data);
     ~SkeletonAnimation() override;
 
-    // Tracks (see AnimationState): entries stay valid while current or queued.
+    // Tracks (see AnimationState): entries stay valid while current, queued or mixed out.
     skeleton::TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     skeleton::TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     void clearTracks();
@@ -39,8 +40,15 @@ public:
     skeleton::TrackEntry* getCurrent(int track = 0) const;
     void setTimeScale(float scale);
     float getTimeScale() const;
+    // Cross-fade seconds for one pair of animations, and for every other pair (0 unless set).
+    void setMix(const std::string& from, const std::string& to, float duration);
+    void setDefaultMix(float duration);
+    // Told of every track entry's start, interrupt, end, complete and keyed events.
+    void setListener(skeleton::TrackListener listener);
 
-    // Slot colours may be changed freely (an animation keying the colour overrides it on its next update).
+    // Slot colours and attachments may be changed freely: they stay until an animation key of that
+    // slot changes them (a colour key on every update, an attachment key when it is passed) or the
+    // pose is reset.
     skeleton::Slot* findSlot(const std::string& name);
     skeleton::Bone* findBone(const std::string& name);
     bool setSkin(const std::string& name);
@@ -57,14 +65,25 @@ public:
     Rect getBoundingBox() const override;
     // Advances the tracks by dt and poses the skeleton.
     void update(float dt) override;
+    // Draws the current pose (as visit does when the node is visible).
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t displayedOpacity) override;
 
 private:
+    void drawSlot(Renderer& renderer, const AffineTransform& transform, const skeleton::Slot& slot, float r,
+                  float g, float b, float a);
     std::shared_ptr<const skeleton::SkeletonData> data_;
     std::unique_ptr<skeleton::Skeleton> skeleton_;
     std::unique_ptr<skeleton::AnimationState> state_;
     std::vector<Texture2D*> pages_; // per atlas page, retained; null when the picture is missing
     Rect setupBounds_;
+    // Scratch buffers of draw, kept to avoid allocating every frame.
+    std::vector<float> world_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Vertex> clipped_;
+    std::vector<int> clippedIndices_;
+    std::vector<Vec2> clipTriangles_; // the active clipping polygon cut into triangles (3 points each)
+    int clipEnd_ = -1;                // slot index that ends the clipping; -1: not clipping
 };
 
 } // namespace engine

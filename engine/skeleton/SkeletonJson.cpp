@@ -1,18 +1,28 @@
 // Reader of the skeleton editor's JSON export (3.x and 4.x). Every field's type is checked before use;
-// the first fault found ends the read with a message naming the element and the fault.
+// the first fault found ends the read with a message naming the element and the fault. Features the
+// runtime does not play are read past and listed, never a reason to refuse the file.
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/storage/FileUtils.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <unordered_set>
+
 namespace engine::skeleton {
 
-using Json = nlohmann::ordered_json; // keeps animations in file order
+// A plain (tree-map) object: key lookup stays logarithmic however many keys an object has. The file
+// order of animations is recorded while parsing.
+using Json = nlohmann::json;
 
 namespace {
 
 constexpr Json::size_type kMaxElements = 1 << 20;
+constexpr double kMaxValue = 1e9;
 
 bool hexDigit(char c, int& v) {
     if (c >= '0' && c <= '9')
@@ -39,16 +49,54 @@ bool parseHexColor(const std::string& s, size_t digits, Color4F& out) {
     return true;
 }
 
+// Narrowed to float and checked after narrowing: a double that is finite may not be as a float.
+bool narrow(const Json& n, float& out) {
+    if (!n.is_number()) return false;
+    const float f = static_cast<float>(n.get<double>());
+    if (!std::isfinite(f) || std::fabs(f) > float(kMaxValue)) return false;
+    out = f;
+    return true;
+}
+
 float cubic(float p0, float p1, float p2, float p3, float s) {
     const float u = 1 - s;
     return u * u * u * p0 + 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s * p3;
 }
 
+constexpr int kMaxCurveGroups = 8;
+
 // How the key's curve was written, before the next key's value is known.
 struct RawCurve {
     CurveType type = CurveType::Linear;
     bool normalised = true; // older files: control points as fractions of the interval
-    float c[4][4] = {};     // per channel: cx1, cy1, cx2, cy2
+    float c[kMaxCurveGroups][4] = {};
+};
+
+// Records the names of the animations in file order (the parsed object keeps its keys sorted). A
+// second, lexing-only pass: the parser's own callback mode is quadratic on long arrays of objects.
+struct AnimationOrder {
+    std::vector<std::string> names;
+    int depth = 0;
+    bool inAnimations = false;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return ++depth, true; }
+    bool end_object() { return --depth, true; }
+    bool start_array(std::size_t) { return ++depth, true; }
+    bool end_array() { return --depth, true; }
+    bool key(std::string& k) {
+        if (depth == 1)
+            inAnimations = k == "animations";
+        else if (depth == 2 && inAnimations && names.size() < kMaxElements)
+            names.push_back(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
 } // namespace
@@ -62,12 +110,18 @@ public:
         const Json root = Json::parse(text, nullptr, false);
         if (root.is_discarded()) return fail("not valid JSON (malformed or truncated)"), nullptr;
         if (!root.is_object()) return fail("top level is not an object"), nullptr;
+        AnimationOrder order;
+        Json::sax_parse(text, &order);
+        animationOrder_ = std::move(order.names);
         data_ = std::make_shared<SkeletonData>();
         data_->atlas_ = atlas;
         atlas_ = atlas.get();
-        if (!readHeader(root) || !readBones(root) || !readSlots(root) || !readSkins(root) ||
-            !checkSetupAttachments() || !readAnimations(root))
+        if (!readHeader(root) || !readBones(root) || !readSlots(root) || !readIk(root) ||
+            !readTransform(root) || !readUnsupportedConstraints(root) || !readSkins(root) ||
+            !resolveLinkedMeshes() || !checkSetupAttachments() || !readEvents(root) || !readAnimations(root))
             return nullptr;
+        for (const auto& [what, count] : unsupported_)
+            data_->unsupported_.push_back(count > 1 ? what + " (" + std::to_string(count) + ")" : what);
         return data_;
     }
 
@@ -77,13 +131,26 @@ private:
     std::shared_ptr<SkeletonData> data_;
     const Atlas* atlas_ = nullptr;
     int major_ = 4;
+    std::vector<std::string> animationOrder_;
+    std::unordered_map<std::string, int> ikIds_, transformIds_;
+    size_t drawOrderEntries_ = 0;
+    std::map<std::string, int> unsupported_;
+    struct PendingLink {
+        size_t attachment;
+        int slot;
+        std::string parent, skin;
+        bool timelines;
+        std::string where;
+    };
+    std::vector<PendingLink> links_;
 
     bool fail(const std::string& why) {
         if (error_ && error_->empty()) *error_ = why;
         return false;
     }
+    void unsupported(const std::string& what) { ++unsupported_[what]; }
 
-    // Optional number: absent gives def; present but not a finite number is a fault.
+    // Optional number: absent gives def; present but not a number in range (as a float) is a fault.
     bool num(const Json& obj, const char* key, float def, float& out, const std::string& where) {
         auto it = obj.find(key);
         if (it == obj.end()) {
@@ -91,9 +158,26 @@ private:
             return true;
         }
         if (!it->is_number()) return fail(where + ": '" + key + "' is not a number");
-        const double v = it->get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > 1e9) return fail(where + ": '" + key + "' is out of range");
-        out = static_cast<float>(v);
+        if (!narrow(*it, out)) return fail(where + ": '" + key + "' is out of range");
+        return true;
+    }
+
+    bool integer(const Json& obj, const char* key, int def, int& out, const std::string& where) {
+        float f;
+        if (!num(obj, key, float(def), f, where)) return false;
+        if (f != std::floor(f) || std::fabs(f) > 1e8f) return fail(where + ": '" + key + "' is not an integer");
+        out = int(f);
+        return true;
+    }
+
+    bool boolean(const Json& obj, const char* key, bool def, bool& out, const std::string& where) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            out = def;
+            return true;
+        }
+        if (!it->is_boolean()) return fail(where + ": '" + key + "' is not true or false");
+        out = it->get<bool>();
         return true;
     }
 
@@ -117,17 +201,35 @@ private:
         return true;
     }
 
+    bool floats(const Json& arr, std::vector<float>& out, const std::string& where, const char* what) {
+        if (!arr.is_array()) return fail(where + ": '" + what + "' is not an array");
+        if (arr.size() > kMaxElements) return fail(where + ": '" + what + "' is too long");
+        out.resize(arr.size());
+        for (size_t i = 0; i < arr.size(); ++i)
+            if (!narrow(arr[i], out[i])) return fail(where + ": '" + what + "' holds a non-number or a huge one");
+        return true;
+    }
+
+    bool boneList(const Json& obj, const char* key, std::vector<int>& out, const std::string& where) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return true;
+        if (!it->is_array()) return fail(where + ": '" + key + "' is not an array");
+        for (const Json& n : *it) {
+            const int b = n.is_string() ? data_->findBone(n.get<std::string>()) : -1;
+            if (b < 0) return fail(where + " names a missing bone in '" + key + "'");
+            out.push_back(b);
+        }
+        return true;
+    }
+
     int intern(const std::string& name) {
         auto [it, added] = data_->attachmentNameIds_.emplace(name, int(data_->attachmentNames_.size()));
         if (added) data_->attachmentNames_.push_back(name);
         return it->second;
     }
 
-    bool inAnySkin(int slot, int nameId) const {
-        for (const Skin& skin : data_->skins_)
-            if (skin.attachments.count(Skin::key(slot, nameId))) return true;
-        return false;
-    }
+    std::unordered_set<uint64_t> anySkin_; // every (slot, attachment name) some skin has
+    bool inAnySkin(int slot, int nameId) const { return anySkin_.count(Skin::key(slot, nameId)) > 0; }
 
     bool readHeader(const Json& root) {
         auto it = root.find("skeleton");
@@ -168,7 +270,8 @@ private:
             if (!num(b, "length", 0, bone.length, w) || !num(b, "x", 0, bone.x, w) ||
                 !num(b, "y", 0, bone.y, w) || !num(b, "rotation", 0, bone.rotation, w) ||
                 !num(b, "scaleX", 1, bone.scaleX, w) || !num(b, "scaleY", 1, bone.scaleY, w) ||
-                !num(b, "shearX", 0, bone.shearX, w) || !num(b, "shearY", 0, bone.shearY, w))
+                !num(b, "shearX", 0, bone.shearX, w) || !num(b, "shearY", 0, bone.shearY, w) ||
+                !boolean(b, "skin", false, bone.skinRequired, w))
                 return false;
             bone.length *= scale_;
             bone.x *= scale_;
@@ -214,6 +317,9 @@ private:
             slot.bone = present ? data_->findBone(bone) : -1;
             if (slot.bone < 0) return fail(w + " names missing bone '" + bone + "'");
             if (!color(s, "color", 8, slot.color, w)) return false;
+            Color4F dark;
+            if (!color(s, "dark", 6, dark, w)) return false;
+            if (s.contains("dark")) unsupported("dark tint colour");
             std::string attachment;
             if (!str(s, "attachment", attachment, present, w)) return false;
             if (present) slot.attachmentName = intern(attachment);
@@ -236,6 +342,106 @@ private:
         return true;
     }
 
+    bool constraintHeader(const Json& c, const char* kind, size_t index, std::string& name, int& order,
+                          bool& skin, std::vector<int>& bones, int& target, std::string& w) {
+        w = std::string(kind) + " constraint #" + std::to_string(index);
+        if (!c.is_object()) return fail(w + " is not an object");
+        bool present;
+        if (!str(c, "name", name, present, w)) return false;
+        if (!present) return fail(w + " has no name");
+        w = std::string(kind) + " constraint '" + name + "'";
+        std::string targetName;
+        if (!integer(c, "order", 0, order, w) || !boolean(c, "skin", false, skin, w) ||
+            !boneList(c, "bones", bones, w) || !str(c, "target", targetName, present, w))
+            return false;
+        if (bones.empty()) return fail(w + " moves no bones");
+        target = present ? data_->findBone(targetName) : -1;
+        if (target < 0) return fail(w + " names missing target '" + targetName + "'");
+        return true;
+    }
+
+    bool readIk(const Json& root) {
+        auto it = root.find("ik");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return fail("'ik' is not an array");
+        for (const Json& c : *it) {
+            IkConstraintData d;
+            std::string w;
+            if (!constraintHeader(c, "ik", data_->ik_.size(), d.name, d.order, d.skinRequired, d.bones, d.target, w))
+                return false;
+            if (d.bones.size() > 2) return fail(w + " moves more than two bones");
+            if (d.bones.size() == 2 && data_->bones_[size_t(d.bones[1])].parent != d.bones[0])
+                return fail(w + ": its second bone is not a child of its first");
+            bool bendPositive;
+            if (!num(c, "mix", 1, d.mix, w) || !num(c, "softness", 0, d.softness, w) ||
+                !boolean(c, "bendPositive", true, bendPositive, w) || !boolean(c, "compress", false, d.compress, w) ||
+                !boolean(c, "stretch", false, d.stretch, w) || !boolean(c, "uniform", false, d.uniform, w))
+                return false;
+            d.softness *= scale_;
+            d.bendDirection = bendPositive ? 1 : -1;
+            d.index = int(data_->ik_.size());
+            if (!ikIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
+            data_->ik_.push_back(std::move(d));
+        }
+        return true;
+    }
+
+    // Mixes of a transform constraint or of its keys, under both generations of names.
+    bool transformMixes(const Json& c, float out[6], const std::string& w) {
+        if (major_ < 4) {
+            float translate, scale;
+            if (!num(c, "rotateMix", 1, out[0], w) || !num(c, "translateMix", 1, translate, w) ||
+                !num(c, "scaleMix", 1, scale, w) || !num(c, "shearMix", 1, out[5], w))
+                return false;
+            out[1] = out[2] = translate;
+            out[3] = out[4] = scale;
+            return true;
+        }
+        return num(c, "mixRotate", 1, out[0], w) && num(c, "mixX", 1, out[1], w) &&
+               num(c, "mixY", out[1], out[2], w) && num(c, "mixScaleX", 1, out[3], w) &&
+               num(c, "mixScaleY", out[3], out[4], w) && num(c, "mixShearY", 1, out[5], w);
+    }
+
+    bool readTransform(const Json& root) {
+        auto it = root.find("transform");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return fail("'transform' is not an array");
+        for (const Json& c : *it) {
+            TransformConstraintData d;
+            std::string w;
+            if (!constraintHeader(c, "transform", data_->transform_.size(), d.name, d.order, d.skinRequired,
+                                  d.bones, d.target, w))
+                return false;
+            float mixes[6];
+            if (!num(c, "rotation", 0, d.offsetRotation, w) || !num(c, "x", 0, d.offsetX, w) ||
+                !num(c, "y", 0, d.offsetY, w) || !num(c, "scaleX", 0, d.offsetScaleX, w) ||
+                !num(c, "scaleY", 0, d.offsetScaleY, w) || !num(c, "shearY", 0, d.offsetShearY, w) ||
+                !boolean(c, "local", false, d.local, w) || !boolean(c, "relative", false, d.relative, w) ||
+                !transformMixes(c, mixes, w))
+                return false;
+            d.offsetX *= scale_;
+            d.offsetY *= scale_;
+            d.mixRotate = mixes[0], d.mixX = mixes[1], d.mixY = mixes[2];
+            d.mixScaleX = mixes[3], d.mixScaleY = mixes[4], d.mixShearY = mixes[5];
+            d.index = int(data_->transform_.size());
+            if (!transformIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
+            data_->transform_.push_back(std::move(d));
+        }
+        return true;
+    }
+
+    bool readUnsupportedConstraints(const Json& root) {
+        for (const auto& [key, what] : {std::pair<const char*, const char*>{"path", "path constraints"},
+                                        {"physics", "physics constraints"}}) {
+            auto it = root.find(key);
+            if (it == root.end()) continue;
+            if (!it->is_array()) return fail(std::string("'") + key + "' is not an array");
+            for (size_t i = 0; i < it->size(); ++i)
+                unsupported(what);
+        }
+        return true;
+    }
+
     bool readSkins(const Json& root) {
         auto it = root.find("skins");
         if (it == root.end()) return true;
@@ -249,11 +455,11 @@ private:
                 if (!present) return fail(where + " has no name");
                 auto att = s.find("attachments");
                 static const Json kEmpty = Json::object();
-                if (!readSkin(name, att == s.end() ? kEmpty : *att)) return false;
+                if (!readSkin(name, att == s.end() ? kEmpty : *att, &s)) return false;
             }
         } else if (it->is_object()) {
-            for (auto& [name, body] : it->items())
-                if (!readSkin(name, body)) return false;
+            for (const auto& item : it->items())
+                if (!readSkin(item.key(), item.value(), nullptr)) return false;
         } else {
             return fail("'skins' is neither an array nor an object");
         }
@@ -263,65 +469,322 @@ private:
         return true;
     }
 
-    bool readSkin(const std::string& name, const Json& body) {
+    bool skinList(const Json& s, const char* key, std::vector<int>& out, const std::string& where,
+                  const std::function<int(const std::string&)>& find) {
+        auto it = s.find(key);
+        if (it == s.end()) return true;
+        if (!it->is_array()) return fail(where + ": '" + key + "' is not an array");
+        for (const Json& n : *it) {
+            const int i = n.is_string() ? find(n.get<std::string>()) : -1;
+            if (i < 0) return fail(where + " lists an unknown entry in '" + key + "'");
+            out.push_back(i);
+        }
+        return true;
+    }
+
+    bool readSkin(const std::string& name, const Json& body, const Json* skinObject) {
         const std::string where = "skin '" + name + "'";
         if (!body.is_object()) return fail(where + ": attachments are not an object");
         Skin skin;
         skin.name = name;
-        for (auto& [slotName, attachments] : body.items()) {
+        if (skinObject) {
+            auto byName = [](const auto& list) {
+                return [&list](const std::string& n) {
+                    for (const auto& e : list)
+                        if (e.name == n) return e.index;
+                    return -1;
+                };
+            };
+            if (!skinList(*skinObject, "bones", skin.bones, where,
+                          [this](const std::string& n) { return data_->findBone(n); }) ||
+                !skinList(*skinObject, "ik", skin.ik, where, byName(data_->ik_)) ||
+                !skinList(*skinObject, "transform", skin.transform, where, byName(data_->transform_)))
+                return false;
+        }
+        for (const auto& slotItem : body.items()) {
+            const std::string& slotName = slotItem.key();
+            const Json& attachments = slotItem.value();
             const int slot = data_->findSlot(slotName);
             if (slot < 0) return fail(where + " names missing slot '" + slotName + "'");
             if (!attachments.is_object()) return fail(where + ": slot '" + slotName + "' is not an object");
-            for (auto& [attName, a] : attachments.items()) {
+            for (const auto& attItem : attachments.items()) {
+                const std::string& attName = attItem.key();
+                const Json& a = attItem.value();
                 const std::string w = where + ", attachment '" + attName + "' of slot '" + slotName + "'";
                 if (!a.is_object()) return fail(w + " is not an object");
                 if (data_->attachments_.size() >= kMaxElements) return fail("too many attachments");
-                RegionAttachment ra;
-                if (!readAttachment(a, attName, ra, w)) return false;
-                skin.attachments[Skin::key(slot, intern(attName))] =
-                    static_cast<int>(data_->attachments_.size());
-                data_->attachments_.push_back(std::move(ra));
+                Attachment att;
+                if (!readAttachment(a, attName, slot, att, w)) return false;
+                const uint64_t key = Skin::key(slot, intern(attName));
+                skin.attachments[key] = static_cast<int>(data_->attachments_.size());
+                anySkin_.insert(key);
+                data_->attachments_.push_back(std::move(att));
             }
         }
+        data_->skinIds_.emplace(name, int(data_->skins_.size()));
         data_->skins_.push_back(std::move(skin));
         return true;
     }
 
-    bool readAttachment(const Json& a, const std::string& key, RegionAttachment& ra, const std::string& w) {
-        bool present;
-        std::string type = "region";
-        if (!str(a, "type", type, present, w)) return false;
-        ra.name = key;
-        if (!str(a, "name", ra.name, present, w)) return false;
-        ra.path = ra.name;
-        if (!str(a, "path", ra.path, present, w)) return false;
-        if (type != "region") return true; // kept by name, not drawn
-        ra.region = atlas_->findRegion(ra.path);
-        if (!ra.region) return fail(w + " names missing region '" + ra.path + "'");
-        if (!num(a, "x", 0, ra.x, w) || !num(a, "y", 0, ra.y, w) || !num(a, "rotation", 0, ra.rotation, w) ||
-            !num(a, "scaleX", 1, ra.scaleX, w) || !num(a, "scaleY", 1, ra.scaleY, w) ||
-            !num(a, "width", ra.region->originalWidth, ra.width, w) ||
-            !num(a, "height", ra.region->originalHeight, ra.height, w) || !color(a, "color", 8, ra.color, w))
+    bool readSequence(const Json& a, Attachment& att, const std::string& w) {
+        auto it = a.find("sequence");
+        if (it == a.end()) {
+            if (att.type == AttachmentType::LinkedMesh) return true; // its region is found once linked
+            const AtlasRegion* r = atlas_->findRegion(att.path);
+            if (!r) return fail(w + " names missing region '" + att.path + "'");
+            att.regions.push_back(r);
+            return true;
+        }
+        if (!it->is_object()) return fail(w + ": 'sequence' is not an object");
+        int count, start, digits, setup;
+        if (!integer(*it, "count", 0, count, w) || !integer(*it, "start", 1, start, w) ||
+            !integer(*it, "digits", 0, digits, w) || !integer(*it, "setup", 0, setup, w))
             return false;
-        ra.x *= scale_;
-        ra.y *= scale_;
-        ra.width *= scale_;
-        ra.height *= scale_;
-        // The packed part of the picture inside its original rectangle, centred on the offset.
-        const AtlasRegion& r = *ra.region;
-        const float sx = ra.width / r.originalWidth, sy = ra.height / r.originalHeight;
-        const float left = -ra.width / 2 + r.offsetX * sx, bottom = -ra.height / 2 + r.offsetY * sy;
-        const float right = left + r.width * sx, top = bottom + r.height * sy;
+        if (count < 1 || count > 10000) return fail(w + ": sequence count out of range");
+        if (digits < 0 || digits > 9) return fail(w + ": sequence digits out of range");
+        if (setup < 0 || setup >= count) return fail(w + ": sequence setup frame out of range");
+        for (int i = 0; i < count; ++i) {
+            std::string frame = std::to_string(start + i);
+            if (int(frame.size()) < digits) frame.insert(0, size_t(digits) - frame.size(), '0');
+            const AtlasRegion* r = atlas_->findRegion(att.path + frame);
+            if (!r) return fail(w + " names missing region '" + att.path + frame + "'");
+            att.regions.push_back(r);
+        }
+        att.sequenceSetup = setup;
+        return true;
+    }
+
+    // vertexCount vertices, plain (x, y each) or weighted.
+    bool readVertices(const Json& a, int vertexCount, Attachment& att, const std::string& w) {
+        auto it = a.find("vertices");
+        if (it == a.end()) return fail(w + " has no 'vertices'");
+        std::vector<float> raw;
+        if (!floats(*it, raw, w, "vertices")) return false;
+        att.vertexCount = vertexCount;
+        if (raw.size() == size_t(vertexCount) * 2) {
+            att.vertices = std::move(raw);
+            for (float& v : att.vertices)
+                v *= scale_;
+            return true;
+        }
+        size_t i = 0;
+        for (int v = 0; v < vertexCount; ++v) {
+            if (i >= raw.size()) return fail(w + ": weighted vertices end early");
+            const float n = raw[i++];
+            if (n < 1 || n > 64 || n != std::floor(n)) return fail(w + ": bad bone count in weighted vertices");
+            att.bones.push_back(int(n));
+            for (int k = 0; k < int(n); ++k, i += 4) {
+                if (i + 4 > raw.size()) return fail(w + ": weighted vertices end early");
+                const float b = raw[i];
+                if (b < 0 || b != std::floor(b) || size_t(b) >= data_->bones_.size())
+                    return fail(w + ": weighted vertex names a missing bone");
+                att.bones.push_back(int(b));
+                att.vertices.push_back(raw[i + 1] * scale_);
+                att.vertices.push_back(raw[i + 2] * scale_);
+                att.vertices.push_back(raw[i + 3]);
+            }
+        }
+        if (i != raw.size()) return fail(w + ": 'vertices' has " + std::to_string(raw.size() - i) + " numbers too many");
+        return true;
+    }
+
+    // Page coordinates of a mesh's uvs for each frame; the uvs span the picture before the packer
+    // stripped its blank border.
+    static void meshUvs(Attachment& att) {
+        att.frameUvs.clear();
+        for (const AtlasRegion* r : att.regions) {
+            std::vector<float> out(att.uvs.size());
+            const float* c = r->uvs; // bl, br, tl, tr
+            const float ow = std::max(r->originalWidth, 1.0f), oh = std::max(r->originalHeight, 1.0f);
+            const float top = oh - r->offsetY - float(r->height);
+            for (size_t i = 0; i + 1 < att.uvs.size(); i += 2) {
+                const float fu = (att.uvs[i] * ow - r->offsetX) / std::max(r->width, 1);
+                const float fv = (att.uvs[i + 1] * oh - top) / std::max(r->height, 1);
+                out[i] = c[4] + fu * (c[6] - c[4]) + fv * (c[0] - c[4]);
+                out[i + 1] = c[5] + fu * (c[7] - c[5]) + fv * (c[1] - c[5]);
+            }
+            att.frameUvs.push_back(std::move(out));
+        }
+    }
+
+    void regionCorners(Attachment& ra) {
+        ra.frameCorners.clear();
         const AffineTransform t = AffineTransform::translation(ra.x, ra.y) * [&] {
             const float rad = degToRad(ra.rotation), c = std::cos(rad), s = std::sin(rad);
             return AffineTransform{c * ra.scaleX, s * ra.scaleX, -s * ra.scaleY, c * ra.scaleY, 0, 0};
         }();
-        ra.corners[0] = t.apply({left, bottom});
-        ra.corners[1] = t.apply({right, bottom});
-        ra.corners[2] = t.apply({left, top});
-        ra.corners[3] = t.apply({right, top});
+        for (const AtlasRegion* region : ra.regions) {
+            // The packed part of the picture inside its original rectangle, centred on the offset.
+            const AtlasRegion& r = *region;
+            const float sx = ra.width / std::max(r.originalWidth, 1.0f), sy = ra.height / std::max(r.originalHeight, 1.0f);
+            const float left = -ra.width / 2 + r.offsetX * sx, bottom = -ra.height / 2 + r.offsetY * sy;
+            const float right = left + r.width * sx, top = bottom + r.height * sy;
+            ra.frameCorners.push_back({t.apply({left, bottom}), t.apply({right, bottom}), t.apply({left, top}),
+                                       t.apply({right, top})});
+        }
+        for (int i = 0; i < 4; ++i)
+            ra.corners[i] = ra.frameCorners[size_t(ra.sequenceSetup)][size_t(i)];
+    }
+
+    bool readAttachment(const Json& a, const std::string& key, int slot, Attachment& att, const std::string& w) {
+        bool present;
+        std::string type = "region";
+        if (!str(a, "type", type, present, w)) return false;
+        att.name = key;
+        if (!str(a, "name", att.name, present, w)) return false;
+        att.path = att.name;
+        if (!str(a, "path", att.path, present, w)) return false;
+        if (!color(a, "color", 8, att.color, w)) return false;
+        if (type == "region") {
+            att.type = AttachmentType::Region;
+            if (!readSequence(a, att, w)) return false;
+            att.region = att.regions[size_t(att.sequenceSetup)];
+            if (!num(a, "x", 0, att.x, w) || !num(a, "y", 0, att.y, w) || !num(a, "rotation", 0, att.rotation, w) ||
+                !num(a, "scaleX", 1, att.scaleX, w) || !num(a, "scaleY", 1, att.scaleY, w) ||
+                !num(a, "width", att.region->originalWidth, att.width, w) ||
+                !num(a, "height", att.region->originalHeight, att.height, w))
+                return false;
+            att.x *= scale_;
+            att.y *= scale_;
+            att.width *= scale_;
+            att.height *= scale_;
+            regionCorners(att);
+            return true;
+        }
+        if (type == "mesh") {
+            att.type = AttachmentType::Mesh;
+            if (!readSequence(a, att, w)) return false;
+            att.region = att.regions[size_t(att.sequenceSetup)];
+            auto uvs = a.find("uvs");
+            auto tris = a.find("triangles");
+            if (uvs == a.end() || tris == a.end()) return fail(w + " has no 'uvs' or 'triangles'");
+            if (!floats(*uvs, att.uvs, w, "uvs")) return false;
+            if (att.uvs.size() % 2 || att.uvs.size() < 6) return fail(w + ": 'uvs' is not a list of 3 or more pairs");
+            if (!readVertices(a, int(att.uvs.size() / 2), att, w)) return false;
+            std::vector<float> t;
+            if (!floats(*tris, t, w, "triangles")) return false;
+            if (t.size() % 3) return fail(w + ": 'triangles' is not a list of triples");
+            for (float i : t) {
+                if (i < 0 || i >= float(att.vertexCount) || i != std::floor(i))
+                    return fail(w + ": a triangle names a missing vertex");
+                att.triangles.push_back(int(i));
+            }
+            if (!integer(a, "hull", 0, att.hull, w) || !num(a, "width", 0, att.width, w) ||
+                !num(a, "height", 0, att.height, w))
+                return false;
+            meshUvs(att);
+            return true;
+        }
+        if (type == "linkedmesh") {
+            att.type = AttachmentType::LinkedMesh;
+            std::string parent, skin = "default";
+            if (!str(a, "parent", parent, present, w)) return false;
+            if (!present) return fail(w + " names no parent mesh");
+            if (!str(a, "skin", skin, present, w)) return false;
+            bool timelines = true;
+            if (!boolean(a, "deform", true, timelines, w) || !boolean(a, "timelines", timelines, timelines, w))
+                return false;
+            if (!readSequence(a, att, w)) return false;
+            links_.push_back({data_->attachments_.size(), slot, parent, skin, timelines, w});
+            return true;
+        }
+        if (type == "clipping") {
+            att.type = AttachmentType::Clipping;
+            int count, end = -1;
+            std::string endName;
+            if (!integer(a, "vertexCount", 0, count, w) || !str(a, "end", endName, present, w)) return false;
+            if (present) {
+                end = data_->findSlot(endName);
+                if (end < 0) return fail(w + " ends at missing slot '" + endName + "'");
+            }
+            if (count < 3 || count > 100000) return fail(w + ": 'vertexCount' out of range");
+            att.endSlot = end;
+            return readVertices(a, count, att, w);
+        }
+        if (type == "boundingbox") {
+            att.type = AttachmentType::BoundingBox;
+            int count;
+            if (!integer(a, "vertexCount", 0, count, w)) return false;
+            if (count < 0 || count > 100000) return fail(w + ": 'vertexCount' out of range");
+            return readVertices(a, count, att, w);
+        }
+        if (type == "point") {
+            att.type = AttachmentType::Point;
+            if (!num(a, "x", 0, att.x, w) || !num(a, "y", 0, att.y, w) || !num(a, "rotation", 0, att.rotation, w))
+                return false;
+            att.x *= scale_;
+            att.y *= scale_;
+            return true;
+        }
+        if (type == "path") {
+            att.type = AttachmentType::Path;
+            return true;
+        }
+        // A kind this runtime does not know: kept by name so keys may show it, never drawn.
+        att.type = AttachmentType::Point;
+        unsupported("'" + type + "' attachments");
         return true;
     }
+
+    const Attachment* findInSkin(const std::string& skinName, int slot, const std::string& name) const {
+        const Skin* skin = data_->findSkin(skinName);
+        const int id = data_->findAttachmentName(name);
+        if (!skin || id < 0) return nullptr;
+        auto it = skin->attachments.find(Skin::key(slot, id));
+        return it == skin->attachments.end() ? nullptr : &data_->attachments_[size_t(it->second)];
+    }
+
+    bool resolveLinkedMeshes() {
+        // Parents first: a linked mesh may name another linked mesh only once that one is resolved.
+        std::vector<bool> done(links_.size(), false);
+        for (size_t pass = 0; pass <= links_.size(); ++pass) {
+            bool progress = false;
+            for (size_t i = 0; i < links_.size(); ++i) {
+                if (done[i]) continue;
+                const PendingLink& l = links_[i];
+                const Attachment* parent = findInSkin(l.skin, l.slot, l.parent);
+                if (!parent) return fail(l.where + " names missing parent mesh '" + l.parent + "'");
+                if (parent->type == AttachmentType::LinkedMesh && parent->vertexCount == 0) continue;
+                if (parent->type != AttachmentType::Mesh && parent->type != AttachmentType::LinkedMesh)
+                    return fail(l.where + ": parent '" + l.parent + "' is not a mesh");
+                Attachment& att = data_->attachments_[l.attachment];
+                att.vertices = parent->vertices;
+                att.bones = parent->bones;
+                att.vertexCount = parent->vertexCount;
+                att.uvs = parent->uvs;
+                att.triangles = parent->triangles;
+                att.hull = parent->hull;
+                att.width = parent->width;
+                att.height = parent->height;
+                if (att.regions.empty()) {
+                    const AtlasRegion* r = atlas_->findRegion(att.path);
+                    if (!r) return fail(l.where + " names missing region '" + att.path + "'");
+                    att.regions.push_back(r);
+                }
+                att.region = att.regions[size_t(att.sequenceSetup)];
+                meshUvs(att);
+                // Index now, pointer once the list stops growing.
+                att.timelineAttachment = nullptr;
+                timelineParents_.push_back({l.attachment, l.timelines ? size_t(parent - data_->attachments_.data())
+                                                                      : l.attachment});
+                done[i] = progress = true;
+            }
+            if (!progress) break;
+        }
+        for (size_t i = 0; i < links_.size(); ++i)
+            if (!done[i]) return fail(links_[i].where + ": linked meshes name each other in a circle");
+        // Linked meshes draw as meshes.
+        for (const PendingLink& l : links_)
+            data_->attachments_[l.attachment].type = AttachmentType::Mesh;
+        for (const auto& [child, parent] : timelineParents_) {
+            size_t p = parent;
+            while (data_->attachments_[p].timelineAttachment) // a chain ends at the first mesh
+                p = size_t(data_->attachments_[p].timelineAttachment - data_->attachments_.data());
+            if (p != child) data_->attachments_[child].timelineAttachment = &data_->attachments_[p];
+        }
+        return true;
+    }
+    std::vector<std::pair<size_t, size_t>> timelineParents_;
 
     bool checkSetupAttachments() {
         for (const SlotData& s : data_->slots_)
@@ -331,22 +794,84 @@ private:
         return true;
     }
 
+    bool readEvents(const Json& root) {
+        auto it = root.find("events");
+        if (it == root.end()) return true;
+        if (!it->is_object()) return fail("'events' is not an object");
+        for (const auto& item : it->items()) {
+            const std::string w = "event '" + item.key() + "'";
+            const Json& e = item.value();
+            if (!e.is_object()) return fail(w + " is not an object");
+            EventData d;
+            d.name = item.key();
+            bool present;
+            if (!integer(e, "int", 0, d.intValue, w) || !num(e, "float", 0, d.floatValue, w) ||
+                !str(e, "string", d.stringValue, present, w) || !str(e, "audio", d.audioPath, present, w) ||
+                !num(e, "volume", 1, d.volume, w) || !num(e, "balance", 0, d.balance, w))
+                return false;
+            data_->eventIds_.emplace(d.name, int(data_->events_.size()));
+            data_->events_.push_back(std::move(d));
+        }
+        return true;
+    }
+
     bool readAnimations(const Json& root) {
         auto it = root.find("animations");
         if (it == root.end()) return true;
         if (!it->is_object()) return fail("'animations' is not an object");
-        for (auto& [name, body] : it->items()) {
+        // File order; the object itself is sorted by name.
+        std::vector<std::string> order;
+        std::unordered_set<std::string> seen;
+        for (const std::string& n : animationOrder_)
+            if (it->contains(n) && seen.insert(n).second) order.push_back(n);
+        for (const auto& item : it->items())
+            if (seen.insert(item.key()).second) order.push_back(item.key());
+        for (const std::string& name : order) {
             Animation anim;
             anim.name_ = name;
-            if (!readAnimation(body, anim)) return false;
+            if (!readAnimation((*it)[name], anim)) return false;
+            anim.finish();
+            data_->animationIds_.emplace(name, int(data_->animations_.size()));
             data_->animations_.push_back(std::move(anim));
         }
         return true;
     }
 
-    // Reads one timeline's keys into `channels` curve timelines. readValues fills one value per channel.
+    bool keyTime(const Json& key, float last, bool first, float& time, const std::string& kw) {
+        if (!key.is_object()) return fail(kw + " is not an object");
+        if (!num(key, "time", 0, time, kw)) return false;
+        if (time < 0 || (!first && time < last)) return fail(kw + ": keys are not in time order");
+        return true;
+    }
+
+    // Bezier polyline of key k of tl from its raw control points (channel group g).
+    void addBezier(CurveTimeline& tl, size_t k, const RawCurve& rc, int g, float valueScale, bool percent) {
+        const float t0 = tl.times[k], t1 = tl.times[k + 1], v0 = tl.values[k], v1 = tl.values[k + 1];
+        const float* cc = rc.c[rc.normalised ? 0 : g];
+        float cx1 = cc[0], cy1 = cc[1], cx2 = cc[2], cy2 = cc[3];
+        if (rc.normalised) {
+            cx1 = t0 + cx1 * (t1 - t0);
+            cx2 = t0 + cx2 * (t1 - t0);
+        }
+        if (rc.normalised || percent) {
+            cy1 = v0 + cy1 * (v1 - v0);
+            cy2 = v0 + cy2 * (v1 - v0);
+        } else {
+            cy1 *= valueScale;
+            cy2 *= valueScale;
+        }
+        tl.bezierStart[k] = static_cast<int>(tl.bezierSamples.size());
+        for (int j = 1; j <= CurveTimeline::kBezierSamples; ++j) {
+            const float s = float(j) / (CurveTimeline::kBezierSamples + 1);
+            tl.bezierSamples.push_back(cubic(t0, cx1, cx2, t1, s));
+            tl.bezierSamples.push_back(cubic(v0, cy1, cy2, v1, s));
+        }
+    }
+
+    // Reads one timeline's keys into `channels` curve timelines. readValues fills one value per channel;
+    // a 4.x curve holds `groups` groups of four numbers, channel c using group c.
     template <typename ReadValues>
-    bool readCurveKeys(const Json& keys, int channels, const TimelineProperty* props, int target,
+    bool readCurveKeys(const Json& keys, int channels, int groups, const TimelineProperty* props, int target,
                        float valueScale, bool unwrapRotation, const std::string& w, Animation& anim,
                        ReadValues readValues) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
@@ -362,15 +887,12 @@ private:
         float lastTime = 0;
         for (const Json& key : keys) {
             const std::string kw = w + " key " + std::to_string(raw.size());
-            if (!key.is_object()) return fail(kw + " is not an object");
-            float time, v[4];
-            if (!num(key, "time", 0, time, kw)) return false;
-            if (time < 0 || (!raw.empty() && time < lastTime))
-                return fail(kw + ": keys are not in time order");
+            float time, v[kMaxCurveGroups] = {};
+            if (!keyTime(key, lastTime, raw.empty(), time, kw)) return false;
             lastTime = time;
             if (!readValues(key, v, kw)) return false;
             RawCurve rc;
-            if (!readCurve(key, channels, rc, kw)) return false;
+            if (!readCurve(key, groups, rc, kw)) return false;
             for (int c = 0; c < channels; ++c) {
                 tls[size_t(c)].times.push_back(time);
                 tls[size_t(c)].values.push_back(v[c] * valueScale);
@@ -384,37 +906,15 @@ private:
                 for (size_t k = 1; k < tl.values.size(); ++k)
                     tl.values[k] = tl.values[k - 1] + std::remainder(tl.values[k] - tl.values[k - 1], 360.0f);
             tl.bezierStart.assign(tl.times.size(), -1);
-            for (size_t k = 0; k + 1 < tl.times.size(); ++k) {
-                if (tl.curves[k] != CurveType::Bezier) continue;
-                const float t0 = tl.times[k], t1 = tl.times[k + 1], v0 = tl.values[k], v1 = tl.values[k + 1];
-                const float* cc = raw[k].c[raw[k].normalised ? 0 : c];
-                float cx1 = cc[0], cy1 = cc[1], cx2 = cc[2], cy2 = cc[3];
-                if (raw[k].normalised) {
-                    cx1 = t0 + cx1 * (t1 - t0);
-                    cx2 = t0 + cx2 * (t1 - t0);
-                    cy1 = v0 + cy1 * (v1 - v0);
-                    cy2 = v0 + cy2 * (v1 - v0);
-                } else {
-                    cy1 *= valueScale;
-                    cy2 *= valueScale;
-                }
-                // Control times inside the interval keep time monotonic along the curve.
-                cx1 = std::clamp(cx1, t0, t1);
-                cx2 = std::clamp(cx2, t0, t1);
-                tl.bezierStart[k] = static_cast<int>(tl.bezierSamples.size());
-                for (int j = 0; j <= CurveTimeline::kBezierSegments; ++j) {
-                    const float s = float(j) / CurveTimeline::kBezierSegments;
-                    tl.bezierSamples.push_back(cubic(t0, cx1, cx2, t1, s));
-                    tl.bezierSamples.push_back(cubic(v0, cy1, cy2, v1, s));
-                }
-            }
+            for (size_t k = 0; k + 1 < tl.times.size(); ++k)
+                if (tl.curves[k] == CurveType::Bezier) addBezier(tl, k, raw[k], c, valueScale, false);
             anim.duration_ = std::max(anim.duration_, tl.times.back());
             anim.curves_.push_back(std::move(tl));
         }
         return true;
     }
 
-    bool readCurve(const Json& key, int channels, RawCurve& rc, const std::string& kw) {
+    bool readCurve(const Json& key, int groups, RawCurve& rc, const std::string& kw) {
         auto it = key.find("curve");
         if (it == key.end()) return true;
         if (it->is_string()) {
@@ -427,47 +927,45 @@ private:
         }
         rc.type = CurveType::Bezier;
         if (it->is_number()) { // older single-number form: curve, c2, c3, c4
-            if (!num(key, "curve", 0, rc.c[0][0], kw) || !num(key, "c2", 0, rc.c[0][1], kw) ||
-                !num(key, "c3", 1, rc.c[0][2], kw) || !num(key, "c4", 1, rc.c[0][3], kw))
-                return false;
-            return true;
+            return num(key, "curve", 0, rc.c[0][0], kw) && num(key, "c2", 0, rc.c[0][1], kw) &&
+                   num(key, "c3", 1, rc.c[0][2], kw) && num(key, "c4", 1, rc.c[0][3], kw);
         }
         if (!it->is_array()) return fail(kw + ": 'curve' is not a string, number or array");
         rc.normalised = major_ < 4;
-        const size_t need = rc.normalised ? 4 : size_t(4 * channels);
+        const size_t need = rc.normalised ? 4 : size_t(4 * groups);
         if (it->size() != need)
             return fail(kw + ": 'curve' has " + std::to_string(it->size()) + " numbers, expected " +
                         std::to_string(need));
-        for (size_t i = 0; i < need; ++i) {
-            const Json& n = (*it)[i];
-            if (!n.is_number() || !std::isfinite(n.get<double>()))
-                return fail(kw + ": 'curve' holds a non-number");
-            rc.c[i / 4][i % 4] = static_cast<float>(n.get<double>());
-        }
+        for (size_t i = 0; i < need; ++i)
+            if (!narrow((*it)[i], rc.c[i / 4][i % 4]))
+                return fail(kw + ": 'curve' holds a non-number or a huge one");
         return true;
     }
 
     bool readBoneTimelines(const Json& bones, Animation& anim, const std::string& aw) {
         if (!bones.is_object()) return fail(aw + ": 'bones' is not an object");
         using P = TimelineProperty;
-        for (auto& [boneName, timelines] : bones.items()) {
+        for (const auto& boneItem : bones.items()) {
+            const std::string& boneName = boneItem.key();
+            const Json& timelines = boneItem.value();
             const int bone = data_->findBone(boneName);
             if (bone < 0) return fail(aw + " names missing bone '" + boneName + "'");
             if (!timelines.is_object()) return fail(aw + ": bone '" + boneName + "' is not an object");
-            for (auto& [type, keys] : timelines.items()) {
+            for (const auto& tlItem : timelines.items()) {
+                const std::string& type = tlItem.key();
+                const Json& keys = tlItem.value();
                 const std::string w = aw + ", bone '" + boneName + "' " + type;
                 auto two = [&](P px, P py, float def, float scale) {
                     const P props[2] = {px, py};
-                    return readCurveKeys(keys, 2, props, bone, scale, false, w, anim,
+                    return readCurveKeys(keys, 2, 2, props, bone, scale, false, w, anim,
                                          [&](const Json& k, float* v, const std::string& kw) {
                                              return num(k, "x", def, v[0], kw) && num(k, "y", def, v[1], kw);
                                          });
                 };
                 auto one = [&](P p, float def, float scale, bool unwrap, const char* field) {
-                    return readCurveKeys(keys, 1, &p, bone, scale, unwrap, w, anim,
+                    return readCurveKeys(keys, 1, 1, &p, bone, scale, unwrap, w, anim,
                                          [&](const Json& k, float* v, const std::string& kw) {
-                                             return num(k, k.contains(field) ? field : "value", def, v[0],
-                                                        kw);
+                                             return num(k, k.contains(field) ? field : "value", def, v[0], kw);
                                          });
                 };
                 bool ok = true;
@@ -491,6 +989,8 @@ private:
                     ok = one(P::ShearX, 0, 1, false, "value");
                 else if (type == "sheary")
                     ok = one(P::ShearY, 0, 1, false, "value");
+                else
+                    unsupported("bone '" + type + "' keys");
                 if (!ok) return false;
             }
         }
@@ -501,17 +1001,24 @@ private:
         if (!slots.is_object()) return fail(aw + ": 'slots' is not an object");
         using P = TimelineProperty;
         static const P kRgba[4] = {P::ColorR, P::ColorG, P::ColorB, P::ColorA};
-        for (auto& [slotName, timelines] : slots.items()) {
+        for (const auto& slotItem : slots.items()) {
+            const std::string& slotName = slotItem.key();
+            const Json& timelines = slotItem.value();
             const int slot = data_->findSlot(slotName);
             if (slot < 0) return fail(aw + " names missing slot '" + slotName + "'");
             if (!timelines.is_object()) return fail(aw + ": slot '" + slotName + "' is not an object");
-            for (auto& [type, keys] : timelines.items()) {
+            for (const auto& tlItem : timelines.items()) {
+                const std::string& type = tlItem.key();
+                const Json& keys = tlItem.value();
                 const std::string w = aw + ", slot '" + slotName + "' " + type;
-                auto hex = [&](const char* field, size_t digits, int channels) {
-                    return readCurveKeys(keys, channels, kRgba, slot, 1, false, w, anim,
-                                         [&, field, digits](const Json& k, float* v, const std::string& kw) {
-                                             Color4F c;
+                // The light colour is played; a dark one is checked and left out.
+                auto hex = [&](const char* field, size_t digits, int channels, int groups, bool dark) {
+                    if (dark) unsupported("dark tint colour");
+                    return readCurveKeys(keys, channels, groups, kRgba, slot, 1, false, w, anim,
+                                         [&](const Json& k, float* v, const std::string& kw) {
+                                             Color4F c, d;
                                              if (!color(k, field, digits, c, kw)) return false;
+                                             if (dark && !color(k, "dark", 6, d, kw)) return false;
                                              v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
                                              return true;
                                          });
@@ -520,16 +1027,24 @@ private:
                 if (type == "attachment")
                     ok = readAttachmentKeys(keys, slot, w, anim);
                 else if (type == "color")
-                    ok = hex("color", 8, 4);
+                    ok = hex("color", 8, 4, 4, false);
                 else if (type == "rgba")
-                    ok = hex("rgba", 8, 4);
+                    ok = hex("color", 8, 4, 4, false);
                 else if (type == "rgb")
-                    ok = hex("rgb", 6, 3);
+                    ok = hex("color", 6, 3, 3, false);
+                else if (type == "twoColor")
+                    ok = hex("light", 8, 4, 7, true);
+                else if (type == "rgba2")
+                    ok = hex("light", 8, 4, 7, true);
+                else if (type == "rgb2")
+                    ok = hex("light", 6, 3, 6, true);
                 else if (type == "alpha")
-                    ok = readCurveKeys(keys, 1, &kRgba[3], slot, 1, false, w, anim,
+                    ok = readCurveKeys(keys, 1, 1, &kRgba[3], slot, 1, false, w, anim,
                                        [&](const Json& k, float* v, const std::string& kw) {
                                            return num(k, "value", 1, v[0], kw);
                                        });
+                else
+                    unsupported("slot '" + type + "' keys");
                 if (!ok) return false;
             }
         }
@@ -543,19 +1058,15 @@ private:
         tl.slot = slot;
         for (const Json& key : keys) {
             const std::string kw = w + " key " + std::to_string(tl.times.size());
-            if (!key.is_object()) return fail(kw + " is not an object");
             float time;
-            if (!num(key, "time", 0, time, kw)) return false;
-            if (time < 0 || (!tl.times.empty() && time < tl.times.back()))
-                return fail(kw + ": keys are not in time order");
+            if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
             std::string name;
             bool present;
             if (!str(key, "name", name, present, kw)) return false;
             int id = -1;
             if (present) {
                 id = intern(name);
-                if (!inAnySkin(slot, id))
-                    return fail(kw + " shows attachment '" + name + "', which no skin has");
+                if (!inAnySkin(slot, id)) return fail(kw + " shows attachment '" + name + "', which no skin has");
             }
             tl.times.push_back(time);
             tl.names.push_back(id);
@@ -565,29 +1076,279 @@ private:
         return true;
     }
 
-    // Draw order and event keys only lengthen the animation.
-    bool readKeyTimes(const Json& keys, Animation& anim, const std::string& w) {
-        if (!keys.is_array()) return fail(w + " is not an array of keys");
-        for (const Json& key : keys) {
-            if (!key.is_object()) return fail(w + ": a key is not an object");
-            float time;
-            if (!num(key, "time", 0, time, w)) return false;
-            anim.duration_ = std::max(anim.duration_, time);
+    bool readIkTimelines(const Json& all, Animation& anim, const std::string& aw) {
+        if (!all.is_object()) return fail(aw + ": 'ik' is not an object");
+        using P = TimelineProperty;
+        for (const auto& item : all.items()) {
+            const std::string w = aw + ", ik '" + item.key() + "'";
+            auto found = ikIds_.find(item.key());
+            const int index = found == ikIds_.end() ? -1 : found->second;
+            if (index < 0) return fail(aw + " names missing ik constraint '" + item.key() + "'");
+            const Json& keys = item.value();
+            const P props[2] = {P::IkMix, P::IkSoftness};
+            if (!readCurveKeys(keys, 2, 2, props, index, 1, false, w, anim,
+                               [&](const Json& k, float* v, const std::string& kw) {
+                                   if (!num(k, "mix", 1, v[0], kw) || !num(k, "softness", 0, v[1], kw)) return false;
+                                   v[1] *= scale_;
+                                   return true;
+                               }))
+                return false;
+            IkSwitchTimeline sw;
+            sw.constraint = index;
+            for (const Json& k : keys) {
+                bool bend, compress, stretch;
+                float time;
+                if (!num(k, "time", 0, time, w) || !boolean(k, "bendPositive", true, bend, w) ||
+                    !boolean(k, "compress", false, compress, w) || !boolean(k, "stretch", false, stretch, w))
+                    return false;
+                sw.keys.push_back({time, bend ? 1 : -1, compress, stretch});
+            }
+            if (!sw.keys.empty()) anim.ikSwitches_.push_back(std::move(sw));
         }
+        return true;
+    }
+
+    bool readTransformTimelines(const Json& all, Animation& anim, const std::string& aw) {
+        if (!all.is_object()) return fail(aw + ": 'transform' is not an object");
+        using P = TimelineProperty;
+        for (const auto& item : all.items()) {
+            const std::string w = aw + ", transform '" + item.key() + "'";
+            auto found = transformIds_.find(item.key());
+            const int index = found == transformIds_.end() ? -1 : found->second;
+            if (index < 0) return fail(aw + " names missing transform constraint '" + item.key() + "'");
+            const P props[6] = {P::MixRotate, P::MixX, P::MixY, P::MixScaleX, P::MixScaleY, P::MixShearY};
+            if (!readCurveKeys(item.value(), 6, 6, props, index, 1, false, w, anim,
+                               [&](const Json& k, float* v, const std::string& kw) {
+                                   return transformMixes(k, v, kw);
+                               }))
+                return false;
+        }
+        return true;
+    }
+
+    bool readDeformKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const std::string& w) {
+        if (!keys.is_array()) return fail(w + " is not an array of keys");
+        if (keys.empty()) return true;
+        if (keys.size() > kMaxElements) return fail(w + " has too many keys");
+        if (att.type != AttachmentType::Mesh && att.type != AttachmentType::Clipping &&
+            att.type != AttachmentType::BoundingBox)
+            return fail(w + ": the attachment has no vertices");
+        DeformTimeline tl;
+        tl.slot = slot;
+        tl.attachment = &att;
+        tl.position.property = TimelineProperty::Deform;
+        tl.position.target = int(size_t(&att - data_->attachments_.data()));
+        const size_t n = att.deformLength();
+        std::vector<RawCurve> raw;
+        for (const Json& key : keys) {
+            const std::string kw = w + " key " + std::to_string(raw.size());
+            float time;
+            if (!keyTime(key, tl.position.times.empty() ? 0 : tl.position.times.back(), raw.empty(), time, kw))
+                return false;
+            std::vector<float> v;
+            auto vit = key.find("vertices");
+            if (vit != key.end()) {
+                int offset;
+                std::vector<float> offsets;
+                if (!integer(key, "offset", 0, offset, kw) || !floats(*vit, offsets, kw, "vertices")) return false;
+                if (offset < 0 || size_t(offset) + offsets.size() > n)
+                    return fail(kw + ": offsets run past the attachment's " + std::to_string(n) + " numbers");
+                v.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    v[i] = att.bones.empty() ? att.vertices[i] : att.vertices[i / 2 * 3 + i % 2];
+                for (size_t i = 0; i < offsets.size(); ++i)
+                    v[size_t(offset) + i] += offsets[i] * scale_;
+            }
+            RawCurve rc;
+            if (!readCurve(key, 1, rc, kw)) return false;
+            tl.position.times.push_back(time);
+            tl.position.values.push_back(float(raw.size()));
+            tl.position.curves.push_back(rc.type);
+            tl.vertices.push_back(std::move(v));
+            raw.push_back(rc);
+        }
+        tl.position.bezierStart.assign(raw.size(), -1);
+        for (size_t k = 0; k + 1 < raw.size(); ++k)
+            if (raw[k].type == CurveType::Bezier) addBezier(tl.position, k, raw[k], 0, 1, true);
+        anim.duration_ = std::max(anim.duration_, tl.position.times.back());
+        anim.deforms_.push_back(std::move(tl));
+        return true;
+    }
+
+    bool readSequenceKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const std::string& w) {
+        if (!keys.is_array()) return fail(w + " is not an array of keys");
+        if (att.regions.size() < 1) return fail(w + ": the attachment has no pictures");
+        SequenceTimeline tl;
+        tl.slot = slot;
+        tl.attachment = &att;
+        static const std::pair<const char*, SequenceMode> kModes[] = {
+            {"hold", SequenceMode::Hold},          {"once", SequenceMode::Once},
+            {"loop", SequenceMode::Loop},          {"pingpong", SequenceMode::Pingpong},
+            {"onceReverse", SequenceMode::OnceReverse}, {"loopReverse", SequenceMode::LoopReverse},
+            {"pingpongReverse", SequenceMode::PingpongReverse}};
+        for (const Json& key : keys) {
+            const std::string kw = w + " key " + std::to_string(tl.keys.size());
+            SequenceTimeline::Key k{};
+            if (!keyTime(key, tl.keys.empty() ? 0 : tl.keys.back().time, tl.keys.empty(), k.time, kw)) return false;
+            std::string mode = "hold";
+            bool present;
+            if (!str(key, "mode", mode, present, kw) || !integer(key, "index", 0, k.index, kw) ||
+                !num(key, "delay", 0, k.delay, kw))
+                return false;
+            bool known = false;
+            for (const auto& [n, m] : kModes)
+                if (mode == n) k.mode = m, known = true;
+            if (!known) return fail(kw + ": unknown sequence mode '" + mode + "'");
+            if (k.index < 0) return fail(kw + ": negative sequence index");
+            tl.keys.push_back(k);
+        }
+        if (tl.keys.empty()) return true;
+        anim.duration_ = std::max(anim.duration_, tl.keys.back().time);
+        anim.sequences_.push_back(std::move(tl));
+        return true;
+    }
+
+    // SKIN -> SLOT -> ATTACHMENT -> body, calling each(slot, attachment, body, where).
+    template <typename Each>
+    bool forAttachments(const Json& bySkin, const std::string& aw, const char* part, Each each) {
+        if (!bySkin.is_object()) return fail(aw + ": '" + part + "' is not an object");
+        for (const auto& skinItem : bySkin.items()) {
+            if (!data_->findSkin(skinItem.key())) return fail(aw + " names missing skin '" + skinItem.key() + "'");
+            if (!skinItem.value().is_object()) return fail(aw + ": skin '" + skinItem.key() + "' is not an object");
+            for (const auto& slotItem : skinItem.value().items()) {
+                const int slot = data_->findSlot(slotItem.key());
+                if (slot < 0) return fail(aw + " names missing slot '" + slotItem.key() + "'");
+                if (!slotItem.value().is_object()) return fail(aw + ": slot '" + slotItem.key() + "' is not an object");
+                for (const auto& attItem : slotItem.value().items()) {
+                    const std::string w = aw + ", " + part + " of '" + attItem.key() + "' on slot '" + slotItem.key() + "'";
+                    const Attachment* att = findInSkin(skinItem.key(), slot, attItem.key());
+                    if (!att) return fail(w + ": no such attachment in skin '" + skinItem.key() + "'");
+                    if (!each(slot, *att, attItem.value(), w)) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool readDrawOrder(const Json& keys, Animation& anim, const std::string& w) {
+        if (!keys.is_array()) return fail(w + " is not an array of keys");
+        DrawOrderTimeline& tl = anim.drawOrder_;
+        const int n = int(data_->slots_.size());
+        for (const Json& key : keys) {
+            const std::string kw = w + " key " + std::to_string(tl.times.size());
+            float time;
+            if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
+            std::vector<int> order;
+            auto it = key.find("offsets");
+            if (it != key.end() && !it->is_null()) {
+                if (!it->is_array()) return fail(kw + ": 'offsets' is not an array");
+                // Listed slots move from their setup place; the rest fill the free places in setup order.
+                drawOrderEntries_ += size_t(n);
+                if (drawOrderEntries_ > 4 * kMaxElements) return fail(kw + ": too many draw order keys for the slots");
+                order.assign(size_t(n), -1);
+                std::vector<int> unchanged;
+                int original = 0;
+                for (const Json& o : *it) {
+                    if (!o.is_object()) return fail(kw + ": an offset is not an object");
+                    std::string slotName;
+                    bool present;
+                    int offset;
+                    if (!str(o, "slot", slotName, present, kw) || !integer(o, "offset", 0, offset, kw)) return false;
+                    const int slot = data_->findSlot(slotName);
+                    if (slot < 0) return fail(kw + " names missing slot '" + slotName + "'");
+                    if (slot < original) return fail(kw + ": offsets are not in slot order");
+                    while (original != slot)
+                        unchanged.push_back(original++);
+                    const int place = original + offset;
+                    if (place < 0 || place >= n || order[size_t(place)] != -1)
+                        return fail(kw + ": slot '" + slotName + "' moves to a taken or missing place");
+                    order[size_t(place)] = original++;
+                }
+                while (original < n)
+                    unchanged.push_back(original++);
+                for (int i = n - 1; i >= 0; --i)
+                    if (order[size_t(i)] == -1) {
+                        if (unchanged.empty()) return fail(kw + ": offsets do not fit the slots");
+                        order[size_t(i)] = unchanged.back();
+                        unchanged.pop_back();
+                    }
+            }
+            tl.times.push_back(time);
+            tl.orders.push_back(std::move(order));
+        }
+        if (!tl.times.empty()) anim.duration_ = std::max(anim.duration_, tl.times.back());
+        return true;
+    }
+
+    bool readEventKeys(const Json& keys, Animation& anim, const std::string& w) {
+        if (!keys.is_array()) return fail(w + " is not an array of keys");
+        std::vector<Event>& out = anim.events_.events;
+        for (const Json& key : keys) {
+            const std::string kw = w + " key " + std::to_string(out.size());
+            Event e;
+            if (!keyTime(key, out.empty() ? 0 : out.back().time, out.empty(), e.time, kw)) return false;
+            std::string name;
+            bool present;
+            if (!str(key, "name", name, present, kw)) return false;
+            e.data = data_->findEvent(name);
+            if (!e.data) return fail(kw + " names missing event '" + name + "'");
+            e.stringValue = e.data->stringValue;
+            if (!integer(key, "int", e.data->intValue, e.intValue, kw) ||
+                !num(key, "float", e.data->floatValue, e.floatValue, kw) ||
+                !str(key, "string", e.stringValue, present, kw) || !num(key, "volume", e.data->volume, e.volume, kw) ||
+                !num(key, "balance", e.data->balance, e.balance, kw))
+                return false;
+            out.push_back(std::move(e));
+        }
+        if (!out.empty()) anim.duration_ = std::max(anim.duration_, out.back().time);
         return true;
     }
 
     bool readAnimation(const Json& body, Animation& anim) {
         const std::string aw = "animation '" + anim.name_ + "'";
         if (!body.is_object()) return fail(aw + " is not an object");
-        for (auto& [part, value] : body.items()) {
+        for (const auto& item : body.items()) {
+            const std::string& part = item.key();
+            const Json& value = item.value();
             bool ok = true;
             if (part == "bones")
                 ok = readBoneTimelines(value, anim, aw);
             else if (part == "slots")
                 ok = readSlotTimelines(value, anim, aw);
-            else if (part == "drawOrder" || part == "draworder" || part == "events")
-                ok = readKeyTimes(value, anim, aw + " " + part);
+            else if (part == "ik")
+                ok = readIkTimelines(value, anim, aw);
+            else if (part == "transform")
+                ok = readTransformTimelines(value, anim, aw);
+            else if (part == "deform")
+                ok = forAttachments(value, aw, "deform", [&](int slot, const Attachment& att, const Json& keys,
+                                                             const std::string& w) {
+                    return readDeformKeys(keys, slot, att, anim, w);
+                });
+            else if (part == "attachments")
+                ok = forAttachments(value, aw, "attachments", [&](int slot, const Attachment& att, const Json& tls,
+                                                                  const std::string& w) {
+                    if (!tls.is_object()) return fail(w + " is not an object");
+                    for (const auto& tl : tls.items()) {
+                        if (tl.key() == "deform") {
+                            if (!readDeformKeys(tl.value(), slot, att, anim, w + " deform")) return false;
+                        } else if (tl.key() == "sequence") {
+                            if (!readSequenceKeys(tl.value(), slot, att, anim, w + " sequence")) return false;
+                        } else {
+                            unsupported("attachment '" + tl.key() + "' keys");
+                        }
+                    }
+                    return true;
+                });
+            else if (part == "drawOrder" || part == "draworder")
+                ok = readDrawOrder(value, anim, aw + " " + part);
+            else if (part == "events")
+                ok = readEventKeys(value, anim, aw + " events");
+            else if (part == "path")
+                unsupported("path constraint keys");
+            else if (part == "physics")
+                unsupported("physics keys");
+            else
+                unsupported("'" + part + "' keys");
             if (!ok) return false;
         }
         return true;
@@ -619,7 +1380,16 @@ std::shared_ptr<SkeletonData> SkeletonData::createFromFiles(const std::string& j
     }
     std::string error;
     auto data = parseJson(*text, atlas, scale, &error);
-    if (!data) log("skeleton %s: %s", jsonFile.c_str(), error.c_str());
+    if (!data) {
+        log("skeleton %s: %s", jsonFile.c_str(), error.c_str());
+        return nullptr;
+    }
+    if (!data->getUnsupported().empty()) {
+        std::string list;
+        for (const std::string& u : data->getUnsupported())
+            list += (list.empty() ? "" : ", ") + u;
+        log("skeleton %s: not played here, left out: %s", jsonFile.c_str(), list.c_str());
+    }
     return data;
 }
 
@@ -634,15 +1404,18 @@ int SkeletonData::findSlot(const std::string& name) const {
 }
 
 const Skin* SkeletonData::findSkin(const std::string& name) const {
-    for (const Skin& s : skins_)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = skinIds_.find(name);
+    return it == skinIds_.end() ? nullptr : &skins_[size_t(it->second)];
 }
 
 const Animation* SkeletonData::findAnimation(const std::string& name) const {
-    for (const Animation& a : animations_)
-        if (a.getName() == name) return &a;
-    return nullptr;
+    auto it = animationIds_.find(name);
+    return it == animationIds_.end() ? nullptr : &animations_[size_t(it->second)];
+}
+
+const EventData* SkeletonData::findEvent(const std::string& name) const {
+    auto it = eventIds_.find(name);
+    return it == eventIds_.end() ? nullptr : &events_[size_t(it->second)];
 }
 
 int SkeletonData::findAttachmentName(const std::string& name) const {

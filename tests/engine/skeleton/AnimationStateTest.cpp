@@ -202,3 +202,174 @@ TEST(SkeletonTracks, SetReplacesTheQueueAndBadCallsAreRefused) {
     EXPECT_EQ(rig.state.getCurrent(0), e);
     EXPECT_EQ(rig.state.getCurrent(-3), nullptr);
 }
+
+namespace {
+
+// "low" keys b's x at 0 and c's rotation at 40 and shows A; "high" keys b's x at 100 and shows B;
+// "r350" and "r10" turn b; "ev" fires "step" at 0.5 s and 1 s. Each lasts 1 s.
+std::shared_ptr<SkeletonData> mixData() {
+    const std::string json = R"({"skeleton": {"spine": "4.1"},
+        "bones": [{"name": "root"}, {"name": "b", "parent": "root"}, {"name": "c", "parent": "root"}],
+        "slots": [{"name": "s", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": {"s": {"A": {"type": "point"}, "B": {"type": "point"}}}}],
+        "events": {"step": {"int": 3, "string": "left"}},
+        "animations": {
+          "low": {"bones": {"b": {"translate": [{"x": 0}, {"time": 1, "x": 0}]}, "c": {"rotate": [{"value": 40}]}},
+                  "slots": {"s": {"attachment": [{"name": "A"}]}}},
+          "high": {"bones": {"b": {"translate": [{"x": 100}, {"time": 1, "x": 100}]}},
+                   "slots": {"s": {"attachment": [{"name": "B"}]}}},
+          "r350": {"bones": {"b": {"rotate": [{"value": 350}, {"time": 1, "value": 350}]}}},
+          "r10": {"bones": {"b": {"rotate": [{"value": 10}, {"time": 1, "value": 10}]}}},
+          "ev": {"bones": {"b": {"translate": [{"x": 0}, {"time": 1, "x": 0}]}},
+                 "events": [{"time": 0.5, "name": "step"}, {"time": 1, "name": "step", "int": 7}]}
+        }})";
+    std::string error;
+    auto data = SkeletonData::parseJson(json, Atlas::parse("p.png\nsize: 1,1\n", nullptr), 1, &error);
+    EXPECT_TRUE(data) << error;
+    return data;
+}
+
+struct MixRig {
+    std::shared_ptr<SkeletonData> data = mixData();
+    Skeleton skeleton{data};
+    AnimationState state{data};
+    void step(float dt) {
+        state.update(dt);
+        state.apply(skeleton);
+    }
+    Bone& bone(const char* name) { return *skeleton.findBone(name); }
+    std::string shown() {
+        const Slot& s = *skeleton.findSlot("s");
+        return s.attachment ? s.attachment->name : "-";
+    }
+};
+
+} // namespace
+
+TEST(SkeletonMixing, CrossFadesOverThePairsDurationAndFadesWhatOnlyTheOldOneKeys) {
+    MixRig rig;
+    rig.state.setMix("low", "high", 0.4f);
+    rig.state.setAnimation(0, "low", true);
+    rig.step(kFrame);
+    EXPECT_FLOAT_EQ(rig.bone("c").rotation, 40);
+    TrackEntry* high = rig.state.setAnimation(0, "high", true);
+    EXPECT_FLOAT_EQ(high->getMixDuration(), 0.4f);
+    rig.step(0.2f);
+    // Halfway: x halfway between the two keys; c, keyed by the old entry only, halfway back to setup;
+    // the attachment is the new entry's from the start.
+    EXPECT_NEAR(rig.bone("b").x, 50, 1e-3f);
+    EXPECT_NEAR(rig.bone("c").rotation, 20, 1e-3f);
+    EXPECT_EQ(rig.shown(), "B");
+    ASSERT_TRUE(high->getMixingFrom());
+    rig.step(0.25f);
+    EXPECT_EQ(high->getMixingFrom(), nullptr);
+    EXPECT_NEAR(rig.bone("b").x, 100, 1e-3f);
+    EXPECT_NEAR(rig.bone("c").rotation, 0, 1e-3f);
+
+    // Another pair uses the default (0 unless set): a snap.
+    rig.state.setAnimation(0, "low", true);
+    rig.step(kFrame);
+    EXPECT_NEAR(rig.bone("b").x, 0, 1e-3f);
+    EXPECT_EQ(rig.shown(), "A");
+}
+
+TEST(SkeletonMixing, RotationsTakeTheShortArcAndAttachmentsSwitchAtTheThreshold) {
+    MixRig rig;
+    rig.state.setDefaultMix(1);
+    rig.state.setAnimation(0, "r350", true);
+    rig.step(kFrame);
+    rig.state.setAnimation(0, "r10", true);
+    rig.step(0.5f);
+    // From 350 to 10 the short way passes 0, not 180.
+    rig.skeleton.updateWorldTransform();
+    EXPECT_NEAR(rig.bone("b").world.a, 1, 1e-4f);
+    EXPECT_NEAR(rig.bone("b").world.b, 0, 1e-4f);
+
+    MixRig t;
+    t.state.setDefaultMix(1);
+    t.state.setAnimation(0, "low", true);
+    t.step(kFrame);
+    t.state.setAnimation(0, "high", true)->setAttachmentThreshold(0.5f);
+    t.step(0.25f);
+    EXPECT_EQ(t.shown(), "A");
+    t.step(0.5f);
+    EXPECT_EQ(t.shown(), "B");
+}
+
+TEST(SkeletonMixing, QueuedEntryMixesInAfterItsDelay) {
+    MixRig rig;
+    rig.state.setMix("low", "high", 0.4f);
+    rig.state.setAnimation(0, "low", false);
+    TrackEntry* high = rig.state.addAnimation(0, "high", false, 0.5f);
+    EXPECT_FLOAT_EQ(high->getMixDuration(), 0.4f);
+    rig.step(1.4f); // due after low's 1 s and the 0.5 s delay
+    EXPECT_NEAR(rig.bone("b").x, 0, 1e-3f);
+    rig.step(0.3f); // 0.2 s into high: half mixed
+    EXPECT_EQ(rig.state.getCurrent(0), high);
+    EXPECT_NEAR(rig.bone("b").x, 50, 1e-2f);
+    rig.step(0.3f);
+    EXPECT_NEAR(rig.bone("b").x, 100, 1e-3f);
+}
+
+TEST(SkeletonMixing, ListenersHearStartEventsCompleteInterruptAndEnd) {
+    MixRig rig;
+    std::vector<std::string> heard, ownHeard;
+    rig.state.setListener([&](TrackEntry* e, TrackEventType type, const Event* ev) {
+        static const char* kNames[] = {"start", "interrupt", "end", "complete", "event"};
+        std::string line = e->getAnimation()->getName() + " " + kNames[int(type)];
+        if (ev) line += " " + ev->getName() + " " + std::to_string(ev->intValue) + " " + ev->stringValue;
+        heard.push_back(line);
+    });
+    TrackEntry* ev = rig.state.setAnimation(0, "ev", false);
+    ev->setListener([&](TrackEntry*, TrackEventType type, const Event*) { ownHeard.push_back(std::to_string(int(type))); });
+    rig.step(0.6f);
+    rig.step(0.6f);
+    rig.state.setAnimation(0, "low", false);
+    const std::vector<std::string> want = {"ev start",      "ev event step 3 left", "ev complete",
+                                           "ev event step 7 left", "ev interrupt", "ev end",
+                                           "low start"};
+    EXPECT_EQ(heard, want);
+    // The entry's own listener hears the rest of its life: its start went out before it was set.
+    EXPECT_EQ(ownHeard.size(), 5u);
+
+    // A listener may set animations; what it sets is told too, after it.
+    rig.state.setListener([&](TrackEntry* e, TrackEventType type, const Event*) {
+        if (type == TrackEventType::Complete && e->getAnimation()->getName() == "low")
+            rig.state.setAnimation(0, "high", false);
+    });
+    rig.step(1.1f);
+    ASSERT_TRUE(rig.state.getCurrent(0));
+    EXPECT_EQ(rig.state.getCurrent(0)->getAnimation()->getName(), "high");
+    rig.state.clearTracks();
+}
+
+TEST(SkeletonMixing, InterruptingAMixCarriesOnFromWhereTheMixWas) {
+    MixRig rig;
+    rig.state.setDefaultMix(1);
+    rig.state.setAnimation(0, "low", true);
+    rig.step(kFrame);
+    rig.state.setAnimation(0, "high", true);
+    rig.step(0.5f);
+    EXPECT_NEAR(rig.bone("b").x, 50, 1e-3f);
+    // Back to low halfway: the old mix goes on underneath, so the pose does not jump.
+    TrackEntry* back = rig.state.setAnimation(0, "low", true);
+    rig.step(1e-4f);
+    EXPECT_NEAR(rig.bone("b").x, 50, 0.1f);
+    EXPECT_TRUE(back->getMixingFrom() && back->getMixingFrom()->getMixingFrom());
+    rig.step(1.1f);
+    EXPECT_EQ(back->getMixingFrom(), nullptr);
+    EXPECT_NEAR(rig.bone("b").x, 0, 1e-3f);
+}
+
+TEST(SkeletonMixing, AHigherTrackKeepsItsAttachmentWhileALowerOneLoopsOverItsKeys) {
+    MixRig rig;
+    rig.state.setAnimation(0, "low", true);   // shows A, its key passed again every loop
+    rig.state.setAnimation(1, "high", false); // shows B, then holds its last pose
+    for (int i = 0; i < 200; ++i) {
+        rig.step(kFrame);
+        ASSERT_EQ(rig.shown(), "B") << i;
+    }
+    rig.state.clearTrack(1);
+    rig.step(kFrame);
+    EXPECT_EQ(rig.shown(), "A");
+}

@@ -210,3 +210,42 @@ TEST_F(SkeletonNodeTest, OffscreenPicturesShowTheLimbInTwoPlaces) {
     EXPECT_FALSE(red(end, 100, 140));
     EXPECT_TRUE(red(end, 140, 110));
 }
+
+TEST_F(SkeletonNodeTest, AttachmentsAndAlphaSetByTheGameStayUntilAKeyOfThatSlotOrAReset) {
+    SkeletonAnimation* node = make();
+    scene->addChild(node);
+    node->setAnimation(0, "swing", true); // keys no slot
+    ASSERT_TRUE(node->setAttachment("lower", "patch"));
+    ASSERT_TRUE(node->setAttachment("upper", ""));
+    node->findSlot("lower")->color.a = 0.25f;
+    step(30);
+    EXPECT_EQ(node->findSlot("lower")->attachment->name, "patch");
+    EXPECT_EQ(node->findSlot("upper")->attachment, nullptr);
+    EXPECT_FLOAT_EQ(node->findSlot("lower")->color.a, 0.25f);
+
+    // "colors" keys lower's attachment at 0.5 s (patch) and 0.75 s (none): the game's choice stays
+    // until the first of those keys is passed; upper, which it never keys, stays hidden throughout.
+    ASSERT_TRUE(node->setAttachment("lower", "lower"));
+    node->setAnimation(0, "colors", false);
+    step(20);
+    EXPECT_EQ(node->findSlot("lower")->attachment->name, "lower");
+    step(15);
+    EXPECT_EQ(node->findSlot("lower")->attachment->name, "patch");
+    step(20);
+    EXPECT_EQ(node->findSlot("lower")->attachment, nullptr);
+    EXPECT_EQ(node->findSlot("upper")->attachment, nullptr);
+    node->getSkeleton().setToSetupPose();
+    EXPECT_EQ(node->findSlot("upper")->attachment->name, "upper");
+}
+
+TEST_F(SkeletonNodeTest, NanOrHugeSlotColoursDrawClampedNotCast) {
+    SkeletonAnimation* node = make();
+    node->findSlot("upper")->color = Color4F(std::nanf(""), 1e30f, -5, 1);
+    auto calls = drawCalls(node);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].vertices[0].r, 0);
+    EXPECT_EQ(calls[0].vertices[0].g, 255);
+    EXPECT_EQ(calls[0].vertices[0].b, 0);
+    node->findSlot("upper")->color.a = std::nanf("");
+    EXPECT_EQ(drawCalls(node).size(), 1u); // no alpha to draw with
+}

@@ -39,14 +39,17 @@ float cubic(float p0, float p1, float p2, float p3, float s) {
     return u * u * u * p0 + 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s * p3;
 }
 
-// Exact value of a bezier segment at time t, solving time(s) = t by bisection.
+// A bezier key as the editor plays it: the curve sampled at s = 0.1 .. 0.9, the first of those points
+// (or the next key) at or after t found in order, and a straight line from the point before it.
 float bezierAt(float t, float t0, float v0, float cx1, float cy1, float cx2, float cy2, float t1, float v1) {
-    float lo = 0, hi = 1;
-    for (int i = 0; i < 60; ++i) {
-        const float mid = (lo + hi) / 2;
-        (cubic(t0, cx1, cx2, t1, mid) < t ? lo : hi) = mid;
+    float x0 = t0, y0 = v0;
+    for (int j = 1; j <= 10; ++j) {
+        const float s = j / 10.0f;
+        const float x1 = j < 10 ? cubic(t0, cx1, cx2, t1, s) : t1, y1 = j < 10 ? cubic(v0, cy1, cy2, v1, s) : v1;
+        if (x1 >= t) return y0 + (y1 - y0) * (t - x0) / (x1 - x0);
+        x0 = x1, y0 = y1;
     }
-    return cubic(v0, cy1, cy2, v1, lo);
+    return v1;
 }
 
 void expectTransform(const AffineTransform& got, const AffineTransform& want, const std::string& what) {
@@ -190,31 +193,57 @@ TEST(SkeletonPose, SetupWorldTransformsFollowTheParentChain) {
     }
 }
 
-TEST(SkeletonPose, InheritanceModesDropWhatTheyName) {
-    // Parent turned 90 degrees and stretched 2 x 3; each child sits at (1, 0) with no pose of its own.
-    const std::string json = R"({"bones": [
-        {"name": "p", "rotation": 90, "scaleX": 2, "scaleY": 3},
-        {"name": "normal", "parent": "p", "x": 1},
-        {"name": "onlyTranslation", "parent": "p", "x": 1, "inherit": "onlyTranslation"},
-        {"name": "noRotationOrReflection", "parent": "p", "x": 1, "inherit": "noRotationOrReflection"},
-        {"name": "noScale", "parent": "p", "x": 1, "inherit": "noScale"},
-        {"name": "noScaleOrReflection", "parent": "p", "x": 1, "transform": "noScaleOrReflection"}]})";
+TEST(SkeletonPose, InheritanceModesMatchTheEditorUnderStretchedShearedAndMirroredParents) {
+    // Parents at (10, 20) turned 30 degrees; each child at (50, 10), turned 20, scaled (1.5, 0.8).
+    const struct {
+        const char* name;
+        const char* pose;
+    } parents[] = {{"nonuni", R"("scaleX": 2, "scaleY": 0.5)"},
+                   {"shear", R"("scaleX": 2, "scaleY": 0.5, "shearX": 10, "shearY": -5)"},
+                   {"flip", R"("scaleX": -1)"},
+                   {"flipnu", R"("scaleX": -2, "scaleY": 0.7)"}};
+    const char* modes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale", "noScaleOrReflection"};
+    std::string bones = R"({"name": "root"})";
+    for (const auto& p : parents) {
+        bones += std::string(R"(, {"name": ")") + p.name + R"(", "parent": "root", "x": 10, "y": 20, "rotation": 30, )" +
+                 p.pose + "}";
+        for (const char* m : modes)
+            bones += std::string(R"(, {"name": ")") + p.name + "_" + m + R"(", "parent": ")" + p.name +
+                     R"(", "x": 50, "y": 10, "rotation": 20, "scaleX": 1.5, "scaleY": 0.8, "inherit": ")" + m + "\"}";
+    }
     std::string error;
-    auto data = SkeletonData::parseJson(json, Atlas::parse("p.png\nsize: 1,1\n", nullptr), 1, &error);
+    auto data = SkeletonData::parseJson("{\"bones\": [" + bones + "]}", Atlas::parse("p.png\nsize: 1,1\n", nullptr), 1,
+                                        &error);
     ASSERT_TRUE(data) << error;
     Skeleton sk(data);
+    // World point = (a·x + b·y + wx, c·x + d·y + wy), as the editor's runtime gives it.
     const struct {
         const char* bone;
-        AffineTransform world;
+        float a, b, c, d, wx, wy;
     } cases[] = {
-        {"normal", {0, 2, -3, 0, 0, 2}},
-        {"onlyTranslation", {1, 0, 0, 1, 0, 2}},
-        {"noRotationOrReflection", {2, 0, 0, 3, 0, 2}},
-        {"noScale", {0, 1, -1, 0, 0, 2}},
-        {"noScaleOrReflection", {0, 1, -1, 0, 0, 2}},
+        {"nonuni_normal", 2.313136f, -0.661856f, 1.631688f, 0.051903f, 94.10254f, 74.33012f},
+        {"nonuni_onlyTranslation", 1.409539f, -0.273616f, 0.513030f, 0.751754f, 94.10254f, 74.33012f},
+        {"nonuni_noRotationOrReflection", 2.623724f, 0.043652f, 1.364424f, 0.480066f, 94.10254f, 74.33012f},
+        {"nonuni_noScale", 1.225730f, -0.461136f, 0.864631f, 0.653723f, 94.10254f, 74.33012f},
+        {"nonuni_noScaleOrReflection", 1.225730f, -0.461136f, 0.864631f, 0.653723f, 94.10254f, 74.33012f},
+        {"shear_normal", 2.051131f, -0.578057f, 2.044550f, -0.011094f, 84.49136f, 88.81030f},
+        {"shear_onlyTranslation", 1.409539f, -0.273616f, 0.513030f, 0.751754f, 84.49136f, 88.81030f},
+        {"shear_noRotationOrReflection", 2.318805f, 0.185828f, 1.622262f, 0.629881f, 84.49136f, 88.81030f},
+        {"shear_noScale", 1.062363f, -0.564776f, 1.058954f, 0.566594f, 84.49136f, 88.81030f},
+        {"shear_noScaleOrReflection", 1.062363f, -0.564776f, 1.058954f, 0.566594f, 84.49136f, 88.81030f},
+        {"flip_normal", -1.477212f, -0.138919f, -0.260472f, 0.787846f, -38.30127f, 3.66025f},
+        {"flip_onlyTranslation", 1.409539f, -0.273616f, 0.513030f, 0.751754f, -38.30127f, 3.66025f},
+        {"flip_noRotationOrReflection", 1.409539f, -0.273616f, 0.513030f, 0.751754f, -38.30127f, 3.66025f},
+        {"flip_noScale", -1.477212f, -0.138919f, -0.260472f, 0.787846f, -38.30127f, 3.66025f},
+        {"flip_noScaleOrReflection", -1.477212f, 0.138919f, -0.260472f, -0.787846f, -38.30127f, 3.66025f},
+        {"flipnu_normal", -2.620954f, 0.210803f, -1.098531f, 0.729343f, -80.10254f, -23.93782f},
+        {"flipnu_onlyTranslation", 1.409539f, -0.273616f, 0.513030f, 0.751754f, -80.10254f, -23.93782f},
+        {"flipnu_noRotationOrReflection", 2.649771f, -0.035132f, 1.319308f, 0.616525f, -80.10254f, -23.93782f},
+        {"flipnu_noScale", -1.383400f, -0.309243f, -0.579830f, 0.737814f, -80.10254f, -23.93782f},
+        {"flipnu_noScaleOrReflection", -1.383400f, 0.309243f, -0.579830f, -0.737814f, -80.10254f, -23.93782f},
     };
     for (const auto& c : cases)
-        expectTransform(sk.findBone(c.bone)->world, c.world, c.bone);
+        expectTransform(sk.findBone(c.bone)->world, {c.a, c.c, c.b, c.d, c.wx, c.wy}, c.bone);
 }
 
 TEST(SkeletonAnimation, SamplesLinearSteppedAndBezierKeys) {
@@ -254,6 +283,25 @@ TEST(SkeletonAnimation, SamplesLinearSteppedAndBezierKeys) {
     }
     // The curve is not a straight line: the sample differs from linear interpolation.
     EXPECT_GT(std::fabs(swing(0.2f) - (90 - 18)), 5);
+}
+
+TEST(SkeletonAnimation, BezierControlTimesOutsideTheKeyAreUsedAsTheyAre) {
+    // 4.x control times 1.6 and -0.6 lie outside the key's 0..1: the polyline runs back in time, and the
+    // first point at or after t decides. Clamped control times would give another curve.
+    const std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [{"name": "b"}], "animations": {"o":
+        {"bones": {"b": {"rotate": [{"curve": [1.6, 0, -0.6, 100]}, {"time": 1, "value": 100}]}}}}})";
+    std::string error;
+    auto data = SkeletonData::parseJson(json, Atlas::parse("p.png\nsize: 1,1\n", nullptr), 1, &error);
+    ASSERT_TRUE(data) << error;
+    Skeleton sk(data);
+    for (float t : {0.05f, 0.3f, 0.5f, 0.7f, 0.95f}) {
+        sk.beginPose();
+        data->findAnimation("o")->apply(sk, t);
+        EXPECT_NEAR(sk.findBone("b")->rotation, bezierAt(t, 0, 0, 1.6f, 0, -0.6f, 100, 1, 100), 1e-3f) << t;
+        if (t > 0.1f && t < 0.9f) {
+            EXPECT_GT(std::fabs(sk.findBone("b")->rotation - bezierAt(t, 0, 0, 1, 0, 0, 100, 1, 100)), 0.5f) << t;
+        }
+    }
 }
 
 TEST(SkeletonAnimation, OlderAndNewerFilesPoseAlike) {
@@ -318,7 +366,8 @@ TEST(SkeletonAnimation, AttachmentAndColourKeys) {
         EXPECT_NEAR(lower.color.a, c.color.a, 1e-4f) << c.time;
         EXPECT_EQ(upper.color, Color4F(0, 1, 0, 0.3f)) << c.time;
     }
-    // Once nothing keys them, keyed channels go back to setup; the alpha set from outside stays.
+    // Once nothing keys them, keyed channels and attachments go back to setup; the alpha set from
+    // outside stays.
     sk.beginPose();
     EXPECT_EQ(lower.color, data->getSlots()[1].color);
     EXPECT_EQ(lower.attachment->name, "lower");
@@ -376,6 +425,13 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
          file(okBones, okSlots, okSkins,
               R"("a": {"bones": {"arm": {"translate": [{"curve": [0.1, 0.2, 0.3, 0.4]}, {"time": 1}]}}})"),
          "'curve' has 4 numbers, expected 8"},
+        // Finite as doubles, not as floats: refused after narrowing, never played as inf or NaN.
+        {"huge_curve",
+         file(okBones, okSlots, okSkins,
+              R"("a": {"slots": {"s": {"alpha": [{"curve": [0.1, 1e300, 0.3, 0.4]}, {"time": 1}]}}})"),
+         "'curve' holds a non-number or a huge one"},
+        {"float_overflow", file(R"("bones": [{"name": "root", "x": 1e39}])", "\"slots\": []", "\"skins\": []", ""),
+         "bone 'root': 'x' is out of range"},
         {"keys_not_array",
          file(okBones, okSlots, okSkins, R"("a": {"bones": {"arm": {"rotate": {"time": 1}}}})"),
          "is not an array of keys"},
@@ -395,36 +451,59 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
 }
 
 TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
-    const std::string json = readFile(kDir + "two_bone.json");
     const std::string atlasText = readFile(kDir + "two_bone.atlas");
-    auto atlas = Atlas::parse(atlasText, nullptr);
-    ASSERT_TRUE(atlas);
-    const size_t end = json.find_last_of('}');
-    for (size_t n = 0; n < end; ++n) {
-        std::string error;
-        EXPECT_FALSE(SkeletonData::parseJson(json.substr(0, n), atlas, 1, &error)) << n;
-        EXPECT_FALSE(error.empty());
-    }
-    // Every number of the file swapped for a value of another type or a huge one: read or refused, never
-    // a crash; a wrong type is always refused.
-    for (size_t i = 0; i < json.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(json[i])) ||
-            std::isdigit(static_cast<unsigned char>(json[i - 1])))
-            continue;
-        size_t j = i;
-        while (j < json.size() && (std::isdigit(static_cast<unsigned char>(json[j])) || json[j] == '.'))
-            ++j;
-        const char before = json[i - 1];
-        if (before == '"' || before == '-' || before == '.' ||
-            std::isalpha(static_cast<unsigned char>(before)))
-            continue; // inside a string
-        for (const char* other : {"\"7\"", "null", "[1]", "{}", "1e30", "-1e-30"}) {
-            std::string error;
-            auto data = SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
-            if (other[0] == '"' || other[0] == '[' || other[0] == '{') {
-                EXPECT_FALSE(data) << "accepted " << other << " at " << i;
+    const std::pair<const char*, const char*> fixtures[] = {
+        {"two_bone.json", "two_bone.atlas"}, {"mesh.json", "two_bone.atlas"}, {"clip.json", "two_bone.atlas"},
+        {"ik.json", "two_bone.atlas"},       {"transform.json", "two_bone.atlas"},
+        {"features.json", "features.atlas"}};
+    // Whatever is read plays: every animation posed at a few times, every vertex computed.
+    auto play = [](const std::shared_ptr<SkeletonData>& data) {
+        Skeleton sk(data);
+        std::vector<float> world;
+        for (const Animation& anim : data->getAnimations())
+            for (float t : {0.0f, 0.3f, 1.0f, 5.0f}) {
+                sk.beginPose();
+                anim.apply(sk, t);
+                sk.updateWorldTransform();
+                for (const Slot& slot : sk.getSlots())
+                    if (slot.attachment && slot.attachment->vertexCount > 0) {
+                        world.resize(size_t(slot.attachment->vertexCount) * 2);
+                        sk.computeWorldVertices(slot, *slot.attachment, world.data());
+                    }
             }
-            if (data) Skeleton(data).updateWorldTransform();
+    };
+    for (const auto& [jsonFile, atlasFile] : fixtures) {
+        const std::string json = readFile(kDir + jsonFile);
+        auto atlas = Atlas::parse(readFile(kDir + atlasFile), nullptr);
+        ASSERT_TRUE(atlas);
+        // Keys of what is left out (physics) are not read, so not checked.
+        const size_t unread = json.find("\"physics\": { \"wobble\"");
+        const size_t end = json.find_last_of('}');
+        for (size_t n = 0; n < end; ++n) {
+            std::string error;
+            EXPECT_FALSE(SkeletonData::parseJson(json.substr(0, n), atlas, 1, &error)) << jsonFile << " " << n;
+            EXPECT_FALSE(error.empty());
+        }
+        // Every number of the file swapped for a value of another type or a huge one: read or refused,
+        // never a crash; a wrong type is refused wherever it is read.
+        for (size_t i = 1; i < json.size(); ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(json[i])) ||
+                std::isdigit(static_cast<unsigned char>(json[i - 1])))
+                continue;
+            size_t j = i;
+            while (j < json.size() && (std::isdigit(static_cast<unsigned char>(json[j])) || json[j] == '.'))
+                ++j;
+            const char before = json[i - 1];
+            if (before == '"' || before == '-' || before == '.' || std::isalpha(static_cast<unsigned char>(before)))
+                continue; // inside a string
+            for (const char* other : {"\"7\"", "null", "[1]", "{}", "1e30", "-1e-30"}) {
+                std::string error;
+                auto data = SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
+                if ((other[0] == '"' || other[0] == '[' || other[0] == '{') && i < unread) {
+                    EXPECT_FALSE(data) << jsonFile << " accepted " << other << " at " << i;
+                }
+                if (data) play(data);
+            }
         }
     }
     for (size_t n = 0; n < atlasText.size(); ++n) {

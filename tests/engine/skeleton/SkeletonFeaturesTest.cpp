@@ -1,0 +1,339 @@
+// Meshes, clipping, constraints, draw order, skin bones, sequences and what is left out, each on a
+// small fixture whose expected numbers are worked out by hand in the comments.
+#include "../EngineTestSupport.h"
+
+#include "engine/render/Texture2D.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+#include <cmath>
+
+using namespace engine;
+using namespace engine::skeleton;
+
+namespace {
+
+const std::string kDir = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/";
+
+class RecordingBackend : public RenderBackend {
+public:
+    struct Call {
+        BlendMode blend;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+    };
+    std::vector<Call> calls;
+    void beginFrame(Color4B) override { calls.clear(); }
+    void drawTriangles(Texture2D*, BlendMode blend, const Vertex* v, int n, const int* idx, int ni) override {
+        calls.push_back({blend, std::vector<Vertex>(v, v + n), std::vector<int>(idx, idx + ni)});
+    }
+    void endFrame() override {}
+    void releaseTexture(Texture2D&) override {}
+};
+
+std::vector<RecordingBackend::Call> drawCalls(Node* node) {
+    RecordingBackend backend;
+    Renderer renderer;
+    renderer.setBackend(&backend);
+    node->visit(renderer, AffineTransform::identity(), 255);
+    renderer.flush();
+    return backend.calls;
+}
+
+std::shared_ptr<SkeletonData> load(const std::string& json, const std::string& atlas = "two_bone.atlas") {
+    auto data = SkeletonData::createFromFiles(kDir + json, kDir + atlas, 1.0f);
+    EXPECT_TRUE(data) << json;
+    return data;
+}
+
+void expectWorld(const Bone& b, float degrees, float sx, Vec2 origin, const std::string& what) {
+    const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+    EXPECT_NEAR(b.world.a, c * sx, 1e-3f) << what;
+    EXPECT_NEAR(b.world.b, s * sx, 1e-3f) << what;
+    EXPECT_NEAR(b.world.tx, origin.x, 1e-3f) << what;
+    EXPECT_NEAR(b.world.ty, origin.y, 1e-3f) << what;
+}
+
+using enginetest::EngineTest;
+class SkeletonFeatures : public EngineTest {};
+
+} // namespace
+
+TEST_F(SkeletonFeatures, TwoBoneIkBendsToReachTheTargetAndOneBoneIkPoints) {
+    auto data = load("ik.json");
+    ASSERT_TRUE(data);
+    // Two bones of length 100 from the origin; the goal at (100, 100) is 141.4 away, so the law of
+    // cosines gives a right angle at the joint: upper flat, lower straight up (bend positive), or upper
+    // straight up and lower turned back to flat (bend negative). Half mix: the joint bends 45 degrees.
+    const struct {
+        const char* animation;
+        float time;
+        float upper, lower; // world rotations
+        Vec2 joint;
+    } cases[] = {
+        {nullptr, 0, 0, 90, {100, 0}},
+        {"flip", 0, 90, 0, {0, 100}},
+        {"half", 0.5f, 0, 45, {100, 0}},
+    };
+    for (const auto& c : cases) {
+        Skeleton sk(data);
+        if (c.animation) data->findAnimation(c.animation)->apply(sk, c.time);
+        sk.updateWorldTransform();
+        const std::string what = c.animation ? c.animation : "setup";
+        expectWorld(*sk.findBone("upper"), c.upper, 1, {0, 0}, what + " upper");
+        expectWorld(*sk.findBone("lower"), c.lower, 1, c.joint, what + " lower");
+        if (!c.animation) {
+            // The hand, a child of lower at its tip, is updated after the constraint: it sits on the goal.
+            const Bone& hand = *sk.findBone("hand");
+            EXPECT_NEAR(hand.world.tx, 100, 1e-3f);
+            EXPECT_NEAR(hand.world.ty, 100, 1e-3f);
+        }
+        // arm at (0, -200) points at (-100, -300): down and left, -135 degrees; far enough not to compress.
+        expectWorld(*sk.findBone("arm"), -135, 1, {0, -200}, what + " arm");
+    }
+    // Out of reach at 300: stretch scales the parent by 300 / 200 and the tip lands on the target.
+    Skeleton sk(data);
+    data->findAnimation("stretchy")->apply(sk, 0);
+    sk.findBone("goal")->x = 300;
+    sk.findBone("goal")->y = 0;
+    // 25 below the arm: compress (uniform) halves its 50 length in both axes, pointing down.
+    sk.findBone("aim")->x = 0;
+    sk.findBone("aim")->y = -225;
+    sk.updateWorldTransform();
+    const Vec2 tip = sk.findBone("lower")->world.apply({100, 0});
+    EXPECT_NEAR(tip.x, 300, 1e-2f);
+    EXPECT_NEAR(tip.y, 0, 1e-2f);
+    EXPECT_NEAR(sk.findBone("upper")->ascaleX, 1.5f, 1e-4f);
+    expectWorld(*sk.findBone("arm"), -90, 0.5f, {0, -200}, "compressed arm");
+    EXPECT_NEAR(sk.findBone("arm")->ascaleY, 0.5f, 1e-4f);
+
+    // Under an unevenly scaled parent (1.2 x 0.5) the tip still lands on the goal, bent to the same side.
+    Skeleton squash(data);
+    data->findAnimation("squash")->apply(squash, 0);
+    squash.updateWorldTransform();
+    const Vec2 squashed = squash.findBone("hand")->world.apply({0, 0});
+    EXPECT_NEAR(squashed.x, 100, 1e-2f);
+    EXPECT_NEAR(squashed.y, 100, 1e-2f);
+    const Bone& joint = *squash.findBone("lower");
+    EXPECT_GT(joint.world.tx * 100 - joint.world.ty * 100, 0); // joint right of the line to the goal
+
+    // Softness keeps a target at full reach (200) a little short, by less than the softness (20).
+    Skeleton soft(data);
+    data->findAnimation("soft")->apply(soft, 0);
+    soft.findBone("goal")->x = 200;
+    soft.findBone("goal")->y = 0;
+    soft.updateWorldTransform();
+    const float reach = soft.findBone("lower")->world.apply({100, 0}).x;
+    EXPECT_LT(reach, 199.5f);
+    EXPECT_GT(reach, 180);
+}
+
+TEST_F(SkeletonFeatures, TransformConstraintsInWorldAndLocalSpaceAbsoluteAndRelative) {
+    auto data = load("transform.json");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    // Target at (50, 20), turned 30, scaled 2 along x.
+    const AffineTransform target = sk.findBone("t")->world;
+    // Absolute in world: the bone takes the target's whole transform.
+    const AffineTransform wa = sk.findBone("worldAbs")->world;
+    EXPECT_NEAR(wa.a, target.a, 1e-4f);
+    EXPECT_NEAR(wa.b, target.b, 1e-4f);
+    EXPECT_NEAR(wa.c, target.c, 1e-4f);
+    EXPECT_NEAR(wa.d, target.d, 1e-4f);
+    EXPECT_NEAR(wa.tx, 50, 1e-4f);
+    EXPECT_NEAR(wa.ty, 20, 1e-4f);
+    // Rotation only, with a 10 degree offset: 40 degrees, left at (10, 0).
+    expectWorld(*sk.findBone("worldAbsOffset"), 40, 1, {10, 0}, "rotation offset");
+    // Relative in world: adds the target's turn (10 + 30), position (5 + 50, 5 + 20) and stretch (x2).
+    expectWorld(*sk.findBone("worldRel"), 40, 2, {55, 25}, "world relative");
+    // Local absolute: the target's local pose; local relative: added to the bone's own.
+    expectWorld(*sk.findBone("localAbs"), 30, 2, {50, 20}, "local absolute");
+    expectWorld(*sk.findBone("localRel"), 40, 2, {55, 25}, "local relative");
+
+    // Keys of the mix: rotation mix 0.5 halfway, nothing else mixed in: 15 degrees at (10, 0).
+    data->findAnimation("fade")->apply(sk, 0.5f);
+    sk.updateWorldTransform();
+    expectWorld(*sk.findBone("worldAbs"), 15, 1, {10, 0}, "half rotation mix");
+}
+
+TEST_F(SkeletonFeatures, MeshVerticesPlainWeightedDeformedAndLinked) {
+    auto data = load("mesh.json");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    std::vector<float> w(8);
+    const Slot& plain = *sk.findSlot("plain");
+    const Slot& weighted = *sk.findSlot("weighted");
+    auto expectVertices = [&](const Slot& slot, std::vector<float> want, const std::string& what) {
+        w.assign(want.size(), 0);
+        sk.computeWorldVertices(slot, *slot.attachment, w.data());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(w[i], want[i], 1e-3f) << what << " number " << i;
+    };
+    // Bone a at (10, 5) unturned: the 20 x 50 sheet moves by (10, 5).
+    expectVertices(plain, {10, 5, 30, 5, 30, 55, 10, 55}, "plain");
+    // Weighted: v0 all on a at (0, 0) -> (10, 5); v1 half a's (10, 0) -> (20, 5) and half b's (0, 10),
+    // b at (100, 0) turned 90 -> (90, 0): (55, 2.5); v2 all on b's (10, 0) -> (100, 10).
+    expectVertices(weighted, {10, 5, 55, 2.5f, 100, 10}, "weighted");
+
+    // Deform keys: halfway, the sheet's vertex 1 has moved 5 of its 10 along x; v1's bind point on a
+    // has moved 2 of its 4 along a's x, so v1 = half of (22, 5) + half of (90, 0).
+    const Animation& wave = *data->findAnimation("wave");
+    sk.beginPose();
+    wave.apply(sk, 0.5f);
+    sk.updateWorldTransform();
+    expectVertices(plain, {10, 5, 35, 5, 30, 55, 10, 55}, "deformed");
+    expectVertices(weighted, {10, 5, 56, 2.5f, 100, 10}, "weighted deformed");
+
+    // A linked mesh shares the parent's vertices and, by default, its deform keys; one that does not
+    // follow them keeps the setup shape. Its own picture is used for the texture coordinates.
+    Slot& slot = *sk.findSlot("plain");
+    ASSERT_TRUE(sk.setAttachment("plain", "copy"));
+    sk.beginPose();
+    wave.apply(sk, 0.5f);
+    expectVertices(slot, {10, 5, 35, 5, 30, 55, 10, 55}, "linked");
+    ASSERT_TRUE(sk.setAttachment("plain", "still"));
+    sk.beginPose();
+    wave.apply(sk, 0.5f);
+    expectVertices(slot, {10, 5, 30, 5, 30, 55, 10, 55}, "linked without keys");
+    const Attachment& copy = *sk.getAttachment(slot.data->index, data->findAttachmentName("copy"));
+    EXPECT_EQ(copy.region->name, "lower");
+    EXPECT_NEAR(copy.frameUvs[0][0], 60 / 64.f, 1e-6f); // bottom-left of the turned region
+    EXPECT_NEAR(copy.frameUvs[0][1], 16 / 64.f, 1e-6f);
+}
+
+TEST_F(SkeletonFeatures, MeshesDrawAsTrianglesAndClippingCutsUpToTheEndSlot) {
+    auto data = load("mesh.json");
+    ASSERT_TRUE(data);
+    SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
+    auto calls = drawCalls(node);
+    ASSERT_EQ(calls.size(), 1u); // both meshes: one texture, one blend
+    EXPECT_EQ(calls[0].vertices.size(), 4u + 3u);
+    EXPECT_EQ(calls[0].indices, (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6}));
+    EXPECT_FLOAT_EQ(calls[0].vertices[0].u, 0);
+    EXPECT_FLOAT_EQ(calls[0].vertices[0].v, 50 / 64.f);
+
+    // An L-shaped (concave) polygon of area 300 clips the 20 x 20 square drawn over it; the slot after
+    // the end slot is drawn whole.
+    auto clip = load("clip.json");
+    ASSERT_TRUE(clip);
+    calls = drawCalls(SkeletonAnimation::createWithData(clip));
+    ASSERT_EQ(calls.size(), 2u);
+    float area = 0;
+    const auto& v = calls[0].vertices;
+    for (size_t i = 0; i + 2 < calls[0].indices.size(); i += 3) {
+        const Vertex &p = v[size_t(calls[0].indices[i])], &q = v[size_t(calls[0].indices[i + 1])],
+                     &r = v[size_t(calls[0].indices[i + 2])];
+        area += ((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) / 2;
+    }
+    EXPECT_NEAR(std::fabs(area), 300, 1e-2f);
+    for (const Vertex& p : v) {
+        EXPECT_FALSE(p.x > 10.001f && p.y > 10.001f) << p.x << ", " << p.y; // never in the cut-out corner
+        // Texture coordinates follow the cut: the square spans u 0..20/64 over x 0..20.
+        EXPECT_NEAR(p.u, p.x / 20 * (20 / 64.f), 1e-4f);
+    }
+    EXPECT_EQ(calls[1].blend, BlendMode::Additive);
+    EXPECT_EQ(calls[1].vertices.size(), 4u);
+}
+
+TEST_F(SkeletonFeatures, DrawOrderKeysSkinBonesAndSequences) {
+    auto data = load("features.json", "features.atlas");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    auto order = [&] {
+        std::string s;
+        for (const Slot* slot : sk.getDrawOrder())
+            s += slot->getName() + " ";
+        return s;
+    };
+    // s0 moves two places on; the others fill in, in setup order. A key without offsets restores it.
+    const Animation& drawOrder = *data->findAnimation("order");
+    drawOrder.apply(sk, 0.5f);
+    EXPECT_EQ(order(), "s1 s2 s0 hatSlot flip ");
+    sk.beginPose();
+    drawOrder.apply(sk, 1);
+    EXPECT_EQ(order(), "s0 s1 s2 hatSlot flip ");
+
+    // The hat bone is a skin bone: inactive (and its slot undrawn) until a skin lists it.
+    SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
+    EXPECT_FALSE(node->findBone("hat")->active);
+    auto count = [&] {
+        size_t n = 0;
+        for (const auto& c : drawCalls(node))
+            n += c.vertices.size() / 4;
+        return n;
+    };
+    EXPECT_EQ(count(), 4u);
+    ASSERT_TRUE(node->setSkin("fancy"));
+    node->update(0);
+    EXPECT_TRUE(node->findBone("hat")->active);
+    EXPECT_NEAR(node->findBone("hat")->world.ty, 100, 1e-4f);
+    EXPECT_EQ(count(), 5u);
+
+    // Sequence: f1, f2, f3 at 0.1 s a frame, looping; the setup shows f1.
+    Slot& flip = *sk.findSlot("flip");
+    EXPECT_EQ(Skeleton::currentRegion(flip)->name, "f1");
+    const Animation& cycle = *data->findAnimation("cycle");
+    const std::pair<float, const char*> frames[] = {{0.05f, "f1"}, {0.15f, "f2"}, {0.25f, "f3"}, {0.35f, "f1"}};
+    for (const auto& f : frames) {
+        cycle.apply(sk, f.first);
+        EXPECT_EQ(Skeleton::currentRegion(flip)->name, f.second) << f.first;
+    }
+}
+
+TEST_F(SkeletonFeatures, LeftOutFeaturesAreLoggedOnceAndTwoColourKeysKeepTheirLightColour) {
+    auto data = load("features.json", "features.atlas");
+    ASSERT_TRUE(data);
+    size_t lines = 0;
+    for (const std::string& l : logLines)
+        if (l.find("features.json") != std::string::npos) {
+            ++lines;
+            for (const char* what : {"path constraints", "physics constraints", "dark tint colour", "physics keys"})
+                EXPECT_NE(l.find(what), std::string::npos) << l;
+        }
+    EXPECT_EQ(lines, 1u);
+    Skeleton sk(data);
+    data->findAnimation("tint")->apply(sk, 0);
+    EXPECT_EQ(sk.findSlot("s1")->color, Color4F(1, 0, 0, 128 / 255.f));
+}
+
+TEST_F(SkeletonFeatures, OlderFilesPlayMeshesDeformsLinkedMeshesAndTransformMixesAlike) {
+    // 3.8 names: deform keys under animations.NAME.deform, "deform": false on a linked mesh, and
+    // rotateMix / translateMix / scaleMix / shearMix.
+    for (const auto& [newer, older] : {std::pair<const char*, const char*>{"mesh.json", "mesh_38.json"},
+                                       {"transform.json", "transform_38.json"}}) {
+        auto a = load(newer), b = load(older);
+        ASSERT_TRUE(a && b) << older;
+        for (const char* shown : {"", "copy", "still"}) {
+            Skeleton sa(a), sb(b);
+            if (*shown) {
+                ASSERT_TRUE(sa.setAttachment("plain", shown));
+                ASSERT_TRUE(sb.setAttachment("plain", shown));
+            }
+            for (const Animation& anim : a->getAnimations())
+                for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) {
+                    sa.beginPose();
+                    sb.beginPose();
+                    anim.apply(sa, t);
+                    b->findAnimation(anim.getName())->apply(sb, t);
+                    sa.updateWorldTransform();
+                    sb.updateWorldTransform();
+                    const std::string what = std::string(older) + " " + anim.getName() + " " + shown + " at " +
+                                             std::to_string(t);
+                    for (size_t i = 0; i < sa.getBones().size(); ++i) {
+                        const AffineTransform &x = sa.getBones()[i].world, &y = sb.getBones()[i].world;
+                        for (auto [p, q] : {std::pair{x.a, y.a}, {x.b, y.b}, {x.c, y.c}, {x.d, y.d}, {x.tx, y.tx}, {x.ty, y.ty}})
+                            EXPECT_NEAR(p, q, 1e-4f) << what << " bone " << sa.getBones()[i].getName();
+                    }
+                    for (size_t i = 0; i < sa.getSlots().size(); ++i) {
+                        const Slot &p = sa.getSlots()[i], &q = sb.getSlots()[i];
+                        if (!p.attachment || !p.attachment->vertexCount) continue;
+                        std::vector<float> wp(size_t(p.attachment->vertexCount) * 2), wq(wp.size());
+                        sa.computeWorldVertices(p, *p.attachment, wp.data());
+                        sb.computeWorldVertices(q, *q.attachment, wq.data());
+                        for (size_t k = 0; k < wp.size(); ++k)
+                            EXPECT_NEAR(wp[k], wq[k], 1e-4f) << what << " slot " << p.getName() << " number " << k;
+                    }
+                }
+            if (std::string(newer) != "mesh.json") break; // no linked meshes to show
+        }
+    }
+}
