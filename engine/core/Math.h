@@ -120,7 +120,10 @@ struct Color4F {
     explicit Color4F(Color4B c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
     constexpr bool operator==(const Color4F&) const = default;
     Color4B toColor4B() const {
-        auto q = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        // NaN goes to 0: a cast of NaN to a byte is undefined.
+        auto q = [](float v) {
+            return static_cast<uint8_t>((v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f) * 255.0f + 0.5f);
+        };
         return {q(r), q(g), q(b), q(a)};
     }
 };

@@ -25,3 +25,11 @@ TEST(AffineTransform, InverseUndoesTransform) {
     EXPECT_NEAR(back.x, p.x, 1e-4);
     EXPECT_NEAR(back.y, p.y, 1e-4);
 }
+
+TEST(Color4F, ToBytesClampsAndTakesNaNAsZero) {
+    const Color4B c = Color4F(NAN, 2.0f, -1.0f, 0.5f).toColor4B();
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(c.a, 128);
+}
