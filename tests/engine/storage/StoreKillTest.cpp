@@ -1,6 +1,7 @@
 // A writer process killed at random moments while it saves: the store must always read back whole,
 // with every key from one and the same save.
 #include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,9 @@ constexpr int kKills = 200;
 }
 
 TEST(StoreKillTest, EveryKillLeavesTheOldOrTheNewFileNeverADamagedOne) {
-    const std::string dir = testing::TempDir() + "vellomar_store_kill";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own: other checkouts may run this test at the same time.
+    const std::string dir = engine::FileUtils::createTemporaryDirectory("vellomar_store_kill");
+    ASSERT_FALSE(dir.empty());
     const std::string path = dir + "/UserDefault.xml";
     std::vector<std::string> logs;
     engine::setLogSink([&logs](const std::string& line) { logs.push_back(line); });

@@ -32,10 +32,10 @@ void writeFile(const std::string& path, const std::string& text) {
 class UserDefaultTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = testing::TempDir() + "vellomar_store_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A folder of its own: other checkouts may run these tests at the same time.
+        dir_ = engine::FileUtils::createTemporaryDirectory(
+            std::string("vellomar_store_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/UserDefault.xml";
         engine::setLogSink([this](const std::string& line) { logs_.push_back(line); });
         store().setFilePath(path_);
