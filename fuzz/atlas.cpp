@@ -1,6 +1,6 @@
 // The text atlas reader on any bytes.
-#include "FuzzSupport.h"
 #include "engine/skeleton/Atlas.h"
+#include "FuzzSupport.h"
 
 #include <cmath>
 

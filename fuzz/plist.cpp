@@ -1,7 +1,7 @@
 // The property list reader on any bytes.
+#include "engine/storage/Plist.h"
 #include "FuzzSupport.h"
 #include "engine/core/Log.h"
-#include "engine/storage/Plist.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogSink([](const std::string&) {});

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ReplayEvent &a = events[i], &b = again[i];
         if (a.kind != b.kind || a.id != b.id || a.file != b.file) __builtin_trap();
         if (std::fabs(a.time - b.time) > 0.0005 + 1e-9 * a.time) __builtin_trap();
-        if (std::fabs(a.x - b.x) > 0.05f + 1e-6f * std::fabs(a.x) || std::fabs(a.y - b.y) > 0.05f + 1e-6f * std::fabs(a.y))
+        if (std::fabs(a.x - b.x) > 0.05f + 1e-6f * std::fabs(a.x) ||
+            std::fabs(a.y - b.y) > 0.05f + 1e-6f * std::fabs(a.y))
             __builtin_trap();
     }
     return 0;

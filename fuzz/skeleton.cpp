@@ -23,7 +23,8 @@ std::vector<std::shared_ptr<Atlas>>& atlases() {
 
 const Atlas* atlasFor(const std::string& json) {
     for (const auto& atlas : atlases())
-        if (!atlas->getRegions().empty() && json.find('"' + atlas->getRegions().front().name + '"') != std::string::npos)
+        if (!atlas->getRegions().empty() &&
+            json.find('"' + atlas->getRegions().front().name + '"') != std::string::npos)
             return atlas.get();
     return atlases().front().get();
 }
@@ -34,9 +35,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogSink([](const std::string&) {});
     engine::FileUtils::instance().addSearchPath(fuzzsupport::kAssets);
     const std::string fixtures = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/";
-    for (const std::string file : {fuzzsupport::kAssets + "girl.atlas", fuzzsupport::kAssets + "Princess.atlas",
-                                   fuzzsupport::kAssets + "charecter.atlas", fuzzsupport::kAssets + "sun.atlas",
-                                   fuzzsupport::kAssets + "Back.atlas", fixtures + "skeleton/two_bone.atlas"})
+    for (const std::string file :
+         {fuzzsupport::kAssets + "girl.atlas", fuzzsupport::kAssets + "Princess.atlas",
+          fuzzsupport::kAssets + "charecter.atlas", fuzzsupport::kAssets + "sun.atlas",
+          fuzzsupport::kAssets + "Back.atlas", fixtures + "skeleton/two_bone.atlas"})
         if (auto atlas = Atlas::createFromFile(file)) atlases().push_back(std::move(atlas));
     if (atlases().empty()) __builtin_trap(); // run from a checkout with its assets
     return 0;

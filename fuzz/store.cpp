@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A key and value from the input's first bytes: any bytes at all must survive a save.
     const size_t keyLength = size < 8 ? size : 8;
     const std::string key(reinterpret_cast<const char*>(data), keyLength);
-    const std::string value(reinterpret_cast<const char*>(data) + keyLength, size - keyLength < 40 ? size - keyLength : 40);
+    const std::string value(reinterpret_cast<const char*>(data) + keyLength,
+                            size - keyLength < 40 ? size - keyLength : 40);
     store.setStringForKey(key, value);
     if (!store.flush()) __builtin_trap();
 

@@ -130,13 +130,15 @@ TEST(ReplayParser, FingersHaveIdsAndRecordedLinesAlwaysReadBack) {
 TEST(ReplayParser, RecordedLinesOfEveryReplayReadBackTheSame) {
     int files = 0;
     for (const char* folder : {"/tests/replays", "/tests/fixtures/replay"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VELLOMAR_SOURCE_DIR) + folder)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VELLOMAR_SOURCE_DIR) + folder)) {
             if (entry.path().extension() != ".replay") continue;
             ++files;
             SCOPED_TRACE(entry.path().string());
             std::vector<ReplayEvent> events, again;
             ReplayError error;
-            ASSERT_TRUE(loadReplay(entry.path().string(), events, error)) << error.line << ": " << error.reason;
+            ASSERT_TRUE(loadReplay(entry.path().string(), events, error))
+                << error.line << ": " << error.reason;
             std::string recorded;
             for (const ReplayEvent& e : events)
                 recorded += formatReplayEvent(e) + "\n";
