@@ -167,8 +167,9 @@ std::string formatReplayEvent(const ReplayEvent& e) {
         std::snprintf(buf, sizeof buf, "%.3f foreground", e.time);
         break;
     case ReplayEvent::Kind::Shot:
-        std::snprintf(buf, sizeof buf, "%.3f shot %s", e.time, e.file.c_str());
-        break;
+        // The name may be longer than the buffer: it goes on whole.
+        std::snprintf(buf, sizeof buf, "%.3f shot ", e.time);
+        return buf + e.file;
     case ReplayEvent::Kind::Quit:
         std::snprintf(buf, sizeof buf, "%.3f quit", e.time);
         break;

@@ -54,6 +54,7 @@ public:
     static ParticleSystemQuad* create(const std::string& plistFile);
     // texture may be null: the particles draw as solid squares.
     static ParticleSystemQuad* createWithConfig(const ParticleConfig& config, Texture2D* texture = nullptr);
+    using Node::init;
     bool init(const std::string& plistFile);
     bool initWithConfig(const ParticleConfig& config, Texture2D* texture);
     ~ParticleSystemQuad() override;

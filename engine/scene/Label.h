@@ -21,6 +21,7 @@ public:
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
+    using Node::init;
     bool init(const std::string& text, const std::string& font, float size, const Size& dimensions,
               TextHAlignment hAlignment, TextVAlignment vAlignment);
     ~Label() override;

@@ -125,6 +125,38 @@ TEST(ReplayParser, FingersHaveIdsAndRecordedLinesAlwaysReadBack) {
     }
 }
 
+// The replays of the tests and the fuzzer's findings under tests/fixtures/replay: everything the parser
+// reads, written as the recorder writes it, reads back as the same events.
+TEST(ReplayParser, RecordedLinesOfEveryReplayReadBackTheSame) {
+    int files = 0;
+    for (const char* folder : {"/tests/replays", "/tests/fixtures/replay"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VELLOMAR_SOURCE_DIR) + folder)) {
+            if (entry.path().extension() != ".replay") continue;
+            ++files;
+            SCOPED_TRACE(entry.path().string());
+            std::vector<ReplayEvent> events, again;
+            ReplayError error;
+            ASSERT_TRUE(loadReplay(entry.path().string(), events, error))
+                << error.line << ": " << error.reason;
+            std::string recorded;
+            for (const ReplayEvent& e : events)
+                recorded += formatReplayEvent(e) + "\n";
+            ASSERT_TRUE(parseReplay(recorded, again, error)) << error.line << ": " << error.reason;
+            ASSERT_EQ(again.size(), events.size());
+            for (size_t i = 0; i < events.size(); ++i) {
+                EXPECT_EQ(again[i].kind, events[i].kind) << i;
+                EXPECT_NEAR(again[i].time, events[i].time, 5e-4) << i;
+                EXPECT_NEAR(again[i].x, events[i].x, 0.051) << i; // one decimal
+                EXPECT_NEAR(again[i].y, events[i].y, 0.051) << i;
+                EXPECT_EQ(again[i].id, events[i].id) << i;
+                EXPECT_EQ(again[i].file, events[i].file) << i;
+            }
+        }
+    }
+    EXPECT_GE(files, 2);
+}
+
 TEST(ReplayParser, AByteOrderMarkIsNoPartOfTheFirstTime) {
     std::vector<ReplayEvent> events;
     ReplayError error;
