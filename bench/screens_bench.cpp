@@ -89,7 +89,7 @@ void sceneChange(benchmark::State& state, const char* className) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
-    double total = 0;
+    double total = 0, creating = 0;
     for (auto _ : state) {
         director->getRenderer().setBackend(nullptr);
         director->reset();
@@ -99,7 +99,9 @@ void sceneChange(benchmark::State& state, const char* className) {
         engine::random::seed(1);
         director->getRenderer().setBackend(backend.get());
         const auto start = Clock::now();
-        director->replaceScene(createSceneOfClass(className));
+        engine::Scene* scene = createSceneOfClass(className);
+        creating += secondsSince(start);
+        director->replaceScene(scene);
         director->mainLoop(kFrame);
         const double s = secondsSince(start);
         state.SetIterationTime(s);
@@ -109,7 +111,9 @@ void sceneChange(benchmark::State& state, const char* className) {
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
     engine::AutoreleasePool::instance().drain();
-    if (state.iterations() > 0) publish(state, total / static_cast<double>(state.iterations()) * 1e3, "ms", 30);
+    if (state.iterations() == 0) return;
+    state.counters["createMs"] = creating / static_cast<double>(state.iterations()) * 1e3;
+    publish(state, total / static_cast<double>(state.iterations()) * 1e3, "ms", 30);
 }
 
 // From nothing to the end of the splash's first frame, drawn (the window player's start), in process.
