@@ -59,6 +59,15 @@
 namespace bench {
 
 constexpr float kFrame = 1.0f / 60;
+
+// The finger of a replayed touch; 0 for builds whose replays have no finger ids (the old build that
+// scripts/bench compares against).
+template <class Event> int touchId(const Event& e) {
+    if constexpr (requires { e.id; })
+        return e.id;
+    else
+        return 0;
+}
 constexpr double kEngineFrameTargetUs = 500;
 constexpr double kDrawRatioTarget = 1.05;
 
@@ -113,9 +122,9 @@ public:
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
-    // Launches the game (the splash, or `start` in its place) and runs its first frame. False with
-    // the reason in error() when it cannot.
-    bool launch(const std::string& start = "") {
+    // Launches the game (the splash, or `start` in its place) and runs its first frame, drawn into
+    // `backend` when one is given. False with the reason in error() when it cannot.
+    bool launch(const std::string& start = "", engine::RenderBackend* backend = nullptr) {
         auto* director = engine::Director::getInstance();
         director->getRenderer().setBackend(nullptr);
         director->reset();
@@ -134,7 +143,9 @@ public:
         app_ = launchGame(options, error_);
         if (!app_) return false;
         frames_ = 0;
+        director->getRenderer().setBackend(backend);
         step();
+        director->getRenderer().setBackend(nullptr);
         return true;
     }
 
@@ -182,13 +193,13 @@ private:
         const engine::Vec2 view(e.x, 768 - e.y); // replay points run up, view points down
         switch (e.kind) {
         case ReplayEvent::Kind::TouchBegan:
-            input.queueTouch(engine::TouchPhase::Began, e.id, view);
+            input.queueTouch(engine::TouchPhase::Began, touchId(e), view);
             break;
         case ReplayEvent::Kind::TouchMoved:
-            input.queueTouch(engine::TouchPhase::Moved, e.id, view);
+            input.queueTouch(engine::TouchPhase::Moved, touchId(e), view);
             break;
         case ReplayEvent::Kind::TouchEnded:
-            input.queueTouch(engine::TouchPhase::Ended, e.id, view);
+            input.queueTouch(engine::TouchPhase::Ended, touchId(e), view);
             break;
         case ReplayEvent::Kind::KeyBack:
             input.queueKey(engine::KeyCode::KEY_BACK, true);

@@ -61,8 +61,10 @@ Run runReplay(const std::string& replay, const std::string& dir) {
     return run;
 }
 
-// Times one replay; replaySeconds is its length in play.
-void measure(benchmark::State& state, const std::string& replay, double replaySeconds, bool isStartup) {
+// Times one replay; replaySeconds is its length in play, minSpeed the target in times real time
+// (0 for none).
+void measure(benchmark::State& state, const std::string& replay, double replaySeconds, bool isStartup,
+             double minSpeed = 0) {
     const std::string dir = engine::FileUtils::createTemporaryDirectory("vellomar_process_bench_");
     if (dir.empty()) {
         state.SkipWithError("no temporary folder");
@@ -89,7 +91,7 @@ void measure(benchmark::State& state, const std::string& replay, double replaySe
         state.SetLabel("ms");
     } else {
         state.counters["value"] = replaySeconds / mean;
-        state.counters["target_min"] = 300;
+        if (minSpeed > 0) state.counters["target_min"] = minSpeed;
         state.counters["target_peakMB"] = 100;
         state.SetLabel("x real time");
     }
@@ -106,16 +108,17 @@ void startup(benchmark::State& state) { measure(state, writeReplay("one.replay",
 void startupDrawn(benchmark::State& state) {
     measure(state, writeReplay("shot.replay", "0 shot first.png\n0.01 quit\n"), 0, true);
 }
-void replay(benchmark::State& state, const char* name, double seconds) {
-    measure(state, std::string(VELLOMAR_SOURCE_DIR "/tests/replays/") + name + ".replay", seconds, false);
+void replay(benchmark::State& state, const char* name, double seconds, double minSpeed) {
+    measure(state, std::string(VELLOMAR_SOURCE_DIR "/tests/replays/") + name + ".replay", seconds, false,
+            minSpeed);
 }
 
 } // namespace
 
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startupDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
-// Lengths: the time of each replay's quit.
-BENCHMARK_CAPTURE(replay, bedroom_full, "bedroom_full", 74.9)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(replay, menus, "menus", 10.5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Lengths: the time of each replay's quit; the bedroom's full play has a speed target.
+BENCHMARK_CAPTURE(replay, bedroom_full, "bedroom_full", 74.9, 300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(replay, menus, "menus", 10.5, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

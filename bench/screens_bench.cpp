@@ -127,8 +127,7 @@ void startupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto world = std::make_unique<GameWorld>();
         const auto start = Clock::now();
-        engine::Director::getInstance()->getRenderer().setBackend(backend.get());
-        const bool ok = world->launch(); // runs and draws the first frame
+        const bool ok = world->launch("", backend.get());
         const double s = secondsSince(start);
         if (!ok) {
             state.SkipWithError(world->error().c_str());

@@ -240,7 +240,11 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
     d.opaque = loaded && everyPixelOpaque(loaded);
     // Converted here to the format SDL would pick for the texture, so that the upload is a copy; the
     // same format as SDL's own choice keeps the drawn pixels exactly as they were.
-    const Uint32 format = loaded ? textureFormatFor(loaded) : 0;
+    Uint32 format = loaded ? textureFormatFor(loaded) : 0;
+    // An opaque picture in the offscreen target's own format is drawn by a plain copy of its texels.
+    if (format && d.opaque && surface_ && std::find(textureFormats_.begin(), textureFormats_.end(),
+                                                    surface_->format->format) != textureFormats_.end())
+        format = surface_->format->format;
     if (format && loaded->format->format != format) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
         if (converted) {
