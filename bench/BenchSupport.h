@@ -10,7 +10,8 @@
 //   measureEngineFrames(state, cycleStart, 60): the engine's own work per frame (update plus preparing
 //     the frame's triangles into a backend that drops them), in cycles of 60 frames; cycleStart (may
 //     be empty) runs untimed at the start of every cycle and puts the busy part back (a burst
-//     restarted), so that every cycle is the same frames. Figure: us a frame, target 500.
+//     restarted), so that every cycle is the same frames. An iteration is a cycle; the figure
+//     (counter "value") is us a frame, target 500.
 //   measureDraw(state, DrawTarget::Software / DrawTarget::OpenGL): the frame as it stands, drawn
 //     again and again by the engine (scene walk, batching, SDL backend) and, alternating with it, by
 //     a bare SDL_RenderGeometry loop of the very same triangles, blend modes and textures on the same
@@ -240,7 +241,7 @@ inline void measureEngineFrames(benchmark::State& state, const std::function<voi
         for (int i = 0; i < cycleFrames; ++i)
             director->mainLoop(kFrame);
         const double s = secondsSince(start);
-        state.SetIterationTime(s / cycleFrames);
+        state.SetIterationTime(s); // a whole cycle: the figure is per frame
         total += s;
         frames += cycleFrames;
     }

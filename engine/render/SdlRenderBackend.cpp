@@ -309,7 +309,6 @@ void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) 
     // Uploads stay on this thread: the renderer (and a GL context) belongs to it.
     for (size_t i = 0; i < todo.size(); ++i)
         bind(*todo[i], upload(*todo[i], decoded[i]));
-
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {

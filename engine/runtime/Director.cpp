@@ -149,8 +149,8 @@ void Director::drawRunning() {
     renderer_.flush();
 }
 
-// A new scene's first frame: its pictures go to the backend all at once, which decodes them side by
-// side; decoding one by one was most of a scene change.
+// A new scene's first frame: its pictures go to the backend all at once, so that it can decode them
+// side by side rather than one by one as the frame reaches them.
 void Director::prepareTextures(RenderBackend* backend) {
     prepared_ = running_;
     preparedFor_ = backend;
