@@ -392,6 +392,23 @@ bool SdlRenderBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& h
 }
 
 bool SdlRenderBackend::savePng(const std::string& path, bool withAlpha) {
+    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_BYTEORDER == SDL_LIL_ENDIAN &&
+        !SDL_MUSTLOCK(surface_)) {
+        // Encoded straight from the offscreen surface: a copy of the frame first cost as much again
+        // in fresh memory as the encoding itself.
+        SDL_RenderFlush(renderer_);
+        const std::vector<uint8_t> png = encodePngBgra(static_cast<const uint8_t*>(surface_->pixels), surface_->w,
+                                                       surface_->h, static_cast<size_t>(surface_->pitch), withAlpha);
+        if (png.empty()) {
+            log("save png %s: cannot encode a %d x %d picture", path.c_str(), surface_->w, surface_->h);
+            return false;
+        }
+        if (!FileUtils::writeFileAtomically(path, png.data(), png.size())) {
+            log("save png %s: cannot write the file", path.c_str());
+            return false;
+        }
+        return true;
+    }
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!readPixels(rgba, w, h)) {
