@@ -75,18 +75,28 @@ void draw(benchmark::State& state, const char* name, DrawTarget target) {
 void drawSoftware(benchmark::State& state, const char* name) { draw(state, name, DrawTarget::Software); }
 void drawOpenGL(benchmark::State& state, const char* name) { draw(state, name, DrawTarget::OpenGL); }
 
-// Create plus the first frame, drawn by the software renderer: the pictures are decoded here, as on
-// a first visit. What the previous scene leaves behind is cleared outside the timing.
-void sceneChange(benchmark::State& state, const char* className) {
+// Create plus the first frame, drawn by the software renderer (the runner's shots) or the OpenGL one
+// (the window player's): the pictures are decoded here, as on a first visit. What the previous scene
+// leaves behind is cleared outside the timing.
+void sceneChange(benchmark::State& state, const char* className, DrawTarget target) {
     GameWorld world;
     if (!world.launch()) {
         state.SkipWithError(world.error().c_str());
         return;
     }
     auto* director = engine::Director::getInstance();
-    auto backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
+    std::unique_ptr<engine::SdlRenderBackend> backend;
+    if (target == DrawTarget::Software) {
+        backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
+    } else if (SDL_Window* window = glWindow()) {
+        backend = engine::SdlRenderBackend::createForWindow(window, false);
+        if (backend && backend->rendererName() != "opengl") backend.reset();
+    } else {
+        state.SkipWithError("no X display with OpenGL (run under xvfb-run)");
+        return;
+    }
     if (!backend) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no renderer");
         return;
     }
     double total = 0, creating = 0;
@@ -156,9 +166,24 @@ BENCHMARK_CAPTURE(drawOpenGL, MainScreen, "MainScreen")->UseManualTime()->Unit(b
 BENCHMARK_CAPTURE(drawOpenGL, LevelScreen, "LevelScreen")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawOpenGL, Bedroom, "Bedroom")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(sceneChange, MainScreen, "MainScreen")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sceneChange, LevelScreen, "LevelScreen")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sceneChange, Bedroom, "RoomCleanUp")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sceneChange, MainScreen, "MainScreen", DrawTarget::Software)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sceneChange, LevelScreen, "LevelScreen", DrawTarget::Software)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sceneChange, Bedroom, "RoomCleanUp", DrawTarget::Software)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sceneChange, MainScreenOpenGL, "MainScreen", DrawTarget::OpenGL)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sceneChange, LevelScreenOpenGL, "LevelScreen", DrawTarget::OpenGL)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sceneChange, BedroomOpenGL, "RoomCleanUp", DrawTarget::OpenGL)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(startupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
