@@ -95,6 +95,8 @@ void GameApplication::resetStoredSpineData() {
 
 bool GameApplication::applicationDidFinishLaunching() {
     auto& store = engine::UserDefault::getInstance();
+    // Nothing reads the file while the launch writes it: its flushes become one save.
+    store.beginBatch();
 
     if (store.getBoolForKey("IsLocalAppLanguage")) {
         LanguageID = store.getIntegerForKey("MyMultiLanguageID");
@@ -117,6 +119,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     store.flush();
     store.setBoolForKey("Ad_Gravity_Bottom", true);
     store.flush();
+    store.endBatch();
 
     isIphone5 = true;
     I5_Width = 44;

@@ -129,11 +129,13 @@ bool loadReplay(const std::string& path, std::vector<ReplayEvent>& events, Repla
     if (std::filesystem::is_directory(path, ec)) return fail(error, 0, path + " is a folder, not a replay file");
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail(error, 0, "cannot open " + path);
-    // Read at most one byte past the limit: /dev/zero or a huge file must not fill the memory.
-    std::string text(kMaxReplayBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // Read in pieces up to one byte past the limit: /dev/zero or a huge file must not fill the memory,
+    // and a small replay must not pay for a buffer of the limit's size.
+    std::string text;
+    char piece[64 * 1024];
+    while (text.size() <= kMaxReplayBytes && file.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, static_cast<size_t>(file.gcount()));
     if (file.bad()) return fail(error, 0, "cannot read " + path);
-    text.resize(static_cast<size_t>(file.gcount()));
     if (text.size() > kMaxReplayBytes)
         return fail(error, 0, path + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB");
     return parseReplay(text, events, error);

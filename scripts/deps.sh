@@ -17,3 +17,11 @@ vellomar_install_deps() {
         return 1
     fi
 }
+
+# Only for scripts/bench: an X server without a screen for the OpenGL figures.
+VELLOMAR_BENCH_PACKAGES="xvfb xauth"
+
+vellomar_install_bench_deps() {
+    # shellcheck disable=SC2086
+    vellomar_install_deps $VELLOMAR_BENCH_PACKAGES "$@"
+}

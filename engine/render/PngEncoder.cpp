@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace engine {
 
@@ -176,11 +177,12 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
 
 std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size) {
     const Tables& t = tables();
-    // Fixed codes spend at most 9 bits on a byte.
-    std::vector<uint8_t> out(2 + size + size / 8 + 64);
-    out[0] = 0x78; // deflate, 32 KiB window
-    out[1] = 0x01; // fastest; (0x78 * 256 + 0x01) is a multiple of 31
-    BitWriter bits(out.data() + 2);
+    // Fixed codes spend at most 9 bits on a byte. Left uninitialised: a frame packs to a tenth of this
+    // bound, and zeroing the rest cost more (in page faults) than the packing itself.
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[2 + size + size / 8 + 64]);
+    buffer[0] = 0x78; // deflate, 32 KiB window
+    buffer[1] = 0x01; // fastest; (0x78 * 256 + 0x01) is a multiple of 31
+    BitWriter bits(buffer.get() + 2);
     bits.put(1, 1); // the last block
     bits.put(1, 2); // fixed Huffman codes
 
@@ -213,13 +215,22 @@ std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size) {
     }
     for (; i < size; ++i) bits.put(t.literal[data[i]].bits, t.literal[data[i]].length);
     bits.put(t.endOfBlock.bits, t.endOfBlock.length);
-    out.resize(2 + bits.finish());
+    std::vector<uint8_t> out;
+    const size_t packed = 2 + bits.finish();
+    out.reserve(packed + 4);
+    out.assign(buffer.get(), buffer.get() + packed);
     putBigEndian(out, adler32(data, size));
     return out;
 }
 
-std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool withAlpha) {
-    if (!rgba || width <= 0 || height <= 0) return {};
+namespace {
+
+// Red and Blue: the bytes of a source pixel that hold red and blue (green and alpha are at 1 and 3);
+// fixed at compile time, so the filter loop stays as tight as for one layout.
+template <int Red, int Blue>
+std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t pitch, bool withAlpha) {
+    static constexpr int order[4] = {Red, 1, Blue, 3};
+    if (!pixels || width <= 0 || height <= 0) return {};
     const size_t channels = withAlpha ? 4 : 3;
     const size_t rowBytes = 1 + static_cast<size_t>(width) * channels;
     if (static_cast<size_t>(width) > (std::numeric_limits<uint32_t>::max() >> 3) ||
@@ -229,14 +240,15 @@ std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool 
     // Filter Sub on every row: each byte minus the same channel of the pixel to its left.
     std::vector<uint8_t> filtered(rowBytes * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const uint8_t* src = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        const uint8_t* src = pixels + static_cast<size_t>(y) * pitch;
         uint8_t* dst = filtered.data() + static_cast<size_t>(y) * rowBytes;
         *dst++ = 1;
         uint8_t prev[4] = {0, 0, 0, 0};
         for (int x = 0; x < width; ++x, src += 4, dst += channels) {
             for (size_t c = 0; c < channels; ++c) {
-                dst[c] = static_cast<uint8_t>(src[c] - prev[c]);
-                prev[c] = src[c];
+                const uint8_t v = src[order[c]];
+                dst[c] = static_cast<uint8_t>(v - prev[c]);
+                prev[c] = v;
             }
         }
     }
@@ -256,6 +268,17 @@ std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool 
     putChunk(png, "IDAT", idat.data(), idat.size());
     putChunk(png, "IEND", nullptr, 0);
     return png;
+}
+
+} // namespace
+
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool withAlpha) {
+    return encode<0, 2>(rgba, width, height, static_cast<size_t>(width > 0 ? width : 0) * 4, withAlpha);
+}
+
+std::vector<uint8_t> encodePngBgra(const uint8_t* bgra, int width, int height, size_t pitch, bool withAlpha) {
+    if (width > 0 && pitch < static_cast<size_t>(width) * 4) return {};
+    return encode<2, 0>(bgra, width, height, pitch, withAlpha);
 }
 
 } // namespace engine

@@ -10,6 +10,10 @@ namespace engine {
 // LZ77 with the fixed Huffman codes, which suits screenshots of flat, drawn pictures. Lossless.
 // Empty on a size of zero or one too large for a PNG.
 std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool withAlpha);
+// The same from pixels stored as the bytes B, G, R, A (SDL's ARGB8888 on a little-endian machine) with
+// rows `pitch` bytes apart: a software renderer's own surface, encoded without a copy. Empty also when
+// the pitch is shorter than a row.
+std::vector<uint8_t> encodePngBgra(const uint8_t* bgra, int width, int height, size_t pitch, bool withAlpha);
 
 // zlib stream (RFC 1950) of `data`, compressed as above.
 std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size);

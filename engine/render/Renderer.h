@@ -30,6 +30,9 @@ public:
     virtual void endFrame() = 0;
     // Forget the backend data of a texture that is going away.
     virtual void releaseTexture(Texture2D& texture) = 0;
+    // The textures a frame is about to draw (a new scene's first frame), so a backend can decode
+    // them together instead of one by one as they come. Optional.
+    virtual void prepareTextures(const std::vector<Texture2D*>& textures) { (void)textures; }
 };
 
 // Collects the frame's triangles; consecutive triangles of one texture and blend mode are handed to

@@ -8,7 +8,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace engine {
 
@@ -130,6 +133,7 @@ bool SdlRenderBackend::init(SDL_Renderer* renderer, SDL_Surface* surface) {
     SDL_GetRendererInfo(renderer_, &info);
     software_ =
         (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
+    textureFormats_.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
     // The software renderer blends only with SDL's fixed modes.
     customBlend_ = !software_ && SDL_SetRenderDrawBlendMode(renderer_, premultipliedMode()) == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -191,7 +195,23 @@ void SdlRenderBackend::endFrame() {
         SDL_RenderPresent(renderer_);
 }
 
-SDL_Texture* SdlRenderBackend::upload(Texture2D& texture) {
+uint32_t SdlRenderBackend::textureFormatFor(const SDL_Surface* s) const {
+    // SDL_CreateTextureFromSurface's choice for a surface without palette or colour key (those are
+    // left to SDL): the surface's own format when the renderer takes it, else the renderer's first
+    // format with an alpha channel if the surface has one, without if not.
+    uint32_t key = 0;
+    if (s->format->palette || SDL_GetColorKey(const_cast<SDL_Surface*>(s), &key) == 0) return 0;
+    const Uint32 own = s->format->format;
+    for (Uint32 f : textureFormats_)
+        if (f == own) return own;
+    const bool alpha = s->format->Amask != 0;
+    for (Uint32 f : textureFormats_)
+        if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) == alpha) return f;
+    return 0;
+}
+
+SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) const {
+    Decoded d;
     SDL_Surface* loaded = nullptr;
     if (texture.hasPixels()) {
         const std::vector<uint8_t>& px = texture.getPixels();
@@ -207,8 +227,8 @@ SDL_Texture* SdlRenderBackend::upload(Texture2D& texture) {
         loaded = IMG_Load(texture.getPath().c_str());
     }
     if (!loaded) {
-        log("texture %s: cannot decode (%s)", texture.getPath().c_str(), IMG_GetError());
-        return kFailed;
+        d.error = IMG_GetError();
+        return d;
     }
     if (texture.premultipliedAlpha && !customBlend_) {
         // No premultiplied blending here: draw the picture as straight alpha instead.
@@ -217,9 +237,34 @@ SDL_Texture* SdlRenderBackend::upload(Texture2D& texture) {
         loaded = rgba;
         if (loaded) unpremultiply(loaded);
     }
-    SDL_Texture* t = loaded ? SDL_CreateTextureFromSurface(renderer_, loaded) : nullptr;
-    if (t && everyPixelOpaque(loaded)) opaque_.insert(t);
-    if (loaded) SDL_FreeSurface(loaded);
+    d.opaque = loaded && everyPixelOpaque(loaded);
+    // Converted here to the format SDL would pick for the texture, so that the upload is a copy; the
+    // same format as SDL's own choice keeps the drawn pixels exactly as they were.
+    Uint32 format = loaded ? textureFormatFor(loaded) : 0;
+    // An opaque picture in the offscreen target's own format is drawn by a plain copy of its texels.
+    if (format && d.opaque && surface_ && std::find(textureFormats_.begin(), textureFormats_.end(),
+                                                    surface_->format->format) != textureFormats_.end())
+        format = surface_->format->format;
+    if (format && loaded->format->format != format) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
+        if (converted) {
+            SDL_FreeSurface(loaded);
+            loaded = converted;
+        }
+    }
+    d.surface = loaded;
+    return d;
+}
+
+SDL_Texture* SdlRenderBackend::upload(Texture2D& texture, Decoded& d) {
+    if (!d.surface && !d.error.empty()) {
+        log("texture %s: cannot decode (%s)", texture.getPath().c_str(), d.error.c_str());
+        return kFailed;
+    }
+    SDL_Texture* t = d.surface ? SDL_CreateTextureFromSurface(renderer_, d.surface) : nullptr;
+    if (t && d.opaque) opaque_.insert(t);
+    if (d.surface) SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
     if (!t) {
         log("texture %s: cannot upload (%s)", texture.getPath().c_str(), SDL_GetError());
         return kFailed;
@@ -228,12 +273,42 @@ SDL_Texture* SdlRenderBackend::upload(Texture2D& texture) {
     return t;
 }
 
+void SdlRenderBackend::bind(Texture2D& texture, SDL_Texture* handle) {
+    texture.setHandle(this, handle);
+    uploaded_[&texture] = handle;
+}
+
 SDL_Texture* SdlRenderBackend::textureFor(Texture2D& texture) {
     if (void* h = texture.handleFor(this)) return static_cast<SDL_Texture*>(h);
-    SDL_Texture* t = upload(texture);
-    texture.setHandle(this, t);
-    uploaded_[&texture] = t;
+    Decoded d = decode(texture);
+    SDL_Texture* t = upload(texture, d);
+    bind(texture, t);
     return t;
+}
+
+void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) {
+    std::vector<Texture2D*> todo;
+    for (Texture2D* t : textures)
+        if (t && !t->handleFor(this) && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
+    if (todo.size() < 2) return; // drawn as they come
+    // SDL_image sets itself up on first use, which is not safe from several threads at once.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    std::vector<Decoded> decoded(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < todo.size();)
+            decoded[i] = decode(*todo[i]);
+    };
+    const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, todo.size()});
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers)
+        h.join();
+    // Uploads stay on this thread: the renderer (and a GL context) belongs to it.
+    for (size_t i = 0; i < todo.size(); ++i)
+        bind(*todo[i], upload(*todo[i], decoded[i]));
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {
@@ -317,6 +392,23 @@ bool SdlRenderBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& h
 }
 
 bool SdlRenderBackend::savePng(const std::string& path, bool withAlpha) {
+    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_BYTEORDER == SDL_LIL_ENDIAN &&
+        !SDL_MUSTLOCK(surface_)) {
+        // Encoded straight from the offscreen surface: a copy of the frame first cost as much again
+        // in fresh memory as the encoding itself.
+        SDL_RenderFlush(renderer_);
+        const std::vector<uint8_t> png = encodePngBgra(static_cast<const uint8_t*>(surface_->pixels), surface_->w,
+                                                       surface_->h, static_cast<size_t>(surface_->pitch), withAlpha);
+        if (png.empty()) {
+            log("save png %s: cannot encode a %d x %d picture", path.c_str(), surface_->w, surface_->h);
+            return false;
+        }
+        if (!FileUtils::writeFileAtomically(path, png.data(), png.size())) {
+            log("save png %s: cannot write the file", path.c_str());
+            return false;
+        }
+        return true;
+    }
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!readPixels(rgba, w, h)) {

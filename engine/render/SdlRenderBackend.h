@@ -36,6 +36,8 @@ public:
                        const int* indices, int indexCount) override;
     void endFrame() override;
     void releaseTexture(Texture2D& texture) override;
+    // Decodes the pictures not uploaded yet on several threads, then uploads them here.
+    void prepareTextures(const std::vector<Texture2D*>& textures) override;
 
     // Starts a frame that keeps what is already drawn (render targets drawn in several passes).
     void beginFrameKeep();
@@ -64,8 +66,18 @@ public:
 private:
     SdlRenderBackend() = default;
     bool init(SDL_Renderer* renderer, SDL_Surface* surface);
+    // A texture's picture as a surface ready to upload; touches no renderer state, so it may run on
+    // any thread.
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+        std::string error;
+    };
+    Decoded decode(const Texture2D& texture) const;
+    uint32_t textureFormatFor(const SDL_Surface* surface) const;
+    SDL_Texture* upload(Texture2D& texture, Decoded& decoded);
     SDL_Texture* textureFor(Texture2D& texture);
-    SDL_Texture* upload(Texture2D& texture);
+    void bind(Texture2D& texture, SDL_Texture* handle);
     void applyBlend(SDL_Texture* texture, BlendMode blend);
     void updateOutputSize();
 
@@ -73,6 +85,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     bool software_ = false;
     bool customBlend_ = false;
+    std::vector<uint32_t> textureFormats_; // the renderer's, in its order of preference
     float designW_ = 1024, designH_ = 768;
     int outW_ = 0, outH_ = 0;
     float scaleX_ = 1, scaleY_ = 1;

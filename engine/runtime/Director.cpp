@@ -9,6 +9,8 @@
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Scene.h"
 
+#include <unordered_set>
+
 namespace engine {
 
 Director* Director::getInstance() {
@@ -130,11 +132,24 @@ void Director::mainLoop(float dt) {
     if (renderer_.getBackend()) drawScene();
 }
 
-void Director::drawScene() {
-    RenderBackend* backend = renderer_.getBackend();
-    if (!backend) return;
-    renderer_.resetCounters();
-    backend->beginFrame({0, 0, 0, 255});
+namespace {
+// Notes the textures of a frame and draws nothing.
+class TextureCollector : public RenderBackend {
+public:
+    void beginFrame(Color4B) override {}
+    void drawTriangles(Texture2D* texture, BlendMode, const Vertex*, int, const int*, int) override {
+        if (texture && seen_.insert(texture).second) textures.push_back(texture);
+    }
+    void endFrame() override {}
+    void releaseTexture(Texture2D&) override {}
+    std::vector<Texture2D*> textures;
+
+private:
+    std::unordered_set<Texture2D*> seen_;
+};
+} // namespace
+
+void Director::drawRunning() {
     if (isInTransition()) {
         auto* t = static_cast<TransitionScene*>(running_);
         const float progress =
@@ -144,6 +159,27 @@ void Director::drawScene() {
         running_->visit(renderer_, AffineTransform::identity(), 255);
     }
     renderer_.flush();
+}
+
+// A new scene's first frame: its pictures go to the backend all at once, so that it can decode them
+// side by side rather than one by one as the frame reaches them.
+void Director::prepareTextures(RenderBackend* backend) {
+    prepared_ = running_;
+    preparedFor_ = backend;
+    TextureCollector collector;
+    renderer_.setBackend(&collector);
+    drawRunning();
+    renderer_.setBackend(backend);
+    if (!collector.textures.empty()) backend->prepareTextures(collector.textures);
+}
+
+void Director::drawScene() {
+    RenderBackend* backend = renderer_.getBackend();
+    if (!backend) return;
+    if (running_ != prepared_ || backend != preparedFor_) prepareTextures(backend);
+    renderer_.resetCounters();
+    backend->beginFrame({0, 0, 0, 255});
+    drawRunning();
     backend->endFrame();
 }
 

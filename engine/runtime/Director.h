@@ -62,9 +62,14 @@ private:
     Director();
     void setNextScene();
     void finishTransition();
+    void drawRunning();
+    void prepareTextures(RenderBackend* backend);
 
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
+    // The scene and backend for which the scene's textures were last handed over ahead of drawing.
+    const Scene* prepared_ = nullptr;
+    const RenderBackend* preparedFor_ = nullptr;
     double transitionElapsed_ = 0;
     bool paused_ = false;
     Size design_{1024, 768};

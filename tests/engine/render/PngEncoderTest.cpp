@@ -90,6 +90,27 @@ TEST(PngEncoderTest, TheZlibStreamInflatesBackAndFlatPicturesShrink) {
     EXPECT_TRUE(back.empty());
 }
 
+// A software renderer's surface (bytes B, G, R, A, rows padded) encodes to the very file of the same
+// picture given as RGBA, with and without alpha.
+TEST(PngEncoderTest, BgraRowsWithPaddingGiveTheSameFileAsRgba) {
+    const int w = 37, h = 11;
+    const size_t pitch = w * 4 + 12;
+    const Pixels rgba = makePixels(w, h, [](int x, int y) {
+        return static_cast<uint32_t>((x * 7) << 24 | (y * 23) << 16 | (x * y) << 8 | (200 - x));
+    });
+    Pixels bgra(pitch * h, 0xEE);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* from = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+            uint8_t* to = bgra.data() + y * pitch + x * 4;
+            to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
+        }
+    for (bool alpha : {false, true})
+        EXPECT_TRUE(engine::encodePngBgra(bgra.data(), w, h, pitch, alpha) == engine::encodePng(rgba.data(), w, h, alpha))
+            << "alpha " << alpha;
+    EXPECT_TRUE(engine::encodePngBgra(bgra.data(), w, h, w * 4 - 1, false).empty()); // rows overlap
+}
+
 TEST(PngEncoderTest, NothingToEncodeGivesNothing) {
     const uint8_t pixel[4] = {1, 2, 3, 4};
     EXPECT_TRUE(engine::encodePng(nullptr, 1, 1, false).empty());
