@@ -287,19 +287,19 @@ SDL_Texture* SdlRenderBackend::textureFor(Texture2D& texture) {
 }
 
 void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) {
-    std::vector<Texture2D*> todo;
+    std::vector<Texture2D*> pending;
     for (Texture2D* t : textures)
-        if (t && !t->handleFor(this) && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
-    if (todo.size() < 2) return; // drawn as they come
+        if (t && !t->handleFor(this) && std::find(pending.begin(), pending.end(), t) == pending.end()) pending.push_back(t);
+    if (pending.size() < 2) return; // drawn as they come
     // SDL_image sets itself up on first use, which is not safe from several threads at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    std::vector<Decoded> decoded(todo.size());
+    std::vector<Decoded> decoded(pending.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < todo.size();)
-            decoded[i] = decode(*todo[i]);
+        for (size_t i; (i = next.fetch_add(1)) < pending.size();)
+            decoded[i] = decode(*pending[i]);
     };
-    const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, todo.size()});
+    const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, pending.size()});
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < threads; ++i)
         helpers.emplace_back(work);
@@ -307,8 +307,8 @@ void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) 
     for (std::thread& h : helpers)
         h.join();
     // Uploads stay on this thread: the renderer (and a GL context) belongs to it.
-    for (size_t i = 0; i < todo.size(); ++i)
-        bind(*todo[i], upload(*todo[i], decoded[i]));
+    for (size_t i = 0; i < pending.size(); ++i)
+        bind(*pending[i], upload(*pending[i], decoded[i]));
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {

@@ -41,16 +41,16 @@ protected:
     // Centres of everything visible: buttons, items, dirt, bins.
     std::vector<Vec2> targets() const {
         std::vector<Vec2> points;
-        std::vector<const engine::Node*> todo = {engine::Director::getInstance()->getRunningScene()};
-        while (!todo.empty()) {
-            const engine::Node* n = todo.back();
-            todo.pop_back();
+        std::vector<const engine::Node*> toVisit = {engine::Director::getInstance()->getRunningScene()};
+        while (!toVisit.empty()) {
+            const engine::Node* n = toVisit.back();
+            toVisit.pop_back();
             if (!n || !n->isVisible()) continue;
             if (n->getParent()) {
                 const Vec2 c = centreOf(n);
                 if (c.x >= 0 && c.x <= 1024 && c.y >= 0 && c.y <= 768) points.push_back(c);
             }
-            for (const engine::Node* child : n->getChildren()) todo.push_back(child);
+            for (const engine::Node* child : n->getChildren()) toVisit.push_back(child);
         }
         return points;
     }
