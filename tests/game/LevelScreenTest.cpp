@@ -145,34 +145,19 @@ TEST_F(LevelScreenTest, ALevelTapLeadsToExactlyOneSceneChange) {
     }
 }
 
-TEST_F(LevelScreenTest, AMissingActivityLeavesTheScreenReadyForAnotherChoice) {
-    int missing = 0;
-    for (int n = 1; n <= 4 && !missing; ++n)
-        if (!findSceneRow(LevelScreen::levelSceneName(n))) missing = n;
+TEST_F(LevelScreenTest, LevelNumbersOutsideOneToFourNameNoScene) {
     EXPECT_EQ(LevelScreen::levelSceneName(0), nullptr);
     EXPECT_EQ(LevelScreen::levelSceneName(5), nullptr);
-    if (!missing) GTEST_SKIP() << "every level is built";
-
-    waitReady();
-    const size_t from = mark();
-    tap(button(missing));
-    stepSeconds(1.1);
-    EXPECT_EQ(count("is not available", from), 1u) << dumpTrace(from);
-    EXPECT_TRUE(traced(std::string("log levelSelected: level ") + std::to_string(missing) + " (" +
-                           LevelScreen::levelSceneName(missing) + ") is not available yet",
-                       from));
-    EXPECT_EQ(runningClass(), "LevelScreen");
-    EXPECT_EQ(level->getHomeButton()->getOpacity(), LevelScreen::kReady);
-    tap(button(missing));
-    EXPECT_EQ(count("sparkel.mp3", from), 2u);
+    EXPECT_EQ(LevelScreen::createLevelScene(5), nullptr);
 }
 
-TEST_F(LevelScreenTest, EveryLevelButtonNamesAClassOfTheSceneTableOnceBuilt) {
+TEST_F(LevelScreenTest, EveryLevelButtonOpensAClassOfTheSceneTable) {
     for (int n = 1; n <= 4; ++n) {
         const char* name = LevelScreen::levelSceneName(n);
         ASSERT_NE(name, nullptr);
+        EXPECT_NE(findSceneRow(name), nullptr) << name;
         // Autoreleased: the next frame's drain frees it.
-        EXPECT_EQ(LevelScreen::createLevelScene(n) != nullptr, findSceneRow(name) != nullptr) << name;
+        EXPECT_NE(LevelScreen::createLevelScene(n), nullptr) << name;
     }
 }
 
