@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace engine {
@@ -37,7 +38,8 @@ bool everyPixelOpaque(SDL_Surface* s) {
     uint32_t key = 0;
     if (SDL_GetColorKey(s, &key) == 0) return false;
     if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && !f->palette) return true;
-    SDL_Surface* rgba = f->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rgba =
+        f->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     bool opaque = true;
     for (int y = 0; y < rgba->h && opaque; ++y) {
@@ -242,8 +244,9 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
     // same format as SDL's own choice keeps the drawn pixels exactly as they were.
     Uint32 format = loaded ? textureFormatFor(loaded) : 0;
     // An opaque picture in the offscreen target's own format is drawn by a plain copy of its texels.
-    if (format && d.opaque && surface_ && std::find(textureFormats_.begin(), textureFormats_.end(),
-                                                    surface_->format->format) != textureFormats_.end())
+    if (format && d.opaque && surface_ &&
+        std::find(textureFormats_.begin(), textureFormats_.end(), surface_->format->format) !=
+            textureFormats_.end())
         format = surface_->format->format;
     if (format && loaded->format->format != format) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
@@ -286,26 +289,36 @@ SDL_Texture* SdlRenderBackend::textureFor(Texture2D& texture) {
     return t;
 }
 
+namespace {
+int runDecodeWork(void* work) {
+    (*static_cast<std::function<void()>*>(work))();
+    return 0;
+}
+} // namespace
+
 void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) {
     std::vector<Texture2D*> pending;
     for (Texture2D* t : textures)
-        if (t && !t->handleFor(this) && std::find(pending.begin(), pending.end(), t) == pending.end()) pending.push_back(t);
+        if (t && !t->handleFor(this) && std::find(pending.begin(), pending.end(), t) == pending.end())
+            pending.push_back(t);
     if (pending.size() < 2) return; // drawn as they come
     // SDL_image sets itself up on first use, which is not safe from several threads at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     std::vector<Decoded> decoded(pending.size());
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    std::function<void()> work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < pending.size();)
             decoded[i] = decode(*pending[i]);
     };
-    const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, pending.size()});
-    std::vector<std::thread> helpers;
+    // SDL's own threads, so that what SDL keeps per thread (its error text) is freed when they end.
+    const size_t threads =
+        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, pending.size()});
+    std::vector<SDL_Thread*> helpers;
     for (size_t i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& h : helpers)
-        h.join();
+        if (SDL_Thread* t = SDL_CreateThread(runDecodeWork, "decode", &work)) helpers.push_back(t);
+    work(); // this thread takes its share, and all of it when no helper could start
+    for (SDL_Thread* t : helpers)
+        SDL_WaitThread(t, nullptr);
     // Uploads stay on this thread: the renderer (and a GL context) belongs to it.
     for (size_t i = 0; i < pending.size(); ++i)
         bind(*pending[i], upload(*pending[i], decoded[i]));
@@ -358,7 +371,8 @@ void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const 
         if (t == kFailed) return;
     }
     bool opaque = t && blend == BlendMode::Alpha && opaque_.count(t) != 0;
-    for (int i = 0; i < vertexCount && opaque; ++i) opaque = vertices[i].a == 255;
+    for (int i = 0; i < vertexCount && opaque; ++i)
+        opaque = vertices[i].a == 255;
     if (opaque)
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     else
@@ -397,8 +411,9 @@ bool SdlRenderBackend::savePng(const std::string& path, bool withAlpha) {
         // Encoded straight from the offscreen surface: a copy of the frame first cost as much again
         // in fresh memory as the encoding itself.
         SDL_RenderFlush(renderer_);
-        const std::vector<uint8_t> png = encodePngBgra(static_cast<const uint8_t*>(surface_->pixels), surface_->w,
-                                                       surface_->h, static_cast<size_t>(surface_->pitch), withAlpha);
+        const std::vector<uint8_t> png =
+            encodePngBgra(static_cast<const uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                          static_cast<size_t>(surface_->pitch), withAlpha);
         if (png.empty()) {
             log("save png %s: cannot encode a %d x %d picture", path.c_str(), surface_->w, surface_->h);
             return false;
