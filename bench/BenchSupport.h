@@ -403,19 +403,32 @@ inline void measureDraw(benchmark::State& state, DrawTarget target) {
 }
 
 // A scene at its busiest: reach plays up to it (false, with world.error() or a reason of its own,
-// when the game did not get there); cycleStart and eachFrame as for measureEngineFrames, may be empty.
+// when the game did not get there); cycleStart and eachFrame as for measureEngineFrames; check (may
+// be empty) tells whether the world is still in that state (false with the reason), asked after
+// reaching it and again after the engine frames were measured.
 struct BusyState {
     std::function<bool(GameWorld&, std::string& why)> reach;
     std::function<void(GameWorld&)> cycleStart;
     std::function<void(GameWorld&, int frame)> eachFrame;
+    std::function<bool(GameWorld&, std::string& why)> check;
 };
 
+// ctest fails a benchmark that prints either message (bench/CMakeLists.txt).
+inline bool inBusyState(benchmark::State& state, GameWorld& world, const BusyState& busy, bool reached) {
+    std::string why;
+    if (reached && (!busy.check || busy.check(world, why))) return true;
+    if (why.empty()) why = world.error();
+    state.SkipWithError(((reached ? "left the state: " : "cannot reach the state: ") + why).c_str());
+    return false;
+}
 inline bool reachBusy(benchmark::State& state, GameWorld& world, const BusyState& busy) {
     std::string why;
-    if (busy.reach(world, why)) return true;
-    if (why.empty()) why = world.error();
-    state.SkipWithError(("cannot reach the state: " + why).c_str());
-    return false;
+    const bool reached = busy.reach(world, why);
+    if (!reached && !why.empty()) {
+        state.SkipWithError(("cannot reach the state: " + why).c_str());
+        return false;
+    }
+    return inBusyState(state, world, busy, reached);
 }
 
 inline void engineFrame(benchmark::State& state, const BusyState& busy) {
@@ -426,6 +439,7 @@ inline void engineFrame(benchmark::State& state, const BusyState& busy) {
     if (busy.cycleStart) cycle = [&] { busy.cycleStart(world); };
     if (busy.eachFrame) each = [&](int i) { busy.eachFrame(world, i); };
     measureEngineFrames(state, cycle, 60, each);
+    inBusyState(state, world, busy, true);
 }
 
 inline void draw(benchmark::State& state, const BusyState& busy, DrawTarget target) {

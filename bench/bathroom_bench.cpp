@@ -15,9 +15,7 @@ const BusyState kBathroom{
     [](GameWorld& w, std::string& why) {
         if (!w.launch() || !w.playReplay(VELLOMAR_SOURCE_DIR "/tests/replays/bathroom_full.replay", 25.7))
             return false;
-        auto* bath = w.layer<Bath_View>();
-        if (!bath || bath->getWallDustRemove() != 4) return why = "not in the bathroom with the walls rubbed", false;
-        return true;
+        return w.layer<Bath_View>() ? true : (why = "not in the bathroom", false);
     },
     [](GameWorld& w) { // a burst at the sweeper's tip, as after a finished patch
         auto* bath = w.layer<Bath_View>();
@@ -26,6 +24,12 @@ const BusyState kBathroom{
         burst->resetSystem();
     },
     {},
+    [](GameWorld& w, std::string& why) {
+        auto* bath = w.layer<Bath_View>();
+        if (!bath || bath->getWallDustRemove() != 4 || bath->getFloorDustDone() != 0)
+            return why = "not the walls rubbed and the floor still to sweep", false;
+        return true;
+    },
 };
 
 } // namespace

@@ -32,6 +32,11 @@ const BusyState kDrying{
             view->getParticles()->getChildren().front()->removeFromParent();
     },
     {},
+    [](GameWorld& w, std::string& why) {
+        auto* view = w.layer<ClothDryingView>();
+        if (!view || view->getWalker()->getNumberOfRunningActions() != 1) return why = "the princess is not walking", false;
+        return true;
+    },
 };
 
 } // namespace

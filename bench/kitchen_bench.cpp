@@ -17,7 +17,7 @@ const BusyState kKitchen{
     [](GameWorld& w, std::string& why) {
         if (!w.launch() || !w.playReplay(VELLOMAR_SOURCE_DIR "/tests/replays/kitchen_full.replay", 18.5)) return false;
         auto* kitchen = w.layer<KitchenCleanUp>();
-        if (!kitchen || !kitchen->getTowelHeld()) return why = "not in the kitchen with the towel held", false;
+        if (!kitchen) return why = "not in the kitchen", false;
         wipedStain = nullptr;
         for (int i = 0; i < KitchenCleanUp::kItems; ++i) {
             engine::Sprite* item = kitchen->getItem(i);
@@ -37,6 +37,13 @@ const BusyState kKitchen{
     [](GameWorld& w, int frame) { // the replay's stroke: to and fro by a point
         if (wipedStain->getOpacity() < 30) wipedStain->setOpacity(255);
         w.touch(engine::TouchPhase::Moved, frame % 2 ? 461.6f : 460.8f, 137);
+    },
+    [](GameWorld& w, std::string& why) {
+        auto* kitchen = w.layer<KitchenCleanUp>();
+        if (!kitchen || !kitchen->getTowelHeld() || wipedStain->getOpacity() == 0 ||
+            !wipedStain->getBoundingBox().containsPoint(kitchen->getTowel()->getPosition()))
+            return why = "the towel is not held on the stain", false;
+        return true;
     },
 };
 

@@ -17,9 +17,7 @@ const BusyState kLaundryWash{
         if (!w.launch() ||
             !w.playReplay(VELLOMAR_SOURCE_DIR "/tests/replays/laundry_wash.replay", kPowerPress + kIntoWash))
             return false;
-        auto* room = w.layer<LaundryCleanUp>();
-        if (!room || room->getNumberOfRunningActions() == 0) return why = "no wash running in the laundry", false;
-        return true;
+        return w.layer<LaundryCleanUp>() ? true : (why = "not in the laundry", false);
     },
     [](GameWorld& w) { // the coloured wash again from the power press, with the same sprites
         auto* room = w.layer<LaundryCleanUp>();
@@ -36,6 +34,12 @@ const BusyState kLaundryWash{
         w.run(kIntoWash);
     },
     {},
+    [](GameWorld& w, std::string& why) { // the wash's end is an action of the room
+        auto* room = w.layer<LaundryCleanUp>();
+        if (!room || room->getNumberOfRunningActions() == 0 || !room->getWater()->getNumberOfRunningActions())
+            return why = "no wash running", false;
+        return true;
+    },
 };
 
 } // namespace

@@ -18,7 +18,7 @@ const char* const kBedroomReplay = VELLOMAR_SOURCE_DIR "/tests/replays/bedroom_f
 
 // A screen reached by launching it and running `seconds` of plain frames.
 BusyState launched(const char* start, double seconds) {
-    return {[=](GameWorld& w, std::string&) { return w.launch(start) && (w.run(seconds), true); }, {}, {}};
+    return {[=](GameWorld& w, std::string&) { return w.launch(start) && (w.run(seconds), true); }, {}, {}, {}};
 }
 
 const BusyState kSplash = launched("", 0);
@@ -34,6 +34,7 @@ const BusyState kBedroom{
         burst->setPosition(engine::Vec2(560, 300));
         burst->resetSystem();
     },
+    {},
     {},
 };
 
