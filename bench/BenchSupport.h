@@ -370,9 +370,9 @@ inline SDL_Window* glWindow() {
     return glWindowSlot();
 }
 
-// Draws the running scene's frame as it stands; see the top of this file.
-inline void measureDraw(benchmark::State& state, DrawTarget target) {
-    auto* director = engine::Director::getInstance();
+// The software renderer offscreen, or OpenGL in the X display's window; null (the state skipped
+// with the reason) when there is none.
+inline std::unique_ptr<engine::SdlRenderBackend> drawBackend(benchmark::State& state, DrawTarget target) {
     std::unique_ptr<engine::SdlRenderBackend> backend;
     if (target == DrawTarget::Software) {
         backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
@@ -381,12 +381,17 @@ inline void measureDraw(benchmark::State& state, DrawTarget target) {
         if (backend && backend->rendererName() != "opengl") backend.reset();
     } else {
         state.SkipWithError("no X display with OpenGL (run under xvfb-run)");
-        return;
+        return nullptr;
     }
-    if (!backend) {
-        state.SkipWithError("no renderer");
-        return;
-    }
+    if (!backend) state.SkipWithError("no renderer");
+    return backend;
+}
+
+// Draws the running scene's frame as it stands; see the top of this file.
+inline void measureDraw(benchmark::State& state, DrawTarget target) {
+    auto* director = engine::Director::getInstance();
+    std::unique_ptr<engine::SdlRenderBackend> backend = drawBackend(state, target);
+    if (!backend) return;
     RecordingSdlBackend recorder(*backend);
     director->getRenderer().setBackend(&recorder);
     director->drawScene(); // uploads the textures and records the frame's calls

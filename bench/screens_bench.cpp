@@ -68,20 +68,8 @@ void sceneChange(benchmark::State& state, const char* className, DrawTarget targ
         return;
     }
     auto* director = engine::Director::getInstance();
-    std::unique_ptr<engine::SdlRenderBackend> backend;
-    if (target == DrawTarget::Software) {
-        backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
-    } else if (SDL_Window* window = glWindow()) {
-        backend = engine::SdlRenderBackend::createForWindow(window, false);
-        if (backend && backend->rendererName() != "opengl") backend.reset();
-    } else {
-        state.SkipWithError("no X display with OpenGL (run under xvfb-run)");
-        return;
-    }
-    if (!backend) {
-        state.SkipWithError("no renderer");
-        return;
-    }
+    std::unique_ptr<engine::SdlRenderBackend> backend = drawBackend(state, target);
+    if (!backend) return;
     double total = 0, creating = 0;
     for (auto _ : state) {
         director->getRenderer().setBackend(nullptr);
