@@ -7,11 +7,12 @@
 //   world.playReplay(VELLOMAR_SOURCE_DIR "/tests/replays/x.replay", 34.1); // input up to 34.1 s
 //   world.run(2.0);                                    // plain frames
 //
-//   measureEngineFrames(state, cycleStart, 60): the engine's own work per frame (update plus preparing
-//     the frame's triangles into a backend that drops them), in cycles of 60 frames; cycleStart (may
-//     be empty) runs untimed at the start of every cycle and puts the busy part back (a burst
-//     restarted), so that every cycle is the same frames. An iteration is a cycle; the figure
-//     (counter "value") is us a frame, target 500.
+//   measureEngineFrames(state, cycleStart, 60, eachFrame): the engine's own work per frame (update plus
+//     preparing the frame's triangles into a backend that drops them), in cycles of 60 frames;
+//     cycleStart (may be empty) runs untimed at the start of every cycle and puts the busy part back
+//     (a burst restarted), so that every cycle is the same frames; eachFrame(i) (may be empty) runs
+//     timed before frame i of the cycle, for a finger that keeps moving (world.touch). An iteration
+//     is a cycle; the figure (counter "value") is us a frame, target 500.
 //   measureDraw(state, DrawTarget::Software / DrawTarget::OpenGL): the frame as it stands, drawn
 //     again and again by the engine (scene walk, batching, SDL backend) and, alternating with it, by
 //     a bare SDL_RenderGeometry loop of the very same triangles, blend modes and textures on the same
@@ -22,9 +23,10 @@
 //
 // Every figure is published as counters that scripts/bench turns into its table:
 //   value, target (at most; target_min for at least), ratio, ratio_target, and the label as the unit.
-// A room's benchmark file is usually: a function that reaches its busiest state, then
-//   BENCHMARK_CAPTURE(engineFrame, Kitchen, ...) and drawSoftware / drawOpenGL, and
-//   VELLOMAR_BENCH_MAIN() in place of BENCHMARK_MAIN() (it skips OpenGL cleanly without a display).
+// A room's benchmark file is usually its busiest state as a BusyState (how to reach it, what puts
+// the busy part back each cycle, what the finger does each frame), then
+//   VELLOMAR_SCENE_BENCHES(Kitchen, kKitchen);   // engineFrame/, drawSoftware/, drawOpenGL/Kitchen
+//   VELLOMAR_BENCH_MAIN();                       // in place of BENCHMARK_MAIN(): closes the display
 #include "GameApplication.h"
 #include "platform/DesktopHost.h"
 #include "platform/Launch.h"
@@ -163,6 +165,11 @@ public:
         return true;
     }
 
+    // A touch in window points (as in replays), handled by the next frame.
+    void touch(engine::TouchPhase phase, float x, float y, int id = 0) {
+        engine::EventDispatcher::instance().queueTouch(phase, id, engine::Vec2(x, 768 - y));
+    }
+
     void run(double seconds) {
         for (long long end = frames_ + frameAtOrAfter(seconds); frames_ < end;)
             step();
@@ -226,7 +233,7 @@ private:
 
 // The engine's own work per frame; see the top of this file.
 inline void measureEngineFrames(benchmark::State& state, const std::function<void()>& cycleStart,
-                                int cycleFrames = 60) {
+                                int cycleFrames = 60, const std::function<void(int)>& eachFrame = {}) {
     auto* director = engine::Director::getInstance();
     DiscardBackend discard;
     director->getRenderer().setBackend(&discard);
@@ -238,8 +245,10 @@ inline void measureEngineFrames(benchmark::State& state, const std::function<voi
             cycleStart();
         }
         const auto start = Clock::now();
-        for (int i = 0; i < cycleFrames; ++i)
+        for (int i = 0; i < cycleFrames; ++i) {
+            if (eachFrame) eachFrame(i);
             director->mainLoop(kFrame);
+        }
         const double s = secondsSince(start);
         state.SetIterationTime(s); // a whole cycle: the figure is per frame
         total += s;
@@ -361,9 +370,9 @@ inline SDL_Window* glWindow() {
     return glWindowSlot();
 }
 
-// Draws the running scene's frame as it stands; see the top of this file.
-inline void measureDraw(benchmark::State& state, DrawTarget target) {
-    auto* director = engine::Director::getInstance();
+// The software renderer offscreen, or OpenGL in the X display's window; null (the state skipped
+// with the reason) when there is none.
+inline std::unique_ptr<engine::SdlRenderBackend> drawBackend(benchmark::State& state, DrawTarget target) {
     std::unique_ptr<engine::SdlRenderBackend> backend;
     if (target == DrawTarget::Software) {
         backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
@@ -372,12 +381,17 @@ inline void measureDraw(benchmark::State& state, DrawTarget target) {
         if (backend && backend->rendererName() != "opengl") backend.reset();
     } else {
         state.SkipWithError("no X display with OpenGL (run under xvfb-run)");
-        return;
+        return nullptr;
     }
-    if (!backend) {
-        state.SkipWithError("no renderer");
-        return;
-    }
+    if (!backend) state.SkipWithError("no renderer");
+    return backend;
+}
+
+// Draws the running scene's frame as it stands; see the top of this file.
+inline void measureDraw(benchmark::State& state, DrawTarget target) {
+    auto* director = engine::Director::getInstance();
+    std::unique_ptr<engine::SdlRenderBackend> backend = drawBackend(state, target);
+    if (!backend) return;
     RecordingSdlBackend recorder(*backend);
     director->getRenderer().setBackend(&recorder);
     director->drawScene(); // uploads the textures and records the frame's calls
@@ -393,7 +407,77 @@ inline void measureDraw(benchmark::State& state, DrawTarget target) {
     director->getRenderer().setBackend(nullptr); // the backend's end makes its textures forget it
 }
 
+// A scene at its busiest: reach plays up to it (false, with world.error() or a reason of its own,
+// when the game did not get there); cycleStart and eachFrame as for measureEngineFrames; check (may
+// be empty) tells whether the world is still in that state (false with the reason), asked after
+// reaching it and again after the engine frames were measured.
+struct BusyState {
+    std::function<bool(GameWorld&, std::string& why)> reach;
+    std::function<void(GameWorld&)> cycleStart;
+    std::function<void(GameWorld&, int frame)> eachFrame;
+    std::function<bool(GameWorld&, std::string& why)> check;
+};
+
+// ctest fails a benchmark that prints either message (bench/CMakeLists.txt).
+inline bool inBusyState(benchmark::State& state, GameWorld& world, const BusyState& busy, bool reached) {
+    std::string why;
+    if (reached && (!busy.check || busy.check(world, why))) return true;
+    if (why.empty()) why = world.error();
+    state.SkipWithError(((reached ? "left the state: " : "cannot reach the state: ") + why).c_str());
+    return false;
+}
+inline bool reachBusy(benchmark::State& state, GameWorld& world, const BusyState& busy) {
+    std::string why;
+    const bool reached = busy.reach(world, why);
+    if (!reached && !why.empty()) {
+        state.SkipWithError(("cannot reach the state: " + why).c_str());
+        return false;
+    }
+    return inBusyState(state, world, busy, reached);
+}
+
+inline void engineFrame(benchmark::State& state, const BusyState& busy) {
+    GameWorld world;
+    if (!reachBusy(state, world, busy)) return;
+    std::function<void()> cycle;
+    std::function<void(int)> each;
+    if (busy.cycleStart) cycle = [&] { busy.cycleStart(world); };
+    if (busy.eachFrame) each = [&](int i) { busy.eachFrame(world, i); };
+    measureEngineFrames(state, cycle, 60, each);
+    inBusyState(state, world, busy, true);
+}
+
+inline void draw(benchmark::State& state, const BusyState& busy, DrawTarget target) {
+    GameWorld world;
+    if (!reachBusy(state, world, busy)) return;
+    if (busy.cycleStart) { // the busy part in flight in the frame drawn
+        busy.cycleStart(world);
+        world.run(0.3);
+    }
+    measureDraw(state, target);
+}
+
+// Registers engineFrame/<name>, drawSoftware/<name> and drawOpenGL/<name>.
+inline bool registerSceneBenches(const char* name, const BusyState& busy) {
+    const std::string n = name;
+    benchmark::RegisterBenchmark(("engineFrame/" + n).c_str(), [busy](benchmark::State& s) { engineFrame(s, busy); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("drawSoftware/" + n).c_str(),
+                                 [busy](benchmark::State& s) { draw(s, busy, DrawTarget::Software); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("drawOpenGL/" + n).c_str(),
+                                 [busy](benchmark::State& s) { draw(s, busy, DrawTarget::OpenGL); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}
+
 } // namespace bench
+
+#define VELLOMAR_SCENE_BENCHES(Name, busy) \
+    [[maybe_unused]] static const bool vellomarSceneBenches##Name = bench::registerSceneBenches(#Name, busy)
 
 // BENCHMARK_MAIN with the X display (if any) closed at the end.
 #define VELLOMAR_BENCH_MAIN()                                                                              \

@@ -1,9 +1,9 @@
 // Every screen at its busiest moment, each with the engine's own work per frame and the frame drawn
 // by the software and the OpenGL renderer against a bare loop; a scene change (create plus first
 // frame drawn, pictures not yet decoded); start-up to the first frame in this process.
-//   Splash: as it opens. Main screen: after its intro, the princess dancing. Level screen: its
-//   buttons wobbling, 2.5 s in. Bedroom: every tool used once (makeup binned, the walls rubbed,
-//   the floor swept, the first paper in the pan carried to its bin), a burst flying.
+//   Splash: as it opens. Main screen: after its intro, the princess dancing (also its update alone).
+//   Level screen: its buttons wobbling, 2.5 s in. Bedroom: every tool used once (makeup binned, the
+//   walls rubbed, the floor swept, the first paper in the pan carried to its bin), a burst flying.
 #include "BenchSupport.h"
 #include "RoomCleanUp.h"
 #include "SceneTable.h"
@@ -16,64 +16,47 @@ namespace {
 
 const char* const kBedroomReplay = VELLOMAR_SOURCE_DIR "/tests/replays/bedroom_full.replay";
 
-struct Screen {
-    const char* name;
-    std::function<bool(GameWorld&)> reach;       // plays up to the busiest moment
-    std::function<void(GameWorld&)> cycleStart;  // puts the busy part back at each cycle, may be empty
+// A screen reached by launching it and running `seconds` of plain frames.
+BusyState launched(const char* start, double seconds) {
+    return {[=](GameWorld& w, std::string&) { return w.launch(start) && (w.run(seconds), true); }, {}, {}, {}};
+}
+
+const BusyState kSplash = launched("", 0);
+const BusyState kMainScreen = launched("MainScreen", 4.0);
+const BusyState kLevelScreen = launched("LevelScreen", 2.5);
+const BusyState kBedroom{
+    [](GameWorld& w, std::string& why) {
+        if (!w.launch() || !w.playReplay(kBedroomReplay, 34.08)) return false;
+        return w.layer<RoomCleanUp>() ? true : (why = "not in the bedroom", false);
+    },
+    [](GameWorld& w) {
+        engine::ParticleSystemQuad* burst = w.layer<RoomCleanUp>()->getSweepParticle();
+        burst->setPosition(engine::Vec2(560, 300));
+        burst->resetSystem();
+    },
+    {},
+    {},
 };
 
-void restartBurst(GameWorld& world) {
-    auto* room = world.layer<RoomCleanUp>();
-    if (!room) return;
-    engine::ParticleSystemQuad* burst = room->getSweepParticle();
-    burst->setPosition(engine::Vec2(560, 300));
-    burst->resetSystem();
-}
-
-const Screen kScreens[] = {
-    {"Splash", [](GameWorld& w) { return w.launch(); }, {}},
-    {"MainScreen", [](GameWorld& w) { return w.launch("MainScreen") && (w.run(4.0), true); }, {}},
-    {"LevelScreen", [](GameWorld& w) { return w.launch("LevelScreen") && (w.run(2.5), true); }, {}},
-    {"Bedroom",
-     [](GameWorld& w) {
-         return w.launch() && w.playReplay(kBedroomReplay, 34.08) && w.layer<RoomCleanUp>() != nullptr;
-     },
-     restartBurst},
-};
-
-const Screen& screen(const std::string& name) {
-    for (const Screen& s : kScreens)
-        if (name == s.name) return s;
-    std::abort();
-}
-
-bool reach(benchmark::State& state, GameWorld& world, const Screen& s) {
-    if (s.reach(world)) return true;
-    state.SkipWithError((std::string(s.name) + ": cannot reach the state: " + world.error()).c_str());
-    return false;
-}
-
-void engineFrame(benchmark::State& state, const char* name) {
+// The main screen's update alone, no frame prepared (against engineFrame/MainScreen: the cost of
+// preparing the frame).
+void updateOnly(benchmark::State& state) {
     GameWorld world;
-    const Screen& s = screen(name);
-    if (!reach(state, world, s)) return;
-    std::function<void()> cycle;
-    if (s.cycleStart) cycle = [&] { s.cycleStart(world); };
-    measureEngineFrames(state, cycle);
-}
-
-void draw(benchmark::State& state, const char* name, DrawTarget target) {
-    GameWorld world;
-    const Screen& s = screen(name);
-    if (!reach(state, world, s)) return;
-    if (s.cycleStart) { // a burst in flight in the frame drawn
-        s.cycleStart(world);
-        world.run(0.3);
+    if (!reachBusy(state, world, kMainScreen)) return;
+    auto* director = engine::Director::getInstance();
+    double total = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < 60; ++i)
+            director->mainLoop(kFrame);
+        const double s = secondsSince(start);
+        state.SetIterationTime(s);
+        total += s;
+        frames += 60;
     }
-    measureDraw(state, target);
+    if (frames > 0) publish(state, total / static_cast<double>(frames) * 1e6, "us/frame");
 }
-void drawSoftware(benchmark::State& state, const char* name) { draw(state, name, DrawTarget::Software); }
-void drawOpenGL(benchmark::State& state, const char* name) { draw(state, name, DrawTarget::OpenGL); }
 
 // Create plus the first frame, drawn by the software renderer (the runner's shots) or the OpenGL one
 // (the window player's): the pictures are decoded here, as on a first visit. What the previous scene
@@ -85,20 +68,8 @@ void sceneChange(benchmark::State& state, const char* className, DrawTarget targ
         return;
     }
     auto* director = engine::Director::getInstance();
-    std::unique_ptr<engine::SdlRenderBackend> backend;
-    if (target == DrawTarget::Software) {
-        backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
-    } else if (SDL_Window* window = glWindow()) {
-        backend = engine::SdlRenderBackend::createForWindow(window, false);
-        if (backend && backend->rendererName() != "opengl") backend.reset();
-    } else {
-        state.SkipWithError("no X display with OpenGL (run under xvfb-run)");
-        return;
-    }
-    if (!backend) {
-        state.SkipWithError("no renderer");
-        return;
-    }
+    std::unique_ptr<engine::SdlRenderBackend> backend = drawBackend(state, target);
+    if (!backend) return;
     double total = 0, creating = 0;
     for (auto _ : state) {
         director->getRenderer().setBackend(nullptr);
@@ -151,20 +122,11 @@ void startupToFirstFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(engineFrame, Splash, "Splash")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(engineFrame, MainScreen, "MainScreen")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(engineFrame, LevelScreen, "LevelScreen")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(engineFrame, Bedroom, "Bedroom")->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_CAPTURE(drawSoftware, Splash, "Splash")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawSoftware, MainScreen, "MainScreen")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawSoftware, LevelScreen, "LevelScreen")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawSoftware, Bedroom, "Bedroom")->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_CAPTURE(drawOpenGL, Splash, "Splash")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawOpenGL, MainScreen, "MainScreen")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawOpenGL, LevelScreen, "LevelScreen")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawOpenGL, Bedroom, "Bedroom")->UseManualTime()->Unit(benchmark::kMillisecond);
+VELLOMAR_SCENE_BENCHES(Splash, kSplash);
+VELLOMAR_SCENE_BENCHES(MainScreen, kMainScreen);
+VELLOMAR_SCENE_BENCHES(LevelScreen, kLevelScreen);
+VELLOMAR_SCENE_BENCHES(Bedroom, kBedroom);
+BENCHMARK(updateOnly)->Name("updateOnly/MainScreen")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(sceneChange, MainScreen, "MainScreen", DrawTarget::Software)
     ->UseManualTime()
