@@ -121,13 +121,7 @@ void Bath_View::createLayout() {
     }
     createBackButton();
 
-    princess = SkeletonAnimation::createWithJsonFile("Princess.json", "Princess.atlas", 1.0f);
-    if (princess) {
-        princess->setPosition(windowPoint(kPrincessAt));
-        princess->setScale(0.9f * POSX, 0.9f * POSY);
-        princess->setAnimation(0, "Idle_EB", true);
-        addChild(princess, 0);
-    }
+    princess = addRoomPrincess(this, kPrincessAt);
 
     auto plain = [this](const char* file, const Vec2& at, int z) {
         Sprite* sprite = Sprite::create(file);

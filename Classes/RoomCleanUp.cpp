@@ -169,13 +169,7 @@ void RoomCleanUp::createLayout() {
         if (i < std::size(buttons)) *buttons[i] = sprite;
     }
 
-    princess = SkeletonAnimation::createWithJsonFile("Princess.json", "Princess.atlas", 1.0f);
-    if (princess) {
-        princess->setPosition(windowPoint(kPrincessAt));
-        princess->setScale(0.9f * POSX, 0.9f * POSY);
-        princess->setAnimation(0, "Idle_EB", true);
-        addChild(princess, 0);
-    }
+    princess = addRoomPrincess(this, kPrincessAt);
 
     char file[32];
     for (int i = 0; i < kPapers; ++i) {

@@ -8,8 +8,19 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 using namespace engine;
+
+SkeletonAnimation* addRoomPrincess(Node* room, const DesignPoint& at) {
+    SkeletonAnimation* princess = SkeletonAnimation::createWithJsonFile("Princess.json", "Princess.atlas", 1.0f);
+    if (!princess) return nullptr;
+    princess->setPosition(windowPoint(at));
+    princess->setScale(0.9f * POSX, 0.9f * POSY);
+    princess->setAnimation(0, "Idle_EB", true);
+    room->addChild(princess, 0);
+    return princess;
+}
 
 bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 

@@ -11,6 +11,7 @@ class Action;
 class FiniteTimeAction;
 class Node;
 class ParticleSystemQuad;
+class SkeletonAnimation;
 class Sprite;
 } // namespace engine
 
@@ -26,6 +27,9 @@ bool scaleIsOne(const engine::Node* node);
 void playOnce(const char* file);
 // A 0.5 s, not looping sound step for a sequence.
 engine::FiniteTimeAction* soundAction(const char* file);
+// The rooms' princess ("Princess" at 0.9 of the design scale, idling with "Idle_EB") added to `room`
+// at z 0; null, with nothing added, when her skeleton cannot be read.
+engine::SkeletonAnimation* addRoomPrincess(engine::Node* room, const DesignPoint& at);
 // Moves a node under a new parent where it stands in the world, so it does not jump.
 void reparentInPlace(engine::Node* node, engine::Node* newParent, int z);
 
