@@ -43,17 +43,6 @@ protected:
         return items;
     }
 
-    static std::vector<Vec2> walk(const std::vector<Vec2>& corners, float stepLength = 8) {
-        std::vector<Vec2> out;
-        for (size_t i = 1; i < corners.size(); ++i) {
-            const Vec2 a = corners[i - 1], b = corners[i];
-            const int n = std::max(1, static_cast<int>(a.distance(b) / stepLength));
-            for (int k = 1; k <= n; ++k)
-                out.push_back(a + (b - a) * (static_cast<float>(k) / n));
-        }
-        return out;
-    }
-
     // True when the broom tip, on its way along `points`, would touch another loose item first.
     bool crossesOther(const std::vector<Vec2>& points, const Sprite* target) const {
         for (Vec2 p : points)

@@ -51,17 +51,6 @@ protected:
         return false;
     }
 
-    static std::vector<Vec2> walk(const std::vector<Vec2>& corners) {
-        std::vector<Vec2> out;
-        for (size_t i = 1; i < corners.size(); ++i) {
-            const Vec2 a = corners[i - 1], b = corners[i];
-            const int n = std::max(1, static_cast<int>(a.distance(b) / 8));
-            for (int k = 1; k <= n; ++k)
-                out.push_back(a + (b - a) * (static_cast<float>(k) / n));
-        }
-        return out;
-    }
-
     // Picks the broom up and drags it until its tip has swept `item` into the pan; the pan holds it
     // 1.5 s later.
     void sweep(Sprite* item) {

@@ -146,6 +146,17 @@ engine::Vec2 LayerTouchTest::win(engine::Vec2 local) const {
     return w;
 }
 
+std::vector<engine::Vec2> LayerTouchTest::walk(const std::vector<engine::Vec2>& corners, float step) {
+    std::vector<engine::Vec2> out;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const engine::Vec2 a = corners[i - 1], b = corners[i];
+        const int n = std::max(1, static_cast<int>(a.distance(b) / step));
+        for (int k = 1; k <= n; ++k)
+            out.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
+    }
+    return out;
+}
+
 bool GameTest::wholeInWindow(const engine::Node* node) {
     const engine::Rect box = windowBoxOf(node);
     return box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= 1024 && box.getMaxY() <= 768;

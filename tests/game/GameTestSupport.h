@@ -94,6 +94,8 @@ protected:
         begin(local);
         end(local);
     }
+    // The points a finger passes dragged along `corners`, one every `step` or so, corners included.
+    static std::vector<engine::Vec2> walk(const std::vector<engine::Vec2>& corners, float step = 8);
 };
 
 } // namespace gametest
