@@ -61,27 +61,10 @@ protected:
         const Vec2 from = broom->getPosition();
         const Vec2 goal = item->getPosition() - kBroomTip;
         const float corridor = 660; // the tip then runs along the top wall, clear of every item
-        const std::vector<std::vector<Vec2>> routes = {
-            {from, goal},
-            {from, {from.x, goal.y}, goal},
-            {from, {goal.x, from.y}, goal},
-            {from, {from.x, corridor}, {goal.x, corridor}, goal},
-        };
-        std::vector<Vec2> path;
-        for (const auto& route : routes) {
-            path = walk(route);
-            if (!crossesOther(path, item)) break;
-            path.clear();
-        }
+        const std::vector<Vec2> path =
+            clearRoute(from, goal, corridor, [&](const std::vector<Vec2>& p) { return crossesOther(p, item); });
         ASSERT_FALSE(path.empty()) << "no clean way to the item";
-        begin(from);
-        Vec2 last = from;
-        for (Vec2 p : path) {
-            move(p);
-            last = p;
-            if (item->getParent() == bath->getDustPan()) break;
-        }
-        end(last);
+        dragUntil(from, path, [&] { return item->getParent() == bath->getDustPan(); });
         ASSERT_EQ(item->getParent(), bath->getDustPan());
         stepSeconds(0.6);
     }

@@ -59,27 +59,10 @@ protected:
         const Vec2 from = broom->getPosition();
         const Vec2 goal = item->getPosition() - kBroomTip;
         const float corridor = 660; // no item lies where the tip then is
-        const std::vector<std::vector<Vec2>> routes = {
-            {from, goal},
-            {from, {from.x, goal.y}, goal},
-            {from, {goal.x, from.y}, goal},
-            {from, {from.x, corridor}, {goal.x, corridor}, goal},
-        };
-        std::vector<Vec2> path;
-        for (const auto& route : routes) {
-            path = walk(route);
-            if (!crossesOther(path, item)) break;
-            path.clear();
-        }
+        const std::vector<Vec2> path =
+            clearRoute(from, goal, corridor, [&](const std::vector<Vec2>& p) { return crossesOther(p, item); });
         ASSERT_FALSE(path.empty()) << "no clean way to the item";
-        begin(from);
-        Vec2 last = from;
-        for (Vec2 p : path) {
-            move(p);
-            last = p;
-            if (item->getParent() == room->getDustPan()) break;
-        }
-        end(last);
+        dragUntil(from, path, [&] { return item->getParent() == room->getDustPan(); });
         ASSERT_EQ(item->getParent(), room->getDustPan());
         stepSeconds(1.6);
     }

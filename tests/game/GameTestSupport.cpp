@@ -157,6 +157,34 @@ std::vector<engine::Vec2> LayerTouchTest::walk(const std::vector<engine::Vec2>& 
     return out;
 }
 
+std::vector<engine::Vec2>
+LayerTouchTest::clearRoute(engine::Vec2 from, engine::Vec2 goal, float corridor,
+                           const std::function<bool(const std::vector<engine::Vec2>&)>& blocked) {
+    const std::vector<std::vector<engine::Vec2>> routes = {
+        {from, goal},
+        {from, {from.x, goal.y}, goal},
+        {from, {goal.x, from.y}, goal},
+        {from, {from.x, corridor}, {goal.x, corridor}, goal},
+    };
+    for (const auto& route : routes) {
+        std::vector<engine::Vec2> path = walk(route);
+        if (!blocked(path)) return path;
+    }
+    return {};
+}
+
+void LayerTouchTest::dragUntil(engine::Vec2 from, const std::vector<engine::Vec2>& path,
+                               const std::function<bool()>& done) {
+    begin(from);
+    engine::Vec2 last = from;
+    for (engine::Vec2 p : path) {
+        move(p);
+        last = p;
+        if (done()) break;
+    }
+    end(last);
+}
+
 bool GameTest::wholeInWindow(const engine::Node* node) {
     const engine::Rect box = windowBoxOf(node);
     return box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= 1024 && box.getMaxY() <= 768;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,14 @@ protected:
     }
     // The points a finger passes dragged along `corners`, one every `step` or so, corners included.
     static std::vector<engine::Vec2> walk(const std::vector<engine::Vec2>& corners, float step = 8);
+    // The first of four ways from `from` to `goal` (straight, by either corner, or by the height
+    // `corridor`), walked, that `blocked` does not refuse; empty when it refuses them all.
+    static std::vector<engine::Vec2>
+    clearRoute(engine::Vec2 from, engine::Vec2 goal, float corridor,
+               const std::function<bool(const std::vector<engine::Vec2>&)>& blocked);
+    // A finger put down at `from` and dragged along `path` until `done` holds; lifted where it stopped.
+    void dragUntil(engine::Vec2 from, const std::vector<engine::Vec2>& path,
+                   const std::function<bool()>& done);
 };
 
 } // namespace gametest
