@@ -336,6 +336,7 @@ bool UserDefault::save() {
         ++failedSaves_;
         return false;
     }
+    ++savesWritten_;
     if (failedSaves_ > 0) log("store: saved %s again after %d failed saves", path.c_str(), failedSaves_);
     failedSaves_ = 0;
     failedReason_.clear();
