@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Replay.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -44,17 +46,19 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (a == "--seed") {
             std::string text;
             if (!value(text)) return false;
+            // Digits only: strtoull alone would also take " 5", "+5" and "-5".
+            const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
             errno = 0;
             char* end = nullptr;
-            const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
-            if (text[0] == '-' || errno != 0 || *end != '\0' || seed > 0xFFFFFFFFull) {
-                error = "--seed needs a whole number from 0 to 4294967295, got \"" + text + "\"";
+            const unsigned long long seed = digits ? std::strtoull(text.c_str(), &end, 10) : 0;
+            if (!digits || errno != 0 || *end != '\0' || seed > 0xFFFFFFFFull) {
+                error = "--seed needs a whole number from 0 to 4294967295, got \"" + printableText(text) + "\"";
                 return false;
             }
             out.runner.seed = static_cast<uint32_t>(seed);
             haveSeed = true;
         } else {
-            error = "unknown argument \"" + a + "\"";
+            error = "unknown argument \"" + printableText(a) + "\"";
             return false;
         }
     }

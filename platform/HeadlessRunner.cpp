@@ -14,6 +14,7 @@
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/UserDefault.h"
 
 #include <cstdio>
 #include <memory>
@@ -60,14 +61,14 @@ int runHeadless(const RunnerOptions& options) {
     ReplayError error;
     if (!loadReplay(options.replay, events, error)) {
         if (error.line > 0)
-            std::fprintf(stderr, "vellomar: %s:%d: %s\n", options.replay.c_str(), error.line,
+            std::fprintf(stderr, "vellomar: %s:%d: %s\n", printableText(options.replay).c_str(), error.line,
                          error.reason.c_str());
         else
             std::fprintf(stderr, "vellomar: %s\n", error.reason.c_str());
         return 2;
     }
     if (!options.launch.start.empty() && !findSceneRow(options.launch.start)) {
-        std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n", options.launch.start.c_str());
+        std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n", printableText(options.launch.start).c_str());
         return 2;
     }
     std::string reason;
@@ -107,6 +108,8 @@ int runHeadless(const RunnerOptions& options) {
         for (long long frame = 0; frame < endFrame; ++frame) {
             std::vector<std::string> shots;
             bool quit = false;
+            // What one frame's events write to the store is saved once.
+            engine::UserDefault::getInstance().beginBatch();
             while (next < events.size() && frameAtOrAfter(events[next].time) <= frame) {
                 const ReplayEvent& e = events[next++];
                 if (e.kind == ReplayEvent::Kind::Quit) {
@@ -118,6 +121,7 @@ int runHeadless(const RunnerOptions& options) {
                 else
                     deliver(e, *app);
             }
+            engine::UserDefault::getInstance().endBatch();
             // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.
             if (quit && shots.empty()) break;
             if (!shots.empty() && !offscreen) {
@@ -136,7 +140,13 @@ int runHeadless(const RunnerOptions& options) {
             }
             if (!shots.empty()) {
                 director->getRenderer().setBackend(nullptr);
+                const std::string store = engine::UserDefault::getInstance().getFilePath();
                 for (const std::string& file : shots) {
+                    if (const std::string problem = shotTargetProblem(file, store); !problem.empty()) {
+                        std::fprintf(stderr, "vellomar: the shot is not saved: %s\n", printableText(problem).c_str());
+                        status = 1;
+                        continue;
+                    }
                     if (!offscreen->savePng(file, false)) {
                         std::fprintf(stderr, "vellomar: cannot save the shot %s\n", file.c_str());
                         status = 1;

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,10 +36,24 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-bool fail(ReplayError& error, int line, std::string reason) {
+bool fail(ReplayError& error, int line, const std::string& reason) {
     error.line = line;
-    error.reason = std::move(reason);
+    // Reasons quote the replay's own bytes, which must not reach a terminal as control codes.
+    error.reason = printableText(reason);
     return false;
+}
+
+// Why a shot name is not a plain file name or a path below the current folder, or null.
+const char* shotNameProblem(const std::string& name) {
+    if (name.front() == '/') return "shot file name must be relative to the current folder";
+    if (name.back() == '/') return "shot file name names a folder";
+    for (size_t at = 0; at <= name.size();) {
+        const size_t end = std::min(name.find('/', at), name.size());
+        if (name.compare(at, end - at, "..") == 0 && end - at == 2)
+            return "shot file name climbs out of the current folder with ..";
+        at = end + 1;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -115,6 +131,7 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
             e.file = w[2];
             for (unsigned char c : e.file)
                 if (c < 0x20 || c == 0x7F) return fail(error, number, "shot file name holds a control character");
+            if (const char* problem = shotNameProblem(e.file)) return fail(error, number, problem);
         } else {
             return fail(error, number, "unknown event \"" + kind + "\"");
         }
@@ -125,20 +142,72 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
 }
 
 bool loadReplay(const std::string& path, std::vector<ReplayEvent>& events, ReplayError& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return fail(error, 0, path + " is a folder, not a replay file");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return fail(error, 0, "cannot open " + path);
-    // Read in pieces up to one byte past the limit: /dev/zero or a huge file must not fill the memory,
-    // and a small replay must not pay for a buffer of the limit's size.
+    // Opened without blocking and checked before reading: a FIFO or a device is no replay.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(error, 0, "cannot open " + path);
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        const bool folder = known && S_ISDIR(info.st_mode);
+        ::close(fd);
+        return fail(error, 0, path + (folder ? " is a folder, not a replay file" : " is not a regular file"));
+    }
+    if (static_cast<uintmax_t>(info.st_size) > kMaxReplayBytes) {
+        ::close(fd);
+        return fail(error, 0, path + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB");
+    }
+    // Read in pieces up to one byte past the limit: the file may grow while it is read.
     std::string text;
     char piece[64 * 1024];
-    while (text.size() <= kMaxReplayBytes && file.read(piece, sizeof piece).gcount() > 0)
-        text.append(piece, static_cast<size_t>(file.gcount()));
-    if (file.bad()) return fail(error, 0, "cannot read " + path);
+    bool bad = false;
+    while (text.size() <= kMaxReplayBytes) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            bad = got < 0;
+            break;
+        }
+        text.append(piece, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (bad) return fail(error, 0, "cannot read " + path);
     if (text.size() > kMaxReplayBytes)
         return fail(error, 0, path + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB");
     return parseReplay(text, events, error);
+}
+
+std::string printableText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char code[5];
+        std::snprintf(code, sizeof code, "\\x%02X", c);
+        out += code;
+    }
+    return out;
+}
+
+std::string shotTargetProblem(const std::string& name, const std::string& storePath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(name, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+        return name + " exists and is not a regular file";
+    const fs::path here = fs::weakly_canonical(fs::current_path(ec), ec);
+    const fs::path target = fs::weakly_canonical(fs::absolute(name, ec), ec);
+    if (ec) return "cannot resolve " + name;
+    const auto [hereEnd, targetAt] = std::mismatch(here.begin(), here.end(), target.begin(), target.end());
+    if (hereEnd != here.end()) return name + " lies outside the current folder";
+    if (!storePath.empty()) {
+        const fs::path store = fs::weakly_canonical(fs::absolute(storePath, ec), ec);
+        if (!ec && (store == target || fs::equivalent(store, target, ec)))
+            return name + " is the store file";
+    }
+    return {};
 }
 
 std::string formatReplayEvent(const ReplayEvent& e) {

@@ -30,6 +30,13 @@ inline constexpr size_t kMaxReplayBytes = 64u << 20;
 bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, ReplayError& error);
 bool loadReplay(const std::string& path, std::vector<ReplayEvent>& events, ReplayError& error);
 
+// Text with its control bytes written as \xNN, fit to print to a terminal.
+std::string printableText(const std::string& text);
+
+// Why a shot may not be written under that name (empty when it may): the name must be a regular file
+// or a new one, below the current folder (links resolved), and not the store file.
+std::string shotTargetProblem(const std::string& name, const std::string& storePath);
+
 // The replay line for an event, as the recorder writes it.
 std::string formatReplayEvent(const ReplayEvent& event);
 

@@ -137,26 +137,101 @@ std::vector<EventListener*> EventDispatcher::ordered(int kind) {
 }
 
 void EventDispatcher::queueTouch(TouchPhase phase, int id, Vec2 viewPoint) {
-    queue_.push_back({true, phase, id, viewPoint, KeyCode::KEY_NONE, false});
+    push({true, phase, id, viewPoint, KeyCode::KEY_NONE, false});
 }
 
-void EventDispatcher::queueKey(KeyCode key, bool pressed) {
-    queue_.push_back({false, TouchPhase::Began, 0, {}, key, pressed});
+void EventDispatcher::queueKey(KeyCode key, bool pressed) { push({false, TouchPhase::Began, 0, {}, key, pressed}); }
+
+void EventDispatcher::push(const Queued& event) {
+    if (queue_.size() >= squeezeAt_) {
+        squeezeMoves();
+        // What is left is mostly begins, ends and keys: squeeze again only when it has doubled.
+        squeezeAt_ = std::max(kMaxQueued, 2 * queue_.size());
+    }
+    const bool isMove = event.isTouch && event.phase == TouchPhase::Moved;
+    if ((isMove && queue_.size() >= kMaxQueued) || queue_.size() >= 4 * kMaxQueued) {
+        if (!floodLogged_) log("input: more than %zu events wait for one frame; dropping the oldest moves", kMaxQueued);
+        floodLogged_ = true;
+        return;
+    }
+    queue_.push_back(event);
+}
+
+// Keeps, of each run of one finger's moves, only the newest: where the finger is matters, not how it got
+// there within one frame.
+void EventDispatcher::squeezeMoves() {
+    if (!floodLogged_) log("input: more than %zu events wait for one frame; dropping the oldest moves", kMaxQueued);
+    floodLogged_ = true;
+    std::deque<Queued> kept;
+    std::unordered_map<int, bool> newerMove;
+    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+        if (it->isTouch) {
+            bool& newer = newerMove[it->id];
+            if (it->phase == TouchPhase::Moved) {
+                if (newer) continue;
+                newer = true;
+            } else {
+                newer = false;
+            }
+        }
+        kept.push_front(*it);
+    }
+    queue_.swap(kept);
 }
 
 void EventDispatcher::deliverQueued() {
+    ++frame_;
     std::deque<Queued> batch;
     batch.swap(queue_);
+    squeezeAt_ = kMaxQueued;
     for (const Queued& q : batch) {
         if (q.isTouch)
             dispatchTouch(q.phase, q.id, view_.viewToEngine ? view_.viewToEngine(q.view) : q.view, q.view);
         else
             dispatchKey(q.key, q.pressed);
     }
+    if (frame_ % 600 == 0) forgetIdleFingers();
+}
+
+void EventDispatcher::forgetInput() {
+    queue_.clear();
+    fingers_.clear();
+    for (EventListener* l : listeners_)
+        if (l->kind_ == EventListener::Kind::TouchOneByOne) static_cast<EventListenerTouchOneByOne*>(l)->claimed_.clear();
+    squeezeAt_ = kMaxQueued;
+    floodLogged_ = false;
+}
+
+void EventDispatcher::cancelFinger(int id) {
+    auto it = fingers_.find(id);
+    if (it == fingers_.end()) return;
+    const Touch last = it->second.touch;
+    dispatchTouch(TouchPhase::Cancelled, id, last.getLocation(), last.getLocationInView());
+    fingers_.erase(id);
+}
+
+void EventDispatcher::forgetIdleFingers() {
+    std::vector<int> idle;
+    for (const auto& [id, finger] : fingers_)
+        if (frame_ - finger.lastFrame >= kFingerIdleFrames) idle.push_back(id);
+    for (int id : idle)
+        cancelFinger(id);
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 viewPoint) {
-    Touch& touch = touches_[id];
+    auto known = fingers_.find(id);
+    // A finger that never began was offered to nobody, so nobody claimed it.
+    if (phase != TouchPhase::Began && known == fingers_.end()) return;
+    if (phase == TouchPhase::Began && known == fingers_.end() && fingers_.size() >= kMaxFingers) {
+        int oldest = 0;
+        uint64_t oldestFrame = UINT64_MAX;
+        for (const auto& [other, finger] : fingers_)
+            if (finger.lastFrame < oldestFrame) oldest = other, oldestFrame = finger.lastFrame;
+        cancelFinger(oldest);
+    }
+    Finger& finger = fingers_[id];
+    finger.lastFrame = frame_;
+    Touch& touch = finger.touch;
     touch.setTouchInfo(id, location, viewPoint, phase == TouchPhase::Began);
     if (!acceptsInput()) {
         // The finger this id stood for is gone (or a new one nobody was offered began): drop its claims.
@@ -164,7 +239,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
             for (EventListener* l : listeners_)
                 if (l->kind_ == EventListener::Kind::TouchOneByOne)
                     static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(id);
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) fingers_.erase(id);
         return;
     }
     ++dispatching_;
@@ -200,7 +275,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
         l->release();
     --dispatching_;
     purgeRemoved();
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) fingers_.erase(id);
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {

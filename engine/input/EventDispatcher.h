@@ -56,11 +56,23 @@ public:
     void queueTouch(TouchPhase phase, int id, Vec2 viewPoint);
     void queueKey(KeyCode key, bool pressed);
     void deliverQueued();
+    // Drops the queued input and every finger (no callbacks): a fresh start for a reset engine.
+    void forgetInput();
     // Immediate delivery (engine coordinates for touches).
     void dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 viewPoint);
     void dispatchKey(KeyCode key, bool pressed);
 
     size_t listenerCount() const { return listeners_.size(); }
+    size_t queuedCount() const { return queue_.size(); }
+    size_t fingerCount() const { return fingers_.size(); }
+
+    // Bounds against a host that floods input. Past kMaxQueued events waiting for a frame, the older
+    // moves of a finger give way to its newest (begins, ends and keys are kept, up to four times as
+    // many); past kMaxFingers fingers down, the one idle longest is cancelled; a finger with no event
+    // for kFingerIdleFrames frames is cancelled and forgotten.
+    static constexpr size_t kMaxQueued = 4096;
+    static constexpr size_t kMaxFingers = 32;
+    static constexpr uint64_t kFingerIdleFrames = 60 * 600;
 
 private:
     struct Queued {
@@ -71,14 +83,25 @@ private:
         KeyCode key;
         bool pressed;
     };
+    struct Finger {
+        Touch touch;
+        uint64_t lastFrame = 0;
+    };
     std::vector<EventListener*> ordered(int kind);
+    void push(const Queued& event);
+    void squeezeMoves();
+    void cancelFinger(int id);
+    void forgetIdleFingers();
     bool nodeRunning(const Node* node) const { return view_.isRunning && view_.isRunning(node); }
     void add(EventListener* listener);
     void purgeRemoved();
 
     std::vector<EventListener*> listeners_;
     std::deque<Queued> queue_;
-    std::unordered_map<int, Touch> touches_;
+    std::unordered_map<int, Finger> fingers_;
+    size_t squeezeAt_ = kMaxQueued;
+    uint64_t frame_ = 0;
+    bool floodLogged_ = false;
     SceneGraphView view_;
     bool enabled_ = true;
     bool locked_ = false;

@@ -199,7 +199,7 @@ void Director::reset() {
     EventDispatcher::instance().removeAllEventListeners();
     EventDispatcher::instance().setInputLocked(false);
     EventDispatcher::instance().setEnabled(true);
-    EventDispatcher::instance().deliverQueued();
+    EventDispatcher::instance().forgetInput();
     AutoreleasePool::instance().drain();
     frames_ = 0;
     clock::reset();

@@ -118,6 +118,20 @@ bool needsBase64(const std::string& s) {
     return false;
 }
 
+// Where a save lands: a symbolic link is followed (a chain of at most 16), so that the file it names is
+// replaced and the link itself stays.
+std::string throughLinks(const std::string& path) {
+    fs::path at(path);
+    for (int hops = 0; hops < 16; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(at, ec)) break;
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at.string();
+}
+
 } // namespace
 
 UserDefault& UserDefault::getInstance() {
@@ -304,8 +318,16 @@ bool UserDefault::save() {
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     const std::string text = out.str();
     const std::string path = getFilePath();
+    if (text.size() > kMaxFileBytes) {
+        // The next load would set such a file aside: keep the one on disk and what it holds.
+        log("store: %s would grow to %zu bytes, more than a store file may hold; the new values are "
+            "refused and the old file is kept",
+            path.c_str(), text.size());
+        reload();
+        return false;
+    }
     std::string reason;
-    if (!FileUtils::writeFileAtomically(path, text.data(), text.size(), &reason)) {
+    if (!FileUtils::writeFileAtomically(throughLinks(path), text.data(), text.size(), &reason)) {
         // Once per reason: a full disk would otherwise fill the log with the same line.
         if (failedSaves_ == 0 || reason != failedReason_)
             log("store: cannot save %s (%s); the old file is kept and the game goes on", path.c_str(),
@@ -314,6 +336,7 @@ bool UserDefault::save() {
         ++failedSaves_;
         return false;
     }
+    ++savesWritten_;
     if (failedSaves_ > 0) log("store: saved %s again after %d failed saves", path.c_str(), failedSaves_);
     failedSaves_ = 0;
     failedReason_.clear();

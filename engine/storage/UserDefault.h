@@ -47,6 +47,8 @@ public:
     // Drops the values in memory and reads the file again.
     void reload();
     std::string getFilePath() const;
+    // Files written since the process started (each one synced to the disk).
+    uint64_t savesWritten() const { return savesWritten_; }
 
     // Called on every set with the value as text (bools true/false, floats %g).
     void setTraceListener(TraceListener listener) { trace_ = std::move(listener); }
@@ -78,6 +80,7 @@ private:
     bool flushPending_ = false;
     // Failed saves since the last one that worked, and the reason logged for them.
     int failedSaves_ = 0;
+    uint64_t savesWritten_ = 0;
     std::string failedReason_;
     TraceListener trace_;
 };

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +83,11 @@ TEST(ReplayParser, MalformedLinesGiveTheirNumberAndAReason) {
         {"1.0 touch began 1 2 id 2.5", 1, "touch id"},
         {"1.0 touch began 1 2 id 1001", 1, "touch id"},
         {"1.0 shot a\tb.png", 1, "shot needs"},
+        {"1.0 shot /tmp/x.png", 1, "relative to the current folder"},
+        {"1.0 shot ../x.png", 1, "climbs out"},
+        {"1.0 shot a/../../x.png", 1, "climbs out"},
+        {"1.0 shot a/..", 1, "climbs out"},
+        {"1.0 shot shots/", 1, "names a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -221,7 +228,13 @@ TEST_F(RunnerTest, AFolderAnEndlessFileOrAnUnwritableTraceIsAnError) {
     std::vector<ReplayEvent> events;
     ReplayError error;
     EXPECT_FALSE(loadReplay("/dev/zero", events, error));
-    EXPECT_NE(error.reason.find("larger than"), std::string::npos) << error.reason;
+    EXPECT_NE(error.reason.find("not a regular file"), std::string::npos) << error.reason;
+    // A FIFO with no writer would block a plain open for ever.
+    const std::string fifo = dir + "/fifo.replay";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(loadReplay(fifo, events, error));
+    EXPECT_NE(error.reason.find("not a regular file"), std::string::npos) << error.reason;
+    EXPECT_EQ(runHeadless(options(fifo)), 2);
 
     RunnerOptions o = options(write("ok.replay", "0.5 quit\n"));
     o.trace = "/dev/full";
@@ -346,11 +359,62 @@ TEST(CommandLineTest, OptionsAndMistakes) {
                                                {"--replay", "r"},
                                                {"--headless", "--replay", "r", "--seed", "-1"},
                                                {"--headless", "--replay", "r", "--seed", "4294967296"},
+                                               {"--headless", "--replay", "r", "--seed", " 5"},
+                                               {"--headless", "--replay", "r", "--seed", "+5"},
+                                               {"--headless", "--replay", "r", "--seed", "5 "},
                                                {"--headless", "--replay", "r", "--record", "x"},
                                                {"--frobnicate"}}) {
         EXPECT_FALSE(parseCommandLine(bad, c, error)) << bad.back();
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(ReplayParser, ReasonsShowControlBytesEscaped) {
+    std::vector<ReplayEvent> events;
+    ReplayError error;
+    EXPECT_FALSE(parseReplay("1.0 \x1b]0;owned\x07\x1b[2J\n", events, error));
+    EXPECT_EQ(error.reason.find('\x1b'), std::string::npos) << error.reason;
+    EXPECT_NE(error.reason.find("\\x1B]0;owned\\x07"), std::string::npos) << error.reason;
+    CommandLine c;
+    std::string text;
+    EXPECT_FALSE(parseCommandLine({"--\x1b[2J"}, c, text));
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
+TEST_F(RunnerTest, AShotNeverReplacesADeviceALinkOrTheStore) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    fs::create_directories("data");
+    fs::create_directories("shots");
+    std::ofstream("data/UserDefault.xml") << "<UserDefault><int key=\"k\" value=\"1\" /></UserDefault>";
+    fs::create_symlink("/dev/null", "null.png");
+    fs::create_symlink(fs::temp_directory_path(), "out");
+    ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
+    const int status = runHeadless(options(write(
+        "shots.replay", "0.5 shot data/UserDefault.xml\n0.5 shot null.png\n0.5 shot out/vellomar_escape.png\n"
+                        "0.5 shot fifo.png\n0.5 shot shots/fine.png\n0.6 quit\n")));
+    fs::current_path(before);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(read("data/UserDefault.xml").find("<int key=\"k\" value=\"1\" />"), std::string::npos);
+    EXPECT_EQ(read("data/UserDefault.xml").find("PNG"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(dir + "/null.png"));
+    EXPECT_TRUE(fs::is_fifo(dir + "/fifo.png"));
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "vellomar_escape.png"));
+    EXPECT_TRUE(fs::is_regular_file(dir + "/shots/fine.png"));
+}
+
+TEST_F(RunnerTest, BackgroundLinesInOneFrameSaveTheStoreOnce) {
+    // 20,000 trips at one moment: one synced save for the frame, not one each.
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += "0.5 background\n0.5 foreground\n";
+    RunnerOptions o = options(write("trips.replay", text + "0.6 quit\n"));
+    o.launch.start = "LevelScreen";
+    const uint64_t before = engine::UserDefault::getInstance().savesWritten();
+    ASSERT_EQ(runHeadless(o), 0);
+    EXPECT_LT(engine::UserDefault::getInstance().savesWritten() - before, 20u);
+    EXPECT_NE(read("trace.txt").find("store isResumeOnLangChange=true"), std::string::npos);
 }
 
 } // namespace

@@ -208,3 +208,69 @@ TEST_F(TouchDispatch, SceneGraphListenersAreAskedFrontMostFirstInDrawingOrder) {
         EXPECT_EQ(log.calls, c.expected);
     }
 }
+
+TEST_F(TouchDispatch, AFloodOfQueuedInputKeepsBeginsEndsAndTheNewestPlace) {
+    std::vector<std::string> seen;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back("began " + std::to_string(int(t->getLocation().x)));
+        return true;
+    };
+    l->onTouchMoved = [&](Touch* t, Event*) { seen.push_back("moved " + std::to_string(int(t->getLocation().x))); };
+    l->onTouchEnded = [&](Touch* t, Event*) { seen.push_back("ended " + std::to_string(int(t->getLocation().x))); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, scene);
+    auto& input = EventDispatcher::instance();
+    input.queueTouch(TouchPhase::Began, 3, {1, 10});
+    for (int i = 0; i < 200000; ++i)
+        input.queueTouch(TouchPhase::Moved, 3, {float(2 + i % 500), 10});
+    input.queueTouch(TouchPhase::Moved, 3, {900, 10});
+    input.queueKey(KeyCode::KEY_BACK, true);
+    input.queueTouch(TouchPhase::Ended, 3, {901, 10});
+    EXPECT_LE(input.queuedCount(), EventDispatcher::kMaxQueued);
+    step();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), "began 1");
+    EXPECT_EQ(seen[seen.size() - 2], "moved 900");
+    EXPECT_EQ(seen.back(), "ended 901");
+    EXPECT_TRUE(logged("dropping the oldest moves"));
+
+    // Begins and ends are kept, but not without end either.
+    for (int i = 0; i < 100000; ++i)
+        input.queueTouch(i % 2 ? TouchPhase::Ended : TouchPhase::Began, 4, {1, 1});
+    EXPECT_LE(input.queuedCount(), 4 * EventDispatcher::kMaxQueued);
+    step();
+    EXPECT_EQ(input.queuedCount(), 0u);
+    input.queueTouch(TouchPhase::Ended, 4, {1, 1});
+    step();
+    EXPECT_EQ(input.fingerCount(), 0u);
+}
+
+TEST_F(TouchDispatch, FingersThatOnlyMoveOrNeverLiftAreNotKeptForEver) {
+    Log log;
+    listenerOn(scene, "scene", true, log);
+    auto& input = EventDispatcher::instance();
+    for (int id = 0; id < 100000; ++id)
+        touch(TouchPhase::Moved, 5, 5, 1000 + id);
+    EXPECT_EQ(input.fingerCount(), 0u);
+    EXPECT_TRUE(log.calls.empty());
+
+    // More fingers down than any hand has: the one idle longest is let go.
+    std::vector<int> cancelled;
+    auto* watcher = EventListenerTouchOneByOne::create();
+    watcher->onTouchBegan = [](Touch*, Event*) { return true; };
+    watcher->onTouchCancelled = [&](Touch* t, Event*) { cancelled.push_back(t->getID()); };
+    input.addEventListenerWithSceneGraphPriority(watcher, scene);
+    for (int id = 0; id < int(EventDispatcher::kMaxFingers) + 8; ++id) {
+        touch(TouchPhase::Began, 5, 5, id);
+        step();
+    }
+    EXPECT_EQ(input.fingerCount(), EventDispatcher::kMaxFingers);
+    EXPECT_EQ(cancelled, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+    // A finger with no news for ten minutes is cancelled and forgotten.
+    cancelled.clear();
+    for (uint64_t frame = 0; frame < EventDispatcher::kFingerIdleFrames + 600; ++frame)
+        input.deliverQueued();
+    EXPECT_EQ(input.fingerCount(), 0u);
+    EXPECT_EQ(cancelled.size(), EventDispatcher::kMaxFingers);
+}

@@ -348,3 +348,42 @@ TEST_F(UserDefaultTest, AnOversizedFileIsKeptAsideAndTheDamageIsToldToALateListe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UserDefaultTest, ASaveThatTheNextLoadWouldRefuseIsNotWritten) {
+    // A file read whole just under the limit, which a save of one more key would take over it.
+    const std::string big(UserDefault::kMaxFileBytes - 200, 'x');
+    writeFile(path_, "<?xml version=\"1.0\"?>\n<UserDefault>\n  <string key=\"big\" value=\"" + big +
+                         "\" />\n  <int key=\"kept\" value=\"5\" />\n</UserDefault>\n");
+    ASSERT_LE(fs::file_size(path_), UserDefault::kMaxFileBytes);
+    const std::string before = readFile(path_);
+    store().setFilePath(path_);
+    ASSERT_EQ(store().getIntegerForKey("kept"), 5);
+    logs_.clear();
+    store().setStringForKey("more", std::string(400, 'y'));
+    EXPECT_FALSE(store().flush());
+    EXPECT_EQ(readFile(path_), before);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("more than a store file may hold"), std::string::npos) << logs_[0];
+    // The refused value is gone, the file's are all there, and the file still loads.
+    EXPECT_EQ(store().getStringForKey("more", "none"), "none");
+    EXPECT_EQ(store().getIntegerForKey("kept"), 5);
+    store().setFilePath(path_);
+    EXPECT_EQ(store().getStringForKey("big").size(), big.size());
+    EXPECT_FALSE(fs::exists(path_ + ".damaged"));
+}
+
+TEST_F(UserDefaultTest, ASymlinkedStoreIsWrittenThroughTheLink) {
+    fs::create_directories(dir_ + "/real");
+    fs::create_symlink("real/store.xml", path_);
+    store().setFilePath(path_);
+    store().setIntegerForKey("k", 3);
+    ASSERT_TRUE(store().flush());
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_TRUE(fs::is_regular_file(dir_ + "/real/store.xml"));
+    store().setFilePath(path_);
+    EXPECT_EQ(store().getIntegerForKey("k"), 3);
+}
+
+} // namespace
