@@ -13,15 +13,16 @@ W_ = (1, 1, 1, 1)
 # ---------------------------------------------------------------- garments
 # The same garment keeps kind, colour and trim in every picture it appears in (dirty pile, basket,
 # drum, clean, hung on the line, creased, ironed, folded).
+# The white load is plainly white: its seams, buttons and hems are a soft grey, never a colour.
 WHITE_GARMENTS = [  # kind, body colour, trim colour
-    ("tshirt", "fbfbfb", "60a5fa"),
-    ("shirt", "f5f5f0", "f472b6"),
-    ("socks", "ffffff", "f87171"),
-    ("dress", "fffdf5", "a78bfa"),
-    ("shorts", "f8fafc", "34d399"),
-    ("towel", "ffffff", "38bdf8"),
-    ("skirt", "fdfdfd", "fb923c"),
-    ("top", "f8f8ff", "facc15"),
+    ("tshirt", "fbfbfb", "cbd5e1"),
+    ("shirt", "f5f5f0", "cfd2d6"),
+    ("socks", "ffffff", "cbd5e1"),
+    ("dress", "fffdf5", "d6d3d1"),
+    ("shorts", "f8fafc", "cbd5e1"),
+    ("towel", "ffffff", "d1d5db"),
+    ("skirt", "fdfdfd", "d4d4d8"),
+    ("top", "f8f8ff", "cbd5e1"),
 ]
 COLOUR_GARMENTS = [
     ("tshirt", "ef4444", "fde047"),
@@ -169,6 +170,13 @@ def garment(ctx, cx, cy, w, h, g, state="clean", rot=0.0, seed=0, lw=None):
     ctx.clip()
     _garment_details(ctx, kind, w, h, hexc(trim))
     if state == "dirty":
+        # soft, floppy folds of a worn garment
+        ctx.set_line_width(max(1.5, w * 0.02))
+        setc(ctx, darker(c, 0.8)[:3] + (0.85,))
+        for k, (a, b) in enumerate(((-0.3, 0.25), (0.05, -0.2), (0.25, 0.3))):
+            ctx.move_to(w * (a - 0.14), h * b)
+            ctx.curve_to(w * (a - 0.05), h * (b - 0.12), w * (a + 0.05), h * (b + 0.1), w * (a + 0.16), h * (b - 0.04))
+            ctx.stroke()
         rng = random.Random(seed)
         for i in range(3):
             smudge(ctx, rng.uniform(-0.3, 0.3) * w, rng.uniform(-0.3, 0.3) * h, w * 0.16, h * 0.14,
@@ -319,9 +327,14 @@ def _heap_spot(i, W, H, spread=0.22):
     return W / 2 + ang[0] * W * spread, H / 2 + ang[1] * H * spread, (i % 3 - 1) * 0.25
 
 
+PILE_TILT = (-0.55, 0.5, -0.25, 0.35, 0.1, -0.4, 0.6, -0.6)
+
+
 def pile_cloth(ctx, W, H, group="white", i=0):
-    x, y, r = _heap_spot(i, W, H, 0.16)
-    garment(ctx, x, y, W * 0.5, H * 0.52, garment_of(group, i), "dirty", rot=r, seed=i + 1)
+    # a loose heap: the clothes spread wide and tilted every way, so they read as a crumpled heap of
+    # clothes and not as a neat stack of sheets
+    x, y, _ = _heap_spot(i, W, H, 0.24)
+    garment(ctx, x, y, W * 0.42, H * 0.46, garment_of(group, i), "dirty", rot=PILE_TILT[i], seed=i + 1)
 
 
 def basket_cloth(ctx, W, H, group="white", i=0, dirty=True):
