@@ -861,6 +861,16 @@ def wash_basin(ctx, W, H):
 def kitchen_bg(ctx, W, H):
     room(ctx, W, H, wall="fff3c4", wall2="ffe9a8", floor="e9a15b", floor_y=250, pattern="tiles",
          floor_kind="checker", window=(690, 110, 200, 150))
+    # a little wall shelf at the top left, beside upper cupboard 2: the loose can up there rests on it
+    # (its top is window y 691; the picture stands 1.04 wide on screen about x 512)
+    top = 768 - 691
+    for bx in (22, 82):
+        ctx.new_path()
+        poly(ctx, [(bx - 4, top + 10), (bx + 4, top + 10), (bx + 4, top + 34), (bx - 14, top + 10)])
+        fill_stroke(ctx, hexc("a16207"), lw=2)
+    ctx.new_path()
+    rrect(ctx, -6, top, 112, 12, 3)
+    fill_stroke(ctx, hexc("c98a4b"), lw=2.5)
 
 
 def counter(ctx, W, H, niche_x=None, niche_y=None):

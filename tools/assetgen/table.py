@@ -105,7 +105,8 @@ pic("room_table.png", 240, 130, "rooms.coffee_table")        # (515, 151)
 pic("room_photo_frame.png", 120, 140, "rooms.photo_frame")   # (-56, 513)
 # papers and bottles: tapped for the broom hint, and the broom tip (finger - 180) must enter them while
 # the finger stays >= 100. Bottles are 80 tall and drawn slim inside a finger-wide frame, so a bottle
-# is smaller than the dust pan (180 x 120) that carries it; they all stand on the floor (y <= 281).
+# is smaller than the dust pan (180 x 120) that carries it. Bottle 0 stands on the mantelpiece at
+# (480, 528): the mantel's top is at y 488.
 for i in range(4):
     pic("paperTool%d.png" % i, 75, 60, "ui.paper", seed=i)
 # bottles go in the blue bin, so every bottle is a blue glass; papers (pink bin) are pink
