@@ -15,14 +15,14 @@ W_ = (1, 1, 1, 1)
 # drum, clean, hung on the line, creased, ironed, folded).
 # The white load is plainly white: its seams, buttons and hems are a soft grey, never a colour.
 WHITE_GARMENTS = [  # kind, body colour, trim colour
-    ("tshirt", "fbfbfb", "cbd5e1"),
-    ("shirt", "f5f5f0", "cfd2d6"),
-    ("socks", "ffffff", "cbd5e1"),
-    ("dress", "fffdf5", "d6d3d1"),
-    ("shorts", "f8fafc", "cbd5e1"),
-    ("towel", "ffffff", "d1d5db"),
-    ("skirt", "fdfdfd", "d4d4d8"),
-    ("top", "f8f8ff", "cbd5e1"),
+    ("tshirt", "fbfbfb", "d4d4d4"),
+    ("shirt", "f5f5f0", "d4d4d4"),
+    ("socks", "ffffff", "d4d4d4"),
+    ("dress", "fffdf5", "d4d4d4"),
+    ("shorts", "f8fafc", "d4d4d4"),
+    ("towel", "ffffff", "d4d4d4"),
+    ("skirt", "fdfdfd", "d4d4d4"),
+    ("top", "f8f8ff", "d4d4d4"),
 ]
 COLOUR_GARMENTS = [
     ("tshirt", "ef4444", "fde047"),
@@ -151,7 +151,7 @@ def garment(ctx, cx, cy, w, h, g, state="clean", rot=0.0, seed=0, lw=None):
     kind, body, trim = g
     c = hexc(body)
     if state == "dirty":
-        c = mix(c, hexc("b08968"), 0.25)
+        c = mix(c, hexc("b08968"), 0.12)  # a dirty white stays white under its stains
     elif state == "wet":
         c = darker(c, 0.93)
     ctx.save()
@@ -657,7 +657,7 @@ def basket(ctx, W, H, colour="e9d5a0", front=False, tag="white", body_off=0.0, b
         cols = ["ffffff"] if tag == "white" else ["ef4444", "3b82f6", "facc15"]
         for i, col in enumerate(cols):
             garment(ctx, tx - (len(cols) - 1) * 9 + i * 18, H * 0.42 + 30, 34, 30,
-                    ("tshirt", col, "94a3b8"), "clean", lw=1.8)
+                    ("tshirt", col, "d4d4d4" if tag == "white" else "94a3b8"), "clean", lw=1.8)
         return
     ctx.new_path()
     ctx.move_to(bx, top + H * 0.06)
