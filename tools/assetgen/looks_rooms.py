@@ -1355,7 +1355,7 @@ def mixer(ctx, W, H):
 
 def glass(ctx, W, H, jar=False):
     if jar:  # the second glass: a tall, straight drinking glass of milk with a straw, open at the top
-        x0, x1, y0, y1 = W * 0.24, W * 0.76, H * 0.12, H * 0.95
+        x0, x1, y0, y1 = W * 0.2, W * 0.8, H * 0.12, H * 0.95
         ctx.new_path()
         rrect(ctx, x0, y0 + H * 0.35, x1 - x0, y1 - y0 - H * 0.35, 6)
         setc(ctx, hexc("ffffff", 0.95))  # the milk in its lower two thirds

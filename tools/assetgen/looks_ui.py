@@ -844,13 +844,13 @@ def rubbish(ctx, W, H, kind=0, seed=0):
         poly(ctx, [(-w * 0.3, -h * 0.16), (w * 0.1, -h * 0.2), (w * 0.12, -h * 0.06), (-w * 0.28, -h * 0.02)])
         ctx.set_source_rgba(1, 1, 1, 0.55)
         ctx.fill()
-        # the straw, pulled out and bent, lying beside the box
+        # the straw, pulled out and bent, lying against the box
         for col, lwid in ((OUTLINE, 6.0), (hexc("ffffff"), 3.2)):
             setc(ctx, col)
             ctx.set_line_width(lwid)
-            ctx.move_to(-w * 0.5, -h * 0.9)
-            ctx.line_to(-w * 0.05, -h * 0.78)
-            ctx.line_to(w * 0.12, -h * 1.02)
+            ctx.move_to(-w * 0.48, -h * 0.62)
+            ctx.line_to(-w * 0.08, -h * 0.56)
+            ctx.line_to(w * 0.06, -h * 0.8)
             ctx.stroke()
         ctx.restore()
         ctx.save()
