@@ -84,6 +84,37 @@ def _garment_path(ctx, kind, w, h):
         rrect(ctx, x0, y0, w, h, min(w, h) * 0.08)
 
 
+def _cloth_path(ctx, kind, w, h, wobble=0.0, seed=0):
+    """The garment's outline; with wobble its edges wave a little, as soft cloth lies, not paper."""
+    _garment_path(ctx, kind, w, h)
+    if not wobble:
+        return
+    flat = ctx.copy_path_flat()
+    ctx.new_path()
+    rng = random.Random(seed * 7 + 3)
+    a = min(w, h) * wobble
+    f = 2 * math.pi / (min(w, h) * 0.55)
+    p1, p2 = rng.uniform(0, 6.3), rng.uniform(0, 6.3)
+
+    def moved(x, y):
+        return x + a * math.sin(y * f + p1), y + a * math.sin(x * f * 1.3 + p2)
+
+    last = start = None
+    for kind_, pts in flat:
+        if kind_ == cairo.PATH_MOVE_TO:
+            last = start = pts
+            ctx.move_to(*moved(*pts))
+        elif kind_ == cairo.PATH_LINE_TO:
+            steps = max(1, int(math.hypot(pts[0] - last[0], pts[1] - last[1]) / 3))
+            for k in range(1, steps + 1):
+                t = k / float(steps)
+                ctx.line_to(*moved(last[0] + (pts[0] - last[0]) * t, last[1] + (pts[1] - last[1]) * t))
+            last = pts
+        elif kind_ == cairo.PATH_CLOSE_PATH:
+            ctx.close_path()
+            last = start
+
+
 def _garment_details(ctx, kind, w, h, trim):
     x0, y0 = -w / 2, -h / 2
     setc(ctx, trim)
@@ -157,8 +188,9 @@ def garment(ctx, cx, cy, w, h, g, state="clean", rot=0.0, seed=0, lw=None):
     ctx.save()
     ctx.translate(cx, cy)
     ctx.rotate(rot)
+    wobble = 0.014 if state == "dirty" else 0.0
     ctx.new_path()
-    _garment_path(ctx, kind, w, h)
+    _cloth_path(ctx, kind, w, h, wobble, seed)
     setc(ctx, c)
     ctx.fill_preserve()
     setc(ctx, OUTLINE)
@@ -166,7 +198,7 @@ def garment(ctx, cx, cy, w, h, g, state="clean", rot=0.0, seed=0, lw=None):
     ctx.stroke()
     ctx.save()
     ctx.new_path()
-    _garment_path(ctx, kind, w, h)
+    _cloth_path(ctx, kind, w, h, wobble, seed)
     ctx.clip()
     _garment_details(ctx, kind, w, h, hexc(trim))
     if state == "dirty":
@@ -708,6 +740,11 @@ def basket(ctx, W, H, colour="e9d5a0", front=False, tag="white", body_off=0.0, b
 def laundry_bg(ctx, W, H):
     room(ctx, W, H, wall="d1fae5", wall2="bbf7d0", floor="93c5fd", floor_y=230, pattern="dots",
          floor_kind="tiles", window=(640, 100, 170, 140))
+    # a soft shadow on the floor under the heap of dirty clothes (window (110, 570 from the top))
+    ctx.new_path()
+    ellipse(ctx, 113, 618, 86, 15)
+    ctx.set_source_rgba(0.1, 0.2, 0.4, 0.16)
+    ctx.fill()
     # a shelf with detergent above the basket corner
     ctx.new_path()
     rrect(ctx, 860, 260, 150, 12, 5)
