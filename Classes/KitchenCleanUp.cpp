@@ -105,8 +105,8 @@ struct ItemRow {
 constexpr ItemRow kItemRows[KitchenCleanUp::kItems] = {
     { 2, nullptr, {699,  88},     3, ItemKind::Rubbish},
     { 3, nullptr, { 74, 121},     3, ItemKind::Rubbish},
-    { 4, nullptr, { 57, 723, -1}, 3, ItemKind::Rubbish},
-    { 5, nullptr, {177, 729, -1}, 3, ItemKind::Rubbish},
+    { 4, nullptr, { 57, 715, -1}, 3, ItemKind::Rubbish},
+    { 5, nullptr, {177, 722, -1}, 3, ItemKind::Rubbish},
     { 6, nullptr, {685, 589},     4, ItemKind::Rubbish},
     { 8, nullptr, {598, 699},     3, ItemKind::Stain},
     { 9, nullptr, {301, 724, -1}, 3, ItemKind::Stain},

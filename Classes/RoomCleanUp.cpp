@@ -51,7 +51,7 @@ constexpr DesignPoint kPrincessAt{250, 80, -1};
 
 // Objects 13 to 16: the floor items.
 constexpr DesignPoint kPaperAt[] = {{919, 128}, {687, 123}, {548, 102}, {761, 423, +1}};
-constexpr DesignPoint kBottleAt[] = {{480, 584},     {878, 281, +1}, {848, 73},
+constexpr DesignPoint kBottleAt[] = {{480, 528},     {878, 281, +1}, {848, 78},
                                      {129, 260, -1}, {600, 387, +1}, {458, 227}};
 constexpr DesignPoint kMakeupAt[] = {{775, 155}, {621, 224}, {937, 53}};
 // The first patch sits 128 further left than first drawn, so that all of it is inside the window.

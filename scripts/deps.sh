@@ -25,3 +25,12 @@ vellomar_install_bench_deps() {
     # shellcheck disable=SC2086
     vellomar_install_deps $VELLOMAR_BENCH_PACKAGES "$@"
 }
+
+# Only for tools/assetgen (regenerating assets/, check_voices.py, mix.py); the game does not need them.
+VELLOMAR_ASSETGEN_PACKAGES="python3-cairo python3-numpy fonts-urw-base35 fonts-dejavu-core festival festvox-us-slt-hts \
+sox libsox-fmt-mp3 fluidsynth fluid-soundfont-gm lame pocketsphinx pocketsphinx-en-us"
+
+vellomar_install_assetgen_deps() {
+    # shellcheck disable=SC2086
+    vellomar_install_deps $VELLOMAR_ASSETGEN_PACKAGES "$@"
+}

@@ -237,6 +237,21 @@ def make_voice(words, dst, tmp):
 
 # ---------------------------------------------------------------- effects
 
+# The mix: speech leads, the effects sit between, the music well under (gated RMS as in loudness();
+# the voices are at VOICE_LEVEL_DB). Long beds that run under the play (the stove, the machine, the
+# water) sit a little under the short effects. mix.py sums a replay's trace to check the result.
+EFFECT_LEVEL_DB = -26.0
+BED_LEVEL_DB = -29.0
+BEDS = ("stove", "machine", "water")
+MUSIC_LEVEL_DB = -32.0
+
+
+def level_to(src, dst, level_db):
+    """Bring src (mono or stereo) to level_db gated RMS; the clips only ever come down, so no limiter."""
+    pcm, ch, rate = read_wav(src)
+    sox(src, dst, "gain", "%.2f" % (level_db - loudness(pcm, rate * ch)))
+
+
 # effects with words in them (checked with the voices)
 SPOKEN_FX = {"machine_on": "Washing machine on!"}
 
@@ -345,7 +360,9 @@ def make_effect(recipe, dst, tmp):
         # mono, trailing silence trimmed
         trimmed = os.path.join(tmp, "trim.wav")
         sox(out, "-c", "1", trimmed, "reverse", "silence", "1", "0.01", "-55d", "reverse", "norm", "-1")
-        sox(trimmed, fin, "fade", "0", "0", "0.05")
+        faded = os.path.join(tmp, "faded.wav")
+        sox(trimmed, faded, "fade", "0", "0", "0.05")
+        level_to(faded, fin, EFFECT_LEVEL_DB)
     elif recipe == "machine_on":
         beeps = os.path.join(tmp, "beeps.wav")
         _sox_recipe("beeps", beeps, tmp)
@@ -358,10 +375,12 @@ def make_effect(recipe, dst, tmp):
         _sox_recipe(recipe, out, tmp)
         loop = os.path.join(tmp, "loop.wav")
         fold_loop(out, loop, 4.0, edge_ms=0)  # it loops while the stove burns: no gap at the seam
-        sox(loop, fin, "norm", "-3")
+        level_to(loop, fin, BED_LEVEL_DB)
     else:
         _sox_recipe(recipe, out, tmp)
-        sox(out, fin, "norm", "-1")
+        normed = os.path.join(tmp, "normed.wav")
+        sox(out, normed, "norm", "-1")
+        level_to(normed, fin, BED_LEVEL_DB if recipe in BEDS else EFFECT_LEVEL_DB)
     lame(fin, dst, kbps=64)
 
 
@@ -436,7 +455,7 @@ def make_music(which, dst, tmp):
     looped = os.path.join(tmp, "loop.wav")
     fold_loop(raw, looped, loop_s)
     fin = os.path.join(tmp, "fin.wav")
-    sox(looped, fin, "gain", "-n", "-2")
+    level_to(looped, fin, MUSIC_LEVEL_DB)
     lame(fin, dst, kbps=112, mono=False)
 
 

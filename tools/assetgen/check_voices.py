@@ -4,8 +4,9 @@ what an English speech recogniser hears, the leading and trailing silence and th
 totals. Exit status 1 when a rule is broken:
 
 - recognition: a clip passes when the recogniser gets most of its words (more than half, in order);
-  at least 90 % of the English clips must pass. Words the recogniser's dictionary lacks (the game's
-  name) are left out of the count.
+  at least 90 % of the English clips must pass. The game's name is in no dictionary, so it is judged
+  by its sounds: the recogniser's phones (its phone decoder) must hold the name's phones, starting
+  with its first, at most one missed or changed; a clip with the name passes only when it is heard.
 - silence: at most 50 ms before the first sound and after the last (a 5 ms window louder than
   -40 dBFS counts as sound; the decoder's MP3 delay is part of the figure, as a player hears it).
 - loudness: gated RMS (50 ms blocks, blocks more than 10 dB under the mean left out); the loudest
@@ -28,6 +29,9 @@ import audio  # noqa: E402
 import table  # noqa: E402
 
 DICT = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"
+PHONE_LM = "/usr/share/pocketsphinx/model/en-us/en-us-phone.lm.bin"
+# words no dictionary knows, with the phones the voice says
+NAMES = {"vellomar": "V EH L OW M AA R"}
 MAX_SILENCE = 0.050
 MAX_SPREAD_DB = 2.0
 MIN_SHARE = 0.90
@@ -64,6 +68,16 @@ def matched(want, heard):
     return prev[-1]
 
 
+def name_heard(phones, heard):
+    """The name's phones in the heard ones: a window that starts with the first phone and holds all
+    but at most one of them in order."""
+    n = len(phones)
+    for i, p in enumerate(heard):
+        if p == phones[0] and matched(phones, heard[i:i + n + 1]) >= n - 1:
+            return True
+    return False
+
+
 def measure(job):
     path, words = job
     with tempfile.TemporaryDirectory(prefix="voices-") as tmp:
@@ -74,8 +88,14 @@ def measure(job):
         audio.decode_mp3(path, wav16, 16000)
         r = subprocess.run(["pocketsphinx_continuous", "-infile", wav16, "-logfn", "/dev/null"],
                            capture_output=True, text=True)
+        phones = ""
+        if any(w in NAMES for w in words_of(words)):
+            p = subprocess.run(["pocketsphinx_continuous", "-infile", wav16, "-logfn", "/dev/null",
+                                "-allphone", PHONE_LM, "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20",
+                                "-lw", "2.0"], capture_output=True, text=True)
+            phones = " ".join(p.stdout.split())
     heard = " ".join(r.stdout.split())
-    return lead, trail, level, heard
+    return lead, trail, level, heard, phones
 
 
 def main():
@@ -87,13 +107,18 @@ def main():
     with multiprocessing.Pool(min(8, os.cpu_count() or 2)) as pool:
         results = pool.map(measure, [(os.path.join(src, n), w) for n, w, _ in items])
     faults, passed, english = [], 0, 0
-    for (name, words, is_english), (lead, trail, level, heard) in zip(items, results):
+    for (name, words, is_english), (lead, trail, level, heard, phones) in zip(items, results):
         ok_rec = None
         if is_english:
             english += 1
-            want = [w for w in words_of(words) if w in known]
+            want = [w for w in words_of(words) if w in known and w not in NAMES]
             hit = matched(want, words_of(heard))
             ok_rec = hit * 2 > len(want)
+            for w in words_of(words):
+                if w in NAMES:
+                    said = name_heard(NAMES[w].split(), phones.split())
+                    ok_rec = ok_rec and said
+                    heard += " [%s %s: %s]" % (w, "heard" if said else "NOT heard", phones)
             passed += ok_rec
         if lead > MAX_SILENCE or trail > MAX_SILENCE:
             faults.append("%s: silence %.0f / %.0f ms" % (name, lead * 1000, trail * 1000))

@@ -13,15 +13,16 @@ W_ = (1, 1, 1, 1)
 # ---------------------------------------------------------------- garments
 # The same garment keeps kind, colour and trim in every picture it appears in (dirty pile, basket,
 # drum, clean, hung on the line, creased, ironed, folded).
+# The white load is plainly white: its seams, buttons and hems are a soft grey, never a colour.
 WHITE_GARMENTS = [  # kind, body colour, trim colour
-    ("tshirt", "fbfbfb", "60a5fa"),
-    ("shirt", "f5f5f0", "f472b6"),
-    ("socks", "ffffff", "f87171"),
-    ("dress", "fffdf5", "a78bfa"),
-    ("shorts", "f8fafc", "34d399"),
-    ("towel", "ffffff", "38bdf8"),
-    ("skirt", "fdfdfd", "fb923c"),
-    ("top", "f8f8ff", "facc15"),
+    ("tshirt", "fbfbfb", "d4d4d4"),
+    ("shirt", "f5f5f0", "d4d4d4"),
+    ("socks", "ffffff", "d4d4d4"),
+    ("dress", "fffdf5", "d4d4d4"),
+    ("shorts", "f8fafc", "d4d4d4"),
+    ("towel", "ffffff", "d4d4d4"),
+    ("skirt", "fdfdfd", "d4d4d4"),
+    ("top", "f8f8ff", "d4d4d4"),
 ]
 COLOUR_GARMENTS = [
     ("tshirt", "ef4444", "fde047"),
@@ -81,6 +82,37 @@ def _garment_path(ctx, kind, w, h):
             ctx.close_path()
     else:  # towel
         rrect(ctx, x0, y0, w, h, min(w, h) * 0.08)
+
+
+def _cloth_path(ctx, kind, w, h, wobble=0.0, seed=0):
+    """The garment's outline; with wobble its edges wave a little, as soft cloth lies, not paper."""
+    _garment_path(ctx, kind, w, h)
+    if not wobble:
+        return
+    flat = ctx.copy_path_flat()
+    ctx.new_path()
+    rng = random.Random(seed * 7 + 3)
+    a = min(w, h) * wobble
+    f = 2 * math.pi / (min(w, h) * 0.55)
+    p1, p2 = rng.uniform(0, 6.3), rng.uniform(0, 6.3)
+
+    def moved(x, y):
+        return x + a * math.sin(y * f + p1), y + a * math.sin(x * f * 1.3 + p2)
+
+    last = start = None
+    for kind_, pts in flat:
+        if kind_ == cairo.PATH_MOVE_TO:
+            last = start = pts
+            ctx.move_to(*moved(*pts))
+        elif kind_ == cairo.PATH_LINE_TO:
+            steps = max(1, int(math.hypot(pts[0] - last[0], pts[1] - last[1]) / 3))
+            for k in range(1, steps + 1):
+                t = k / float(steps)
+                ctx.line_to(*moved(last[0] + (pts[0] - last[0]) * t, last[1] + (pts[1] - last[1]) * t))
+            last = pts
+        elif kind_ == cairo.PATH_CLOSE_PATH:
+            ctx.close_path()
+            last = start
 
 
 def _garment_details(ctx, kind, w, h, trim):
@@ -150,14 +182,15 @@ def garment(ctx, cx, cy, w, h, g, state="clean", rot=0.0, seed=0, lw=None):
     kind, body, trim = g
     c = hexc(body)
     if state == "dirty":
-        c = mix(c, hexc("b08968"), 0.25)
+        c = mix(c, hexc("b08968"), 0.12)  # a dirty white stays white under its stains
     elif state == "wet":
         c = darker(c, 0.93)
     ctx.save()
     ctx.translate(cx, cy)
     ctx.rotate(rot)
+    wobble = 0.014 if state == "dirty" else 0.0
     ctx.new_path()
-    _garment_path(ctx, kind, w, h)
+    _cloth_path(ctx, kind, w, h, wobble, seed)
     setc(ctx, c)
     ctx.fill_preserve()
     setc(ctx, OUTLINE)
@@ -165,10 +198,17 @@ def garment(ctx, cx, cy, w, h, g, state="clean", rot=0.0, seed=0, lw=None):
     ctx.stroke()
     ctx.save()
     ctx.new_path()
-    _garment_path(ctx, kind, w, h)
+    _cloth_path(ctx, kind, w, h, wobble, seed)
     ctx.clip()
     _garment_details(ctx, kind, w, h, hexc(trim))
     if state == "dirty":
+        # soft, floppy folds of a worn garment
+        ctx.set_line_width(max(1.5, w * 0.02))
+        setc(ctx, darker(c, 0.8)[:3] + (0.85,))
+        for k, (a, b) in enumerate(((-0.3, 0.25), (0.05, -0.2), (0.25, 0.3))):
+            ctx.move_to(w * (a - 0.14), h * b)
+            ctx.curve_to(w * (a - 0.05), h * (b - 0.12), w * (a + 0.05), h * (b + 0.1), w * (a + 0.16), h * (b - 0.04))
+            ctx.stroke()
         rng = random.Random(seed)
         for i in range(3):
             smudge(ctx, rng.uniform(-0.3, 0.3) * w, rng.uniform(-0.3, 0.3) * h, w * 0.16, h * 0.14,
@@ -319,9 +359,14 @@ def _heap_spot(i, W, H, spread=0.22):
     return W / 2 + ang[0] * W * spread, H / 2 + ang[1] * H * spread, (i % 3 - 1) * 0.25
 
 
+PILE_TILT = (-0.55, 0.5, -0.25, 0.35, 0.1, -0.4, 0.6, -0.6)
+
+
 def pile_cloth(ctx, W, H, group="white", i=0):
-    x, y, r = _heap_spot(i, W, H, 0.16)
-    garment(ctx, x, y, W * 0.5, H * 0.52, garment_of(group, i), "dirty", rot=r, seed=i + 1)
+    # a loose heap: the clothes spread wide and tilted every way, so they read as a crumpled heap of
+    # clothes and not as a neat stack of sheets
+    x, y, _ = _heap_spot(i, W, H, 0.24)
+    garment(ctx, x, y, W * 0.42, H * 0.46, garment_of(group, i), "dirty", rot=PILE_TILT[i], seed=i + 1)
 
 
 def basket_cloth(ctx, W, H, group="white", i=0, dirty=True):
@@ -644,7 +689,7 @@ def basket(ctx, W, H, colour="e9d5a0", front=False, tag="white", body_off=0.0, b
         cols = ["ffffff"] if tag == "white" else ["ef4444", "3b82f6", "facc15"]
         for i, col in enumerate(cols):
             garment(ctx, tx - (len(cols) - 1) * 9 + i * 18, H * 0.42 + 30, 34, 30,
-                    ("tshirt", col, "94a3b8"), "clean", lw=1.8)
+                    ("tshirt", col, "d4d4d4" if tag == "white" else "94a3b8"), "clean", lw=1.8)
         return
     ctx.new_path()
     ctx.move_to(bx, top + H * 0.06)
@@ -695,6 +740,11 @@ def basket(ctx, W, H, colour="e9d5a0", front=False, tag="white", body_off=0.0, b
 def laundry_bg(ctx, W, H):
     room(ctx, W, H, wall="d1fae5", wall2="bbf7d0", floor="93c5fd", floor_y=230, pattern="dots",
          floor_kind="tiles", window=(640, 100, 170, 140))
+    # a soft shadow on the floor under the heap of dirty clothes (window (110, 570 from the top))
+    ctx.new_path()
+    ellipse(ctx, 113, 618, 86, 15)
+    ctx.set_source_rgba(0.1, 0.2, 0.4, 0.16)
+    ctx.fill()
     # a shelf with detergent above the basket corner
     ctx.new_path()
     rrect(ctx, 860, 260, 150, 12, 5)

@@ -861,6 +861,16 @@ def wash_basin(ctx, W, H):
 def kitchen_bg(ctx, W, H):
     room(ctx, W, H, wall="fff3c4", wall2="ffe9a8", floor="e9a15b", floor_y=250, pattern="tiles",
          floor_kind="checker", window=(690, 110, 200, 150))
+    # a little wall shelf at the top left, beside upper cupboard 2: the loose can up there rests on it
+    # (its top is window y 691; the picture stands 1.04 wide on screen about x 512)
+    top = 768 - 691
+    for bx in (22, 82):
+        ctx.new_path()
+        poly(ctx, [(bx - 4, top + 10), (bx + 4, top + 10), (bx + 4, top + 34), (bx - 14, top + 10)])
+        fill_stroke(ctx, hexc("a16207"), lw=2)
+    ctx.new_path()
+    rrect(ctx, -6, top, 112, 12, 3)
+    fill_stroke(ctx, hexc("c98a4b"), lw=2.5)
 
 
 def counter(ctx, W, H, niche_x=None, niche_y=None):
@@ -1184,11 +1194,36 @@ def dining_table(ctx, W, H):
         ctx.new_path()
         rrect(ctx, W * k - 9, H * 0.28, 18, H * 0.7, 5)
         fill_stroke(ctx, hexc("a16207"), lw=2.5)
-    # tablecloth stripe
+    # a checked cloth runner laid across the top, its end hanging over the front edge with a fringe
+    x0, x1, y0, y1 = W * 0.34, W * 0.66, H * 0.08, H * 0.34
+    ctx.save()
     ctx.new_path()
-    ctx.rectangle(W * 0.3, H * 0.08, W * 0.4, H * 0.14)
-    ctx.set_source_rgba(1, 0.4, 0.45, 0.6)
-    ctx.fill()
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+    ctx.clip()
+    setc(ctx, hexc("ffffff"))
+    ctx.paint()
+    n = 8
+    cw, ch = (x1 - x0) / n, (y1 - y0) / 4
+    for i in range(n):
+        for j in range(4):
+            a_ = ((i % 2) + (j % 2)) / 2.0
+            if a_:
+                ctx.rectangle(x0 + i * cw, y0 + j * ch, cw, ch)
+                ctx.set_source_rgba(0.94, 0.27, 0.27, 0.45 + 0.45 * (a_ == 1))
+                ctx.fill()
+    ctx.restore()
+    ctx.new_path()
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+    setc(ctx, OUTLINE)
+    ctx.set_line_width(2.2)
+    ctx.stroke()
+    ctx.set_line_width(1.6)
+    k = 10
+    for i in range(k + 1):
+        x = x0 + (x1 - x0) * i / k
+        ctx.move_to(x, y1)
+        ctx.line_to(x, y1 + H * 0.05)
+    ctx.stroke()
 
 
 def side_cabinet(ctx, W, H):
@@ -1319,21 +1354,42 @@ def mixer(ctx, W, H):
 
 
 def glass(ctx, W, H, jar=False):
-    if jar:
+    if jar:  # the second glass: a tall, straight drinking glass of milk with a straw, open at the top
+        x0, x1, y0, y1 = W * 0.2, W * 0.8, H * 0.12, H * 0.95
         ctx.new_path()
-        rrect(ctx, W * 0.1, H * 0.2, W * 0.8, H * 0.76, 10)
-        setc(ctx, (0.85, 0.95, 1, 0.75))
+        rrect(ctx, x0, y0 + H * 0.35, x1 - x0, y1 - y0 - H * 0.35, 6)
+        setc(ctx, hexc("ffffff", 0.95))  # the milk in its lower two thirds
+        ctx.fill()
+        for col, lw in ((OUTLINE, 5.0), (hexc("f472b6"), 2.8)):
+            setc(ctx, col)
+            ctx.set_line_width(lw)
+            ctx.move_to(W * 0.56, H * 0.9)
+            ctx.line_to(W * 0.6, H * 0.12)
+            ctx.line_to(W * 0.74, H * 0.02)
+            ctx.stroke()
+        ctx.new_path()
+        ctx.move_to(x0, y0)
+        ctx.line_to(x0, y1 - 6)
+        ctx.curve_to(x0, y1, x1, y1, x1, y1 - 6)
+        ctx.line_to(x1, y0)
+        setc(ctx, (0.85, 0.95, 1, 0.45))
         ctx.fill_preserve()
         setc(ctx, OUTLINE)
         ctx.set_line_width(2.5)
         ctx.stroke()
         ctx.new_path()
-        rrect(ctx, W * 0.16, H * 0.45, W * 0.68, H * 0.48, 8)
-        setc(ctx, hexc("facc15", 0.85))
-        ctx.fill()
+        ellipse(ctx, W / 2, y0, (x1 - x0) / 2, H * 0.035)  # the open rim
+        setc(ctx, (0.9, 0.97, 1, 0.9))
+        ctx.fill_preserve()
+        setc(ctx, OUTLINE)
+        ctx.set_line_width(2)
+        ctx.stroke()
         ctx.new_path()
-        rrect(ctx, W * 0.06, H * 0.06, W * 0.88, H * 0.16, 4)
-        fill_stroke(ctx, hexc("ef4444"), lw=2.5)
+        ellipse(ctx, W / 2, y0 + H * 0.35, (x1 - x0) / 2 - 1.5, H * 0.03)  # the milk's top
+        setc(ctx, hexc("f1f5f9"))
+        ctx.fill()
+        shine(ctx, W * 0.33, H * 0.4, W * 0.04, H * 0.2, 0.8)
+        return
     else:
         ctx.new_path()
         poly(ctx, [(W * 0.08, H * 0.06), (W * 0.92, H * 0.06), (W * 0.8, H * 0.95), (W * 0.2, H * 0.95)])

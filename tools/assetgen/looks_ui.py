@@ -501,7 +501,8 @@ def paper(ctx, W, H, seed=0):
 
 def bottle(ctx, W, H, colour="38bdf8", seed=0):
     # bottles go in the blue bin: every bottle is a blue glass, with a dark blue or white cap
-    bottle_shape(ctx, W / 2, 3, W - 8, H - 6, colour, cap=("1e3a8a", "ffffff")[seed % 2])
+    # a small bottle in a frame as wide as a finger: it fits the dust pan that carries it
+    bottle_shape(ctx, W / 2, 3, min(W - 8, (H - 6) * 0.55), H - 6, colour, cap=("1e3a8a", "ffffff")[seed % 2])
 
 
 def makeup(ctx, W, H, kind=0):
@@ -751,14 +752,44 @@ def rubbish(ctx, W, H, kind=0, seed=0):
         ctx.restore()
         paper(ctx, W, H, seed)
         return
-    elif kind == 4:  # sweet wrapper
+    elif kind == 4:  # an empty sweet wrapper, torn open and flattened, its twists crumpled
+        ctx.restore()
+        ctx.save()
+        ctx.translate(cx, cy)
+        ctx.rotate(0.12)
+        pink, inner = hexc("f9a8d4"), hexc("fdf2f8")
+        # the opened wrapper: a flat, creased sheet with a jagged tear along its top
+        top = [(-W * 0.2, -H * 0.1), (-W * 0.13, -H * 0.2), (-W * 0.08, -H * 0.09), (-W * 0.01, -H * 0.22),
+               (W * 0.05, -H * 0.08), (W * 0.11, -H * 0.19), (W * 0.2, -H * 0.1)]
         ctx.new_path()
-        ellipse(ctx, cx, cy, W * 0.2, H * 0.18)
-        fill_stroke(ctx, hexc("f472b6"), lw=2.5)
-        for s in (-1, 1):
+        poly(ctx, top + [(W * 0.22, H * 0.2), (W * 0.06, H * 0.26), (-W * 0.1, H * 0.19), (-W * 0.22, H * 0.24)])
+        fill_stroke(ctx, pink, lw=2.4)
+        # the white inside shows through the tear: nothing is left in it
+        ctx.new_path()
+        poly(ctx, top + [(W * 0.15, H * 0.02), (-W * 0.14, H * 0.03)])
+        fill_stroke(ctx, inner, lw=1.8)
+        ctx.set_line_width(1.5)
+        ctx.set_source_rgba(0.6, 0.2, 0.4, 0.7)
+        for x0, x1 in ((-0.12, -0.04), (0.04, 0.14)):
+            ctx.move_to(W * x0, H * 0.08)
+            ctx.line_to(W * (x0 + x1) / 2, H * 0.16)
+            ctx.line_to(W * x1, H * 0.1)
+            ctx.stroke()
+        # the two twisted ends, squashed flat and crinkled
+        for sgn in (-1, 1):
             ctx.new_path()
-            poly(ctx, [(cx + s * W * 0.18, cy), (cx + s * W * 0.44, cy - H * 0.24), (cx + s * W * 0.44, cy + H * 0.24)])
-            fill_stroke(ctx, hexc("f9a8d4"), lw=2.5)
+            poly(ctx, [(sgn * W * 0.21, -H * 0.04), (sgn * W * 0.33, -H * 0.2), (sgn * W * 0.37, -H * 0.08),
+                       (sgn * W * 0.45, -H * 0.12), (sgn * W * 0.42, H * 0.04), (sgn * W * 0.46, H * 0.16),
+                       (sgn * W * 0.34, H * 0.12), (sgn * W * 0.3, H * 0.26), (sgn * W * 0.22, H * 0.16)])
+            fill_stroke(ctx, darker(pink, 0.92), lw=2.2)
+            ctx.set_line_width(1.3)
+            ctx.move_to(sgn * W * 0.25, H * 0.02)
+            ctx.line_to(sgn * W * 0.4, -H * 0.02)
+            ctx.move_to(sgn * W * 0.25, H * 0.1)
+            ctx.line_to(sgn * W * 0.38, H * 0.12)
+            ctx.stroke()
+        ctx.restore()
+        ctx.save()
     elif kind == 5:  # fish bone
         setc(ctx, OUTLINE)
         ctx.set_line_width(3)
@@ -776,47 +807,53 @@ def rubbish(ctx, W, H, kind=0, seed=0):
         ctx.new_path()
         ellipse(ctx, cx - W * 0.36, cy, W * 0.08, H * 0.14)
         fill_stroke(ctx, hexc("e5e7eb"), lw=2.5)
-    else:  # juice box: a carton with an orange on it and a bendy straw
+    else:  # an empty juice box, squashed flat and lying on its side, its straw bent and loose
         ctx.restore()
         ctx.save()
-        w, h, d = W * 0.48, H * 0.64, W * 0.18
-        x0, y0 = cx - w / 2 - d / 3, H * 0.3
+        ctx.translate(cx, cy + H * 0.08)
+        ctx.rotate(-0.18)
+        w, h = W * 0.74, H * 0.5
+        orange, side = hexc("fdba74"), hexc("ea580c")
+        # the squashed carton: the ends pinched, the long sides caved in
+        body = [(-w / 2, -h * 0.32), (-w * 0.3, -h / 2), (-w * 0.05, -h * 0.22), (w * 0.12, -h / 2),
+                (w / 2, -h * 0.36), (w * 0.42, h * 0.02), (w / 2, h * 0.4), (w * 0.16, h * 0.24),
+                (-w * 0.1, h / 2), (-w * 0.44, h * 0.36), (-w * 0.38, h * 0.02)]
         ctx.new_path()
-        poly(ctx, [(x0, y0), (x0 + w, y0), (x0 + w, y0 + h), (x0, y0 + h)])
-        vgrad(ctx, y0, y0 + h, hexc("fdba74"), hexc("f97316"))
+        poly(ctx, body)
+        vgrad(ctx, -h / 2, h / 2, orange, darker(orange, 0.85))
         ctx.fill_preserve()
         setc(ctx, OUTLINE)
         ctx.set_line_width(2.4)
         ctx.stroke()
+        # the folded-over end flap
         ctx.new_path()
-        poly(ctx, [(x0 + w, y0), (x0 + w + d, y0 - d * 0.6), (x0 + w + d, y0 + h - d * 0.6), (x0 + w, y0 + h)])
-        fill_stroke(ctx, hexc("ea580c"), lw=2.4)
+        poly(ctx, [(w / 2, -h * 0.36), (w * 0.62, -h * 0.12), (w * 0.56, h * 0.22), (w / 2, h * 0.4),
+                   (w * 0.42, h * 0.02)])
+        fill_stroke(ctx, side, lw=2.2)
+        # crush creases across it, and a faded label with a plain stripe (no fruit on it)
+        ctx.set_line_width(1.6)
+        ctx.set_source_rgba(0.55, 0.22, 0.05, 0.8)
+        for pts in (((-w * 0.3, -h / 2 + 2), (-w * 0.18, h * 0.04), (-w * 0.28, h * 0.4)),
+                    ((w * 0.12, -h / 2 + 2), (w * 0.02, -h * 0.02), (w * 0.16, h * 0.24)),
+                    ((-w * 0.42, h * 0.0), (w * 0.0, h * 0.1), (w * 0.4, -h * 0.02))):
+            ctx.move_to(*pts[0])
+            for pt in pts[1:]:
+                ctx.line_to(*pt)
+            ctx.stroke()
         ctx.new_path()
-        poly(ctx, [(x0, y0), (x0 + d, y0 - d * 0.6), (x0 + w + d, y0 - d * 0.6), (x0 + w, y0)])
-        fill_stroke(ctx, hexc("fed7aa"), lw=2.4)
-        # an orange with a leaf on the front
-        ctx.new_path()
-        ctx.arc(x0 + w / 2, y0 + h * 0.56, w * 0.27, 0, 2 * math.pi)
-        fill_stroke(ctx, hexc("fb923c"), lw=2)
-        ctx.new_path()
-        ellipse(ctx, x0 + w / 2 + w * 0.12, y0 + h * 0.56 - w * 0.3, w * 0.12, w * 0.06)
-        fill_stroke(ctx, hexc("22c55e"), lw=1.5)
-        shine(ctx, x0 + w / 2 - w * 0.1, y0 + h * 0.48, w * 0.07, w * 0.04, 0.7)
-        # straw out of the top, bent over
-        sxs, sys_ = x0 + w * 0.62 + d / 2, y0 - d * 0.3
-        for col, lwid in ((OUTLINE, 6.5), (hexc("ffffff"), 3.6)):
+        poly(ctx, [(-w * 0.3, -h * 0.16), (w * 0.1, -h * 0.2), (w * 0.12, -h * 0.06), (-w * 0.28, -h * 0.02)])
+        ctx.set_source_rgba(1, 1, 1, 0.55)
+        ctx.fill()
+        # the straw, pulled out and bent, lying against the box
+        for col, lwid in ((OUTLINE, 6.0), (hexc("ffffff"), 3.2)):
             setc(ctx, col)
             ctx.set_line_width(lwid)
-            ctx.move_to(sxs, sys_)
-            ctx.line_to(sxs, H * 0.12)
-            ctx.line_to(sxs - W * 0.12, H * 0.04)
+            ctx.move_to(-w * 0.48, -h * 0.62)
+            ctx.line_to(-w * 0.08, -h * 0.56)
+            ctx.line_to(w * 0.06, -h * 0.8)
             ctx.stroke()
-        ctx.set_line_width(1.8)
-        setc(ctx, hexc("ef4444"))
-        for k in (0.2, 0.6):
-            ctx.move_to(sxs - 2, sys_ - (sys_ - H * 0.12) * k)
-            ctx.line_to(sxs + 2, sys_ - (sys_ - H * 0.12) * k - 3)
-            ctx.stroke()
+        ctx.restore()
+        ctx.save()
 
 
 def stain(ctx, W, H, seed=0):
@@ -1000,27 +1037,44 @@ def makeup_brush(ctx, cx, cy, s, colour="dc2626"):
 
 
 def mascara(ctx, cx, cy, s, colour="dc2626"):
-    """Mascara tube with its brush wand pulled out beside it."""
+    """Mascara: a long slim tube with a gold band, and beside it the wand pulled out of it, a thin
+    silver stick ending in a black bristly brush."""
     ctx.save()
     ctx.translate(cx, cy)
-    ctx.rotate(0.35)
+    ctx.rotate(0.5)
+    c = hexc(colour)
+    # the tube, long and slim like a pen, its cap end rounded
     ctx.new_path()
-    rrect(ctx, -s * 0.3, -s * 0.1, s * 0.28, s * 0.6, s * 0.08)
-    fill_stroke(ctx, hexc(colour), lw=2.4)
-    shine(ctx, -s * 0.2, s * 0.15, s * 0.03, s * 0.14, 0.55)
-    ctx.new_path()
-    rrect(ctx, s * 0.08, -s * 0.5, s * 0.2, s * 0.32, s * 0.05)
-    fill_stroke(ctx, darker(hexc(colour), 0.8), lw=2.4)
+    rrect(ctx, -s * 0.3, -s * 0.46, s * 0.17, s * 0.9, s * 0.08)
+    hgrad(ctx, -s * 0.3, -s * 0.13, lighter(c, 0.3), darker(c, 0.8))
+    ctx.fill_preserve()
     setc(ctx, OUTLINE)
-    ctx.set_line_width(2)
-    ctx.move_to(s * 0.18, -s * 0.18)
-    ctx.line_to(s * 0.18, s * 0.3)
+    ctx.set_line_width(2.2)
     ctx.stroke()
+    ctx.new_path()
+    rrect(ctx, -s * 0.31, -s * 0.12, s * 0.19, s * 0.08, 1.5)
+    fill_stroke(ctx, hexc("fbbf24"), lw=1.8)
+    shine(ctx, -s * 0.25, s * 0.14, s * 0.02, s * 0.16, 0.55)
+    # the wand: a gold cap-handle, a thin stick and the black brush
+    ctx.new_path()
+    rrect(ctx, s * 0.08, -s * 0.5, s * 0.15, s * 0.26, s * 0.05)
+    fill_stroke(ctx, darker(c, 0.8), lw=2.2)
+    for col, lw in ((OUTLINE, 4.2), (hexc("d1d5db"), 2.2)):
+        setc(ctx, col)
+        ctx.set_line_width(lw)
+        ctx.move_to(s * 0.155, -s * 0.24)
+        ctx.line_to(s * 0.155, s * 0.12)
+        ctx.stroke()
+    ctx.new_path()
+    ellipse(ctx, s * 0.155, s * 0.28, s * 0.075, s * 0.19)
+    setc(ctx, (0.1, 0.08, 0.1, 1))
+    ctx.fill()
     ctx.set_line_width(1.6)
-    for i in range(7):
-        y = s * 0.08 + i * s * 0.035
-        ctx.move_to(s * 0.1, y)
-        ctx.line_to(s * 0.26, y)
+    for k in range(9):
+        y = s * 0.12 + k * s * 0.04
+        half = s * 0.11 * math.sin(math.pi * (k + 0.5) / 9)
+        ctx.move_to(s * 0.155 - half, y)
+        ctx.line_to(s * 0.155 + half, y + s * 0.015)
         ctx.stroke()
     ctx.restore()
 

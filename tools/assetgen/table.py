@@ -104,13 +104,14 @@ pic("room_sofa.png", 360, 210, "rooms.sofa")                 # (880, 276)
 pic("room_table.png", 240, 130, "rooms.coffee_table")        # (515, 151)
 pic("room_photo_frame.png", 120, 140, "rooms.photo_frame")   # (-56, 513)
 # papers and bottles: tapped for the broom hint, and the broom tip (finger - 180) must enter them while
-# the finger stays >= 100; bottle 0 at y 584 needs the finger at 764 - h/2, so bottles are 110 tall
-# (finger 709 .. 768 works, and a bottle 60 across on screen keeps its slim shape)
+# the finger stays >= 100. Bottles are 80 tall and drawn slim inside a finger-wide frame, so a bottle
+# is smaller than the dust pan (180 x 120) that carries it. Bottle 0 stands on the mantelpiece at
+# (480, 528): the mantel's top is at y 488.
 for i in range(4):
     pic("paperTool%d.png" % i, 75, 60, "ui.paper", seed=i)
 # bottles go in the blue bin, so every bottle is a blue glass; papers (pink bin) are pink
 for i, col in enumerate(("38bdf8", "2563eb", "0ea5e9", "3b82f6", "06b6d4", "60a5fa")):
-    pic("Bottle_Tool%d.png" % i, 75, 110, "ui.bottle", colour=col, seed=i)
+    pic("Bottle_Tool%d.png" % i, 75, 80, "ui.bottle", colour=col, seed=i)
 # makeup: held at finger + 60 and must cover the red bin + (0, 30) = (-56, 117): finger near (-56, 57)
 # = window x 58, inside the window
 for i in range(3):
@@ -374,7 +375,7 @@ for n, w in (("Good Job", "Good job!"), ("great", "Great work!"), ("Perfect", "T
              ("Take the dress for iron", "Take the dress for ironing."),
              ("Bring these cloths out", "Bring these clothes out."),
              ("One more", "One more!"), ("Take another", "Take another!"),
-             ("Now fold it", "Now fold it."), ("Fold this one", "Fold this one.")):
+             ("Now fold it", "Now fold it all up."), ("Fold this one", "Fold this one.")):
     voice(n + ".mp3", w)
 
 for name, recipe in (("Tap Button.mp3", "tap"), ("Other button.mp3", "tap2"), ("play button.mp3", "play"),
