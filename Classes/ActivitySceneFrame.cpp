@@ -1,5 +1,6 @@
 #include "ActivitySceneFrame.h"
 
+#include "FinishedLevels.h"
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "HintAnimation.h"
@@ -33,6 +34,30 @@ const char* const ActivitySceneFrame::kPraiseClips[7] = {
 const char* const ActivitySceneFrame::kRejectionClips[5] = {
     "Oppppsss.mp3", "ow not there.mp3", "That's Not a right one.mp3", "THAT'S NOT RIGHT.mp3", "Try again.mp3",
 };
+
+// Every clip that speaks (praise, rejection, the start voices, the rooms' own voices). Anything else
+// started through the voice slot (a tap, a put, a sparkle) is a sound: it plays beside the voice and
+// neither stops it nor takes its place.
+static const char* const kSpokenClips[] = {
+    "Good Job.mp3", "great.mp3", "Perfect.mp3", "Too Good.mp3", "Very good.mp3", "Well Done.mp3",
+    "Wonderful.mp3", "Oppppsss.mp3", "ow not there.mp3", "That's Not a right one.mp3",
+    "THAT'S NOT RIGHT.mp3", "Try again.mp3", "bathroom is so messy let's clean it.mp3",
+    "kitchen should be clean let's put all the things proper.mp3",
+    "Oh! These clothes are very dirty,help her to wash the clothes.mp3",
+    "Hang these cloths on the thread.mp3", "Its time to iron the cloths.mp3",
+    "Oh!! It's always difficult to stay in a dirty room. So, let start the cleaning.mp3",
+    "Put these cloths in the correct basket according to their color.mp3",
+    "Put the white cloths into the machine.mp3", "put the colored cloths into the machine.mp3",
+    "Washing machine On.mp3", "leave it for some time.mp3", "Wait until the cloths dry off.mp3",
+    "Take the dress for iron.mp3", "Bring these cloths out.mp3", "One more.mp3", "Take another.mp3",
+    "Now fold it.mp3", "Fold this one.mp3",
+};
+
+bool isSpokenClip(const std::string& file) {
+    for (const char* clip : kSpokenClips)
+        if (file == clip) return true;
+    return false;
+}
 
 const ActivitySceneValues* activitySceneValues(const std::string& className) {
     for (const auto& row : kActivityScenes)
@@ -102,6 +127,9 @@ void ActivitySceneFrame::createBackgroundSprite() {
 
 Sprite* ActivitySceneFrame::createBackButton() {
     backButton = Sprite::create("Menu.png");
+    // Without its picture the button still keeps a way out where it would stand.
+    const Size size = backButton->getContentSize();
+    if (size.width <= 0 || size.height <= 0) backButton->setContentSize(Size(kBackButtonSide, kBackButtonSide));
     backButton->setPosition(values_.backButtonX * POSX + values_.backButtonOffsetSign * I5_Width,
                             values_.backButtonY * POSY);
     addChild(backButton, values_.backButtonZ);
@@ -129,7 +157,7 @@ void ActivitySceneFrame::Start_Vocal() {
     if (values_.startVoiceBy == StartVoiceBy::PlayVocal)
         playVocal(values_.startVoice, 0.0f);
     else
-        AudioEngine::getInstance().playEffect(values_.startVoice, false, 1.0f, 0.0f, 1.0f);
+        scheduleDuckEnd(AudioEngine::getInstance().playVoice(values_.startVoice));
 }
 
 void ActivitySceneFrame::playVocal(const std::string& file, float delay) {
@@ -137,11 +165,26 @@ void ActivitySceneFrame::playVocal(const std::string& file, float delay) {
         log("%s has no queued voices: %s not played", values_.className, file.c_str());
         return;
     }
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, file] {
-                                   auto& audio = AudioEngine::getInstance();
-                                   audio.stopEffect(voiceSoundId);
-                                   voiceSoundId = audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
-                               })));
+    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, file] { playInSlot(file); })));
+}
+
+void ActivitySceneFrame::playInSlot(const std::string& file) {
+    auto& audio = AudioEngine::getInstance();
+    if (!isSpokenClip(file)) {
+        audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
+        return;
+    }
+    audio.stopEffect(voiceSoundId);
+    voiceSoundId = audio.playVoice(file);
+    scheduleDuckEnd(voiceSoundId);
+}
+
+void ActivitySceneFrame::scheduleDuckEnd(unsigned id) {
+    const double left = AudioEngine::getInstance().voiceTimeLeft(id);
+    if (left <= 0) return;
+    // The music comes back when the voice ends, even if nothing else calls the audio engine then.
+    scheduleOnce([](float) { AudioEngine::getInstance().updateDucking(); }, static_cast<float>(left) + 0.02f,
+                 "musicDuck" + std::to_string(id));
 }
 
 void ActivitySceneFrame::Appriciation() {
@@ -160,7 +203,8 @@ void ActivitySceneFrame::playGuardedVoice(float guard, const char* const* clips,
     auto& audio = AudioEngine::getInstance();
     audio.stopEffect(voiceSoundId);
     if (random::next() % 2 == 0) return;
-    voiceSoundId = audio.playEffect(clips[random::next() % count], false, 1.0f, 0.0f, 1.0f);
+    voiceSoundId = audio.playVoice(clips[random::next() % count]);
+    scheduleDuckEnd(voiceSoundId);
 }
 
 void ActivitySceneFrame::resetIsPlaying() { isPlaying = false; }
@@ -187,8 +231,13 @@ void ActivitySceneFrame::completeParticle() {
     runAction(delayedBurst(toolParticle, [this] { Appriciation(); }));
 }
 
+void ActivitySceneFrame::rememberActivityFinished() {
+    FinishedLevels::markFinished(FinishedLevels::levelFinishedBy(values_.className));
+}
+
 void ActivitySceneFrame::completednredirect() {
     if (!values_.redirectTarget) return;
+    rememberActivityFinished();
     stopAllActions();
     unscheduleAllCallbacks();
     AudioEngine::getInstance().stopAllEffects();

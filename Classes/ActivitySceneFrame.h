@@ -141,6 +141,10 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
 };
 // clang-format on
 
+// Whether a clip speaks (praise, rejection, instructions, the rooms' voices). Only a spoken clip
+// takes the voice slot and stops the voice before it; any other clip plays beside it.
+bool isSpokenClip(const std::string& file);
+
 // The row of an activity class ("RoomCleanUp", ...); null for a name that is not an activity.
 const ActivitySceneValues* activitySceneValues(const std::string& className);
 
@@ -157,8 +161,11 @@ public:
     void Entry_Sound();
     void Leval_Sound();
     void Start_Vocal();
-    // After `delay` s stops the last voice and plays `file`, keeping its id.
+    // After `delay` s plays `file` through the voice slot (see playInSlot).
     void playVocal(const std::string& file, float delay);
+    // A spoken clip stops the last voice and takes its place (and lowers the music while it speaks);
+    // a sound is played beside the voice, which goes on.
+    void playInSlot(const std::string& file);
     // A random praise (one time in two), guarded for the scene's praise guard time.
     void Appriciation();
     // A random rejection, guarded like the praise; does nothing in scenes without one.
@@ -171,8 +178,12 @@ public:
     void DisableKeyBack();
     // Sparkle, praise and a burst of toolParticle where the caller has put it.
     void completeParticle();
-    // Stops everything and replaces the scene with the row's next scene.
+    // Stops everything and replaces the scene with the row's next scene (noting a finished level when
+    // this scene ends one).
     void completednredirect();
+    // Notes the level this scene ends as finished, for the level screen's marks (once; later calls and
+    // scenes that end no level change nothing).
+    void rememberActivityFinished();
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override = 0;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override = 0;
@@ -211,8 +222,10 @@ protected:
         return tap == BackTap::Busy || (tap == BackTap::Leaving && !values_.backTapGoesOn);
     }
 
-    // The back button from the row, added to the layer.
+    // The back button from the row, added to the layer. A missing picture leaves a touchable square
+    // of kBackButtonSide points (the picture's size) in its place.
     engine::Sprite* createBackButton();
+    static constexpr float kBackButtonSide = 96;
     // toolParticle from the row, parked and stopped; null when the file cannot be loaded.
     engine::ParticleSystemQuad* createToolParticle();
 
@@ -230,6 +243,7 @@ private:
     void createBackgroundSprite();
     void playGuardedVoice(float guard, const char* const* clips, size_t count);
     void stopClockForBackKey();
+    void scheduleDuckEnd(unsigned voiceId);
 
     const ActivitySceneValues values_;
 };

@@ -689,6 +689,7 @@ void Bath_View::emptyPan(Sprite* bin, Sprite* item, const Vec2& target, const ch
 }
 
 void Bath_View::finishActivity() {
+    rememberActivityFinished();
     playOnce("sparkel.mp3");
     if (auto* burst = ParticleSystemQuad::create("PhaseCompleteParticle.plist")) {
         burst->setPosition(background->getPosition() * 0.5f);

@@ -1,5 +1,6 @@
 #include "LevelScreen.h"
 
+#include "FinishedLevels.h"
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "MainScreen.h"
@@ -80,6 +81,7 @@ bool LevelScreen::init() {
         addChild(button, 0);
         levelButtons[i] = button;
     }
+    addFinishedMarks();
 
     tapParticles = ParticleSystemQuad::create("ToolCompleteParticle.plist");
     if (tapParticles) {
@@ -134,8 +136,22 @@ void LevelScreen::Entry_Sound() { AudioEngine::getInstance().playBackgroundMusic
 
 void LevelScreen::Tap_Sound() { AudioEngine::getInstance().playEffect("sparkel.mp3"); }
 
-// The level screen has no spoken greeting: an empty clip keeps the effect call in its place.
-void LevelScreen::Start_Vocal() { AudioEngine::getInstance().playEffect(""); }
+// The level screen has no spoken greeting: nothing is played.
+void LevelScreen::Start_Vocal() {}
+
+void LevelScreen::addFinishedMarks() {
+    for (size_t i = 0; i < std::size(kLevelButtons); ++i) {
+        if (!FinishedLevels::isFinished(kLevelButtons[i].level)) continue;
+        const Rect box = levelButtons[i]->getBoundingBox();
+        // A gold star on the card's top right corner, drawn round although the layer is squeezed.
+        Sprite* star = Sprite::create("particle_spark.png");
+        star->setColor(Color3B{255, 196, 0});
+        star->setScale(kMarkSize / 0.8f, kMarkSize);
+        star->setPosition(box.getMaxX() - 20, box.getMaxY() - 20);
+        addChild(star, 10);
+        finishedMarks[i] = star;
+    }
+}
 
 void LevelScreen::EnableKeyBack() { keyListener->setEnabled(true); }
 

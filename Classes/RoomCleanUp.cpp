@@ -727,6 +727,7 @@ void RoomCleanUp::emptyPan(int phase) {
 }
 
 void RoomCleanUp::finishActivity() {
+    rememberActivityFinished();
     playOnce("sparkel.mp3");
     if (auto* burst = ParticleSystemQuad::create("PhaseCompleteParticle.plist")) {
         burst->setPosition(background->getPosition() * 0.5f);

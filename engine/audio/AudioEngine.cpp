@@ -1,7 +1,9 @@
 #include "engine/audio/AudioEngine.h"
 
+#include "engine/audio/Mp3Length.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
 
@@ -45,6 +47,7 @@ std::unique_ptr<AudioBackend> AudioEngine::createDefaultBackend() {
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    voiceEnds_.clear();
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
 }
@@ -77,14 +80,65 @@ void AudioEngine::stopBackgroundMusic(bool releaseData) {
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
+    updateDucking();
     musicVolume_ = clampVolume(volume);
     emit("music", volumeDetail(musicVolume_));
-    backend_->setMusicVolume(musicVolume_);
+    backend_->setMusicVolume(isMusicDucked() ? musicVolume_ * kDuckedMusic : musicVolume_);
+}
+
+void AudioEngine::applyMusicVolume(const char* why) {
+    const float v = isMusicDucked() ? musicVolume_ * kDuckedMusic : musicVolume_;
+    emit("music", std::string("volume ") + why + " " + volumeDetail(v).substr(7));
+    backend_->setMusicVolume(v);
+}
+
+double AudioEngine::clipLength(const SoundFile& sound) {
+    auto it = lengths_.find(sound.path);
+    if (it != lengths_.end()) return it->second;
+    double seconds = 0;
+    if (auto bytes = FileUtils::instance().getData(sound.path)) {
+        if (auto length = mp3Length(bytes->data(), bytes->size())) seconds = *length;
+    }
+    lengths_.emplace(sound.path, seconds);
+    return seconds;
+}
+
+unsigned AudioEngine::playVoice(const std::string& file) {
+    updateDucking();
+    const unsigned id = playEffect(file, false, 1, 0, 1);
+    const std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) return id;
+    const double length = clipLength(SoundFile{file, path});
+    if (length <= 0) return id;
+    const bool wasDucked = isMusicDucked();
+    voiceEnds_[id] = clock::now() + length;
+    if (!wasDucked) applyMusicVolume("duck");
+    return id;
+}
+
+void AudioEngine::endVoice(unsigned id) {
+    if (voiceEnds_.erase(id) && voiceEnds_.empty()) applyMusicVolume("restore");
+}
+
+void AudioEngine::updateDucking() {
+    if (voiceEnds_.empty()) return;
+    const double t = clock::now();
+    for (auto it = voiceEnds_.begin(); it != voiceEnds_.end();)
+        it = it->second <= t + 1e-9 ? voiceEnds_.erase(it) : std::next(it);
+    if (voiceEnds_.empty()) applyMusicVolume("restore");
+}
+
+double AudioEngine::voiceTimeLeft(unsigned id) const {
+    auto it = voiceEnds_.find(id);
+    if (it == voiceEnds_.end()) return 0;
+    const double left = it->second - clock::now();
+    return left > 0 ? left : 0;
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    updateDucking();
     if (++lastId_ == 0) ++lastId_;
     const unsigned id = lastId_;
     emit("effect", "play " + file + " id=" + std::to_string(id) + (loop ? " loop=1" : " loop=0"));
@@ -96,11 +150,17 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
 void AudioEngine::stopEffect(unsigned id) {
     emit("effect", "stop id=" + std::to_string(id));
     if (id != 0) backend_->stopEffect(id);
+    endVoice(id);
+    updateDucking();
 }
 
 void AudioEngine::stopAllEffects() {
     emit("effect", "stopall");
     backend_->stopAllEffects();
+    if (!voiceEnds_.empty()) {
+        voiceEnds_.clear();
+        applyMusicVolume("restore");
+    }
 }
 
 void AudioEngine::pauseAllEffects() {

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioBackend.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +39,18 @@ public:
     float getEffectsVolume() const { return effectsVolume_; }
     void preloadEffect(const std::string& file);
 
+    // A spoken clip: played as an effect while the music is lowered to kDuckedMusic times its volume,
+    // until the clip's natural end (its MP3 length, at game time) or its stop. The music volume the
+    // game set stays what getBackgroundMusicVolume reports; a silenced music stays silent.
+    unsigned playVoice(const std::string& file);
+    // Ends the ducking of voices that have run their length; every call of this engine does it too,
+    // so a caller only needs it when a voice may end while nothing else is called.
+    void updateDucking();
+    bool isMusicDucked() const { return !voiceEnds_.empty(); }
+    // Seconds a voice will still play, 0 when it is not one or has ended.
+    double voiceTimeLeft(unsigned id) const;
+    static constexpr float kDuckedMusic = 0.4f;
+
     // Takes ownership; null installs the silent backend. The current volumes are applied to it.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& getBackend() { return *backend_; }
@@ -48,6 +61,9 @@ private:
     AudioEngine();
     SoundFile resolve(const std::string& file);
     void emit(const char* kind, const std::string& detail) const;
+    double clipLength(const SoundFile& sound);
+    void endVoice(unsigned id);
+    void applyMusicVolume(const char* why);
 
     std::unique_ptr<AudioBackend> backend_;
     TraceListener trace_;
@@ -55,6 +71,8 @@ private:
     float effectsVolume_ = 1;
     unsigned lastId_ = 0;
     std::set<std::string> reportedMissing_;
+    std::map<unsigned, double> voiceEnds_;   // voice id -> game time of its natural end
+    std::map<std::string, double> lengths_; // resolved path -> seconds
 };
 
 } // namespace engine

@@ -313,22 +313,22 @@ TEST_F(FrameTest, TouchDisableBlocksTheBackKeyUntilTouchEnable) {
 
 TEST_F(FrameTest, PlayVocalStopsTheLastVoiceWhenItFires) {
     FrameProbe* probe = start("LaundryCleanUp");
-    probe->playVocal("a.mp3", 0.5f);
-    probe->playVocal("b.mp3", 0.2f);
+    probe->playVocal("One more.mp3", 0.5f);
+    probe->playVocal("Take another.mp3", 0.2f);
     stepSeconds(0.3);
-    EXPECT_TRUE(traced("effect play b.mp3"));
+    EXPECT_TRUE(traced("effect play Take another.mp3"));
     const unsigned b = probe->getVoiceSoundId();
     const size_t from = mark();
     stepSeconds(0.3);
     char stop[32];
     std::snprintf(stop, sizeof stop, "effect stop id=%u", b);
     EXPECT_TRUE(traced(stop, from));
-    EXPECT_TRUE(traced("effect play a.mp3", from));
+    EXPECT_TRUE(traced("effect play One more.mp3", from));
     // A pending voice is dropped with the layer's actions.
-    probe->playVocal("c.mp3", 0.5f);
+    probe->playVocal("Fold this one.mp3", 0.5f);
     probe->completednredirect();
     stepSeconds(0.6);
-    EXPECT_FALSE(traced("effect play c.mp3"));
+    EXPECT_FALSE(traced("effect play Fold this one.mp3"));
 }
 
 TEST_F(FrameTest, CompleteParticleSparklesPraisesAndBursts) {

@@ -16,7 +16,7 @@
 namespace gametest {
 
 std::vector<std::string> gameSearchPaths() {
-    return {VELLOMAR_SOURCE_DIR "/assets", VELLOMAR_SOURCE_DIR "/tests/fixtures/game"};
+    return {VELLOMAR_SOURCE_DIR "/assets"};
 }
 
 void GameTest::SetUp() {

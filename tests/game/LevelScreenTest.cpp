@@ -61,12 +61,14 @@ TEST_F(LevelScreenTest, CreationLayoutAndSound) {
     EXPECT_EQ(level->getTapParticles()->getLocalZOrder(), 1000);
     EXPECT_FALSE(level->getTapParticles()->isActive());
 
-    // The music starts again on the next frame; the silent start voice after 1 s.
+    // The music starts again on the next frame; the start voice names no clip, so nothing plays
+    // and nothing is logged.
     EXPECT_EQ(count("music play level screen.mp3"), 1u);
     step();
     EXPECT_EQ(count("music play level screen.mp3"), 2u);
-    stepSeconds(1.0);
-    EXPECT_TRUE(traced("effect play  id="));
+    stepSeconds(1.5);
+    EXPECT_FALSE(traced("effect play")) << dumpTrace(0);
+    EXPECT_FALSE(traced("cannot find sound"));
 }
 
 TEST_F(LevelScreenTest, FullScreenAdOneSecondAfterEveryEntry) {
@@ -114,7 +116,6 @@ TEST_F(LevelScreenTest, ATapOffEveryButtonIsClaimedAndDoesNothing) {
 
 TEST_F(LevelScreenTest, ALevelTapLeadsToExactlyOneSceneChange) {
     waitReady();
-    const bool bedroomExists = LevelScreen::createLevelScene(4) != nullptr;
     const size_t from = mark();
     tap(button(4));
     const double tapped = now();
@@ -135,13 +136,37 @@ TEST_F(LevelScreenTest, ALevelTapLeadsToExactlyOneSceneChange) {
     stepSeconds(0.9);
     EXPECT_FALSE(traced(" scene ", from));
     stepSeconds(0.15);
-    if (bedroomExists) {
-        EXPECT_EQ(count(" scene ", from), 1u) << dumpTrace(from);
-        EXPECT_TRUE(traced("scene RoomCleanUp 1", from));
-        EXPECT_NEAR(timeOf(" scene ", from) - tapped, 1.0, 0.05);
-    } else {
-        EXPECT_TRUE(traced("level 4 (RoomCleanUp) is not available", from));
-        EXPECT_EQ(runningClass(), "LevelScreen");
+    EXPECT_EQ(count(" scene ", from), 1u) << dumpTrace(from);
+    EXPECT_TRUE(traced("scene RoomCleanUp 1", from));
+    EXPECT_NEAR(timeOf(" scene ", from) - tapped, 1.0, 0.05);
+}
+
+TEST_F(LevelScreenTest, BackKeyStopsEffectsAndTheMusicButHomeLeavesTheMusic) {
+    struct Case {
+        const char* what;
+        bool byKey;
+    };
+    for (const Case c : {Case{"back key", true}, Case{"home button", false}}) {
+        SCOPED_TRACE(c.what);
+        GameTest::TearDown();
+        SetUp();
+        waitReady();
+        const size_t from = mark();
+        if (c.byKey) {
+            keyBack();
+        } else {
+            tap(home());
+        }
+        stepSeconds(0.6);
+        EXPECT_TRUE(traced("effect stopall", from));
+        EXPECT_EQ(traced("music stop", from), c.byKey) << dumpTrace(from);
+        EXPECT_EQ(count("scene MainScreen 1", from), 1u);
+        // A second back key on the leaving screen changes nothing.
+        const size_t again = mark();
+        keyBack();
+        EXPECT_FALSE(traced("music stop", again));
+        stepSeconds(1.1);
+        EXPECT_EQ(runningClass(), "MainScreen");
     }
 }
 
