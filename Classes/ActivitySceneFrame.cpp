@@ -12,6 +12,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventDispatcher.h"
@@ -98,6 +99,7 @@ bool ActivitySceneFrame::init() {
     gateKeyBack(this, keyListener, [this] { EnableKeyBack(); });
 
     listenForTouches();
+    startIdleHelp();
     if (v.switchesInputOn) dispatcher.setEnabled(true);
 
     if (v.hidesMoreButton) demoClass::ZEMPromotion_HideMoreButton();
@@ -292,4 +294,86 @@ void ActivitySceneFrame::stopClockForBackKey() {
         log("%s: back key finds no %s", values_.className, values_.backKeyClock);
     }
     DisableKeyBack();
+}
+
+// Idle help: after kIdleHintAfter seconds in which the scene's next steps stayed the same, an arrow
+// points at the first of them, with a short spoken reminder at most every kIdleVoiceEvery seconds.
+// Any touch hides it; one that changes nothing lets it come back kIdleAfterAnyTouch seconds later.
+void ActivitySceneFrame::startIdleHelp() {
+    idleArrow = Sprite::create("Common_ArrowIndication.png");
+    idleArrow->setPosition(kParkedPosition);
+    idleArrow->setScale(1.0f / 0.8f, 1.0f); // round again inside the squeezed layer
+    addChild(idleArrow, 4000);
+    idleSince = clock::now();
+
+    // Added after the scene's own listener, so it hears every touch first; it never claims one.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch*, Event*) {
+        lastTouchAt = clock::now();
+        hideIdleHint();
+        return false;
+    };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+    schedule([this](float) { updateIdleHelp(); }, "idleHelp");
+}
+
+void ActivitySceneFrame::updateIdleHelp() {
+    const double t = clock::now();
+    std::vector<IdleStep> steps;
+    const auto& dispatcher = EventDispatcher::instance();
+    if (dispatcher.isEnabled() && !dispatcher.isInputLocked()) idleSteps(steps);
+
+    std::vector<std::pair<const Node*, long long>> signature;
+    for (const IdleStep& step : steps) {
+        const Vec2 p = step.target->getPosition();
+        const long long where = (static_cast<long long>(p.x) * 4099 + static_cast<long long>(p.y)) * 512 +
+                                step.target->getOpacity() * 2 + (step.target->isVisible() ? 1 : 0);
+        signature.emplace_back(step.target, where);
+    }
+    if (steps.empty() || signature != idleSignature_) {
+        idleSignature_ = std::move(signature);
+        idleSince = t;
+        hideIdleHint();
+        return;
+    }
+    if (idleHintShown || t - idleSince < kIdleHintAfter || t - lastTouchAt < kIdleAfterAnyTouch) return;
+    showIdleHint(steps.front());
+}
+
+void ActivitySceneFrame::showIdleHint(const IdleStep& step) {
+    // The target's box in this layer's points, wherever in the tree it sits.
+    const Rect box = step.target->getBoundingBox();
+    const Node* parent = step.target->getParent();
+    Vec2 low(box.getMinX(), box.getMinY()), high(box.getMaxX(), box.getMaxY());
+    if (parent && parent != this) {
+        low = convertToNodeSpace(parent->convertToWorldSpace(low));
+        high = convertToNodeSpace(parent->convertToWorldSpace(high));
+    }
+    const float arrowHeight = idleArrow->getContentSize().height;
+    const float cx = (low.x + high.x) / 2;
+    // Above the target, pointing down at it; below it, pointing up, when there is no room above.
+    const bool above = high.y + arrowHeight + 10 <= Director::getInstance()->getWinSize().height;
+    const Vec2 at(cx, above ? high.y + arrowHeight / 2 + 5 : low.y - arrowHeight / 2 - 5);
+    const Vec2 bob(0, above ? 15.0f : -15.0f);
+    idleArrow->stopAllActions();
+    idleArrow->setRotation(above ? 0.0f : 180.0f);
+    idleArrow->setPosition(at);
+    idleArrow->runAction(RepeatForever::create(
+        Sequence::create(MoveTo::create(0.5f, at + bob), MoveTo::create(0.5f, at))));
+    idleHintShown = true;
+
+    const double t = clock::now();
+    if (t - lastReminderAt < kIdleVoiceEvery) return;
+    lastReminderAt = t;
+    auto& audio = AudioEngine::getInstance();
+    audio.stopEffect(voiceSoundId);
+    voiceSoundId = audio.playVoice(step.voice ? step.voice : kIdleReminder);
+    scheduleDuckEnd(voiceSoundId);
+}
+
+void ActivitySceneFrame::hideIdleHint() {
+    if (!idleHintShown) return;
+    idleHintShown = false;
+    idleArrow->stopAllActions();
+    idleArrow->setPosition(kParkedPosition);
 }

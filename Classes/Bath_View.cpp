@@ -756,3 +756,15 @@ void Bath_View::isLevelCompleted() {
         done = done && blueItem[i]->getScale() == 0;
     log("%s", done ? "LEVEL COMPLETED" : "YET TO COMPLETED");
 }
+
+// Idle help: a tool that is out is the thing to use, else the tool buttons whose task is left.
+// Nothing while a tool is held.
+void Bath_View::idleSteps(std::vector<IdleStep>& out) const {
+    const Sprite* tools[] = {broom, sweeper, towel, dustPan};
+    for (const Sprite* tool : tools)
+        if (tool && tool->getOpacity() == kHeld) return;
+    for (const Sprite* tool : {broom, sweeper})
+        if (tool && tool->isVisible() && !::isParked(tool)) out.push_back({tool});
+    for (const Sprite* button : {broomButton, sweeperButton, towelButton})
+        if (button && button->isVisible() && button->getOpacity() == kReady) out.push_back({button});
+}

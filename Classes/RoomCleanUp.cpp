@@ -777,3 +777,15 @@ void RoomCleanUp::Hint_hand() {
                              MoveBy::create(0.25f, Vec2(0, -10)), MoveTo::create(0.0f, kParkedPosition)));
     }
 }
+
+// Idle help: a tool that is out is the thing to use, else the tool buttons whose task is left.
+// Nothing while a tool is held.
+void RoomCleanUp::idleSteps(std::vector<IdleStep>& out) const {
+    const Sprite* tools[] = {broom, sweeper, towel, dustPan};
+    for (const Sprite* tool : tools)
+        if (tool && tool->getOpacity() == kHeld) return;
+    for (const Sprite* tool : {broom, sweeper})
+        if (tool && tool->isVisible() && !::isParked(tool)) out.push_back({tool});
+    for (const Sprite* button : {broomButton, sweeperButton, towelButton})
+        if (button && button->isVisible() && button->getOpacity() == kReady) out.push_back({button});
+}
