@@ -1,6 +1,10 @@
 #include "LevelScreen.h"
 #include "GameTestSupport.h"
 #include "SceneTable.h"
+#include "ActivitySceneFrame.h"
+#include "GameApplication.h"
+
+#include "engine/storage/UserDefault.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventListener.h"
@@ -195,6 +199,79 @@ TEST_F(LevelScreenTest, ARequestForAnUnbuiltSceneLandsOnTheLevelScreen) {
     EXPECT_TRUE(traced("log scene NoSuchView is not available", from));
     EXPECT_TRUE(traced("scene LevelScreen 1", from));
     EXPECT_EQ(runningClass(), "LevelScreen");
+}
+
+// A finished activity marks its level's button from the next visit on, and after a restart; finishing
+// again writes nothing, and nothing but the one new key is written. The laundry counts when its last
+// scene, the ironing, ends.
+TEST_F(LevelScreenTest, FinishedLevelsAreMarkedAndRemembered) {
+    struct Case {
+        int level;
+        std::vector<const char*> chain; // the scenes finished one after the other
+        bool byRedirect;                // the scene ends through completednredirect, else its own way
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1, {"Bath_View"}, false, "store FinishedLevels=1"},
+        {2, {"KitchenCleanUp"}, true, "store FinishedLevels=2"},
+        {3, {"LaundryCleanUp", "ClothDryingView", "IroningView"}, true, "store FinishedLevels=4"},
+        {4, {"RoomCleanUp"}, false, "store FinishedLevels=8"},
+    };
+    auto& store = engine::UserDefault::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameTest::TearDown();
+        SetUp();
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(level->getFinishedMark(n), nullptr);
+        size_t from = mark();
+        for (size_t i = 0; i < c.chain.size(); ++i) {
+            run(createSceneOfClass(c.chain[i]));
+            auto* scene = runningLayer<ActivitySceneFrame>();
+            ASSERT_NE(scene, nullptr);
+            const bool last = i + 1 == c.chain.size();
+            if (c.byRedirect) {
+                scene->completednredirect();
+            } else {
+                scene->rememberActivityFinished();
+            }
+            if (!last) {
+                EXPECT_FALSE(traced(" store ", from)) << c.chain[i];
+            }
+        }
+        const auto writes = linesWith(" store ", from);
+        ASSERT_EQ(writes.size(), 1u) << dumpTrace(from);
+        EXPECT_NE(writes[0].find(c.stored), std::string::npos) << writes[0];
+
+        // Again: nothing is written.
+        from = mark();
+        runningLayer<ActivitySceneFrame>()->rememberActivityFinished();
+        EXPECT_FALSE(traced(" store ", from));
+
+        run(LevelScreen::createScene());
+        level = runningLayer<LevelScreen>();
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
+        engine::Sprite* star = level->getFinishedMark(c.level);
+        ASSERT_NE(star, nullptr);
+        EXPECT_TRUE(level->getLevelButton(c.level)->getBoundingBox().containsPoint(star->getPosition()));
+
+        // A restart: the store is read again from its file and the launch runs; the mark stays.
+        store.reload();
+        app->applicationDidFinishLaunching();
+        run(LevelScreen::createScene());
+        level = runningLayer<LevelScreen>();
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
+    }
+}
+
+// A damaged value marks only the levels its low four bits name.
+TEST_F(LevelScreenTest, AStrangeStoredValueMarksOnlyRealLevels) {
+    engine::UserDefault::getInstance().setIntegerForKey("FinishedLevels", -16 | 5);
+    run(LevelScreen::createScene());
+    level = runningLayer<LevelScreen>();
+    EXPECT_NE(level->getFinishedMark(1), nullptr);
+    EXPECT_EQ(level->getFinishedMark(2), nullptr);
+    EXPECT_NE(level->getFinishedMark(3), nullptr);
+    EXPECT_EQ(level->getFinishedMark(4), nullptr);
 }
 
 } // namespace
