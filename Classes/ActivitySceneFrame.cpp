@@ -176,8 +176,7 @@ void ActivitySceneFrame::playInSlot(const std::string& file) {
         audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
         return;
     }
-    audio.stopEffect(voiceSoundId);
-    voiceSoundId = audio.playVoice(file);
+    voiceSoundId = audio.replaceVoice(voiceSoundId, file);
     scheduleDuckEnd(voiceSoundId);
 }
 
@@ -203,9 +202,11 @@ void ActivitySceneFrame::playGuardedVoice(float guard, const char* const* clips,
     isPlaying = true;
     scheduleOnce([this](float) { resetIsPlaying(); }, guard, "resetIsPlaying");
     auto& audio = AudioEngine::getInstance();
-    audio.stopEffect(voiceSoundId);
-    if (random::next() % 2 == 0) return;
-    voiceSoundId = audio.playVoice(clips[random::next() % count]);
+    if (random::next() % 2 == 0) {
+        audio.stopEffect(voiceSoundId);
+        return;
+    }
+    voiceSoundId = audio.replaceVoice(voiceSoundId, clips[random::next() % count]);
     scheduleDuckEnd(voiceSoundId);
 }
 
@@ -366,8 +367,7 @@ void ActivitySceneFrame::showIdleHint(const IdleStep& step) {
     if (t - lastReminderAt < kIdleVoiceEvery) return;
     lastReminderAt = t;
     auto& audio = AudioEngine::getInstance();
-    audio.stopEffect(voiceSoundId);
-    voiceSoundId = audio.playVoice(step.voice ? step.voice : kIdleReminder);
+    voiceSoundId = audio.replaceVoice(voiceSoundId, step.voice ? step.voice : kIdleReminder);
     scheduleDuckEnd(voiceSoundId);
 }
 

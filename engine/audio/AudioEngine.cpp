@@ -48,6 +48,7 @@ std::unique_ptr<AudioBackend> AudioEngine::createDefaultBackend() {
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
     voiceEnds_.clear();
+    ducked_ = false;
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
 }
@@ -83,12 +84,14 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     updateDucking();
     musicVolume_ = clampVolume(volume);
     emit("music", volumeDetail(musicVolume_));
-    backend_->setMusicVolume(isMusicDucked() ? musicVolume_ * kDuckedMusic : musicVolume_);
+    backend_->setMusicVolume(ducked_ ? musicVolume_ * kDuckedMusic : musicVolume_);
 }
 
-void AudioEngine::applyMusicVolume(const char* why) {
-    const float v = isMusicDucked() ? musicVolume_ * kDuckedMusic : musicVolume_;
-    emit("music", std::string("volume ") + why + " " + volumeDetail(v).substr(7));
+void AudioEngine::syncDucking() {
+    if (ducked_ == !voiceEnds_.empty()) return;
+    ducked_ = !ducked_;
+    const float v = ducked_ ? musicVolume_ * kDuckedMusic : musicVolume_;
+    emit("music", std::string(ducked_ ? "volume duck " : "volume restore ") + volumeDetail(v).substr(7));
     backend_->setMusicVolume(v);
 }
 
@@ -104,28 +107,34 @@ double AudioEngine::clipLength(const SoundFile& sound) {
 }
 
 unsigned AudioEngine::playVoice(const std::string& file) {
-    updateDucking();
-    const unsigned id = playEffect(file, false, 1, 0, 1);
+    // Not updateDucking: a voice replacing another must not let the music up between them.
+    pruneVoices();
+    if (++lastId_ == 0) ++lastId_;
+    const unsigned id = lastId_;
+    startEffect(id, file, false, 1, 0, 1);
     const std::string path = FileUtils::instance().fullPathForFilename(file);
-    if (path.empty()) return id;
-    const double length = clipLength(SoundFile{file, path});
-    if (length <= 0) return id;
-    const bool wasDucked = isMusicDucked();
-    voiceEnds_[id] = clock::now() + length;
-    if (!wasDucked) applyMusicVolume("duck");
+    const double length = path.empty() ? 0 : clipLength(SoundFile{file, path});
+    if (length > 0) voiceEnds_[id] = clock::now() + length;
+    syncDucking();
     return id;
 }
 
-void AudioEngine::endVoice(unsigned id) {
-    if (voiceEnds_.erase(id) && voiceEnds_.empty()) applyMusicVolume("restore");
+unsigned AudioEngine::replaceVoice(unsigned previous, const std::string& file) {
+    emit("effect", "stop id=" + std::to_string(previous));
+    if (previous != 0) backend_->stopEffect(previous);
+    voiceEnds_.erase(previous);
+    return playVoice(file);
 }
 
-void AudioEngine::updateDucking() {
-    if (voiceEnds_.empty()) return;
+void AudioEngine::pruneVoices() {
     const double t = clock::now();
     for (auto it = voiceEnds_.begin(); it != voiceEnds_.end();)
         it = it->second <= t + 1e-9 ? voiceEnds_.erase(it) : std::next(it);
-    if (voiceEnds_.empty()) applyMusicVolume("restore");
+}
+
+void AudioEngine::updateDucking() {
+    pruneVoices();
+    syncDucking();
 }
 
 double AudioEngine::voiceTimeLeft(unsigned id) const {
@@ -141,26 +150,28 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     updateDucking();
     if (++lastId_ == 0) ++lastId_;
     const unsigned id = lastId_;
+    startEffect(id, file, loop, pitch, pan, gain);
+    return id;
+}
+
+void AudioEngine::startEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan, float gain) {
     emit("effect", "play " + file + " id=" + std::to_string(id) + (loop ? " loop=1" : " loop=0"));
     SoundFile sound = resolve(file);
     if (!sound.path.empty()) backend_->playEffect(id, sound, loop, pitch, pan, gain);
-    return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
     emit("effect", "stop id=" + std::to_string(id));
     if (id != 0) backend_->stopEffect(id);
-    endVoice(id);
+    voiceEnds_.erase(id);
     updateDucking();
 }
 
 void AudioEngine::stopAllEffects() {
     emit("effect", "stopall");
     backend_->stopAllEffects();
-    if (!voiceEnds_.empty()) {
-        voiceEnds_.clear();
-        applyMusicVolume("restore");
-    }
+    voiceEnds_.clear();
+    syncDucking();
 }
 
 void AudioEngine::pauseAllEffects() {
