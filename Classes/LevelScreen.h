@@ -45,18 +45,17 @@ public:
     engine::ParticleSystemQuad* getTapParticles() const { return tapParticles; }
     engine::EventListenerKeyboard* getKeyListener() const { return keyListener; }
     // The mark on level n's button (1 to 4) once that level has been finished, else null.
-    engine::Sprite* getFinishedMark(int n) const { return n >= 1 && n <= 4 ? finishedMarks[n - 1] : nullptr; }
+    engine::Node* getFinishedMark(int n) const { return n >= 1 && n <= 4 ? finishedMarks[n - 1] : nullptr; }
 
 private:
     void selectLevel(int n, engine::Sprite* button);
     void goHome();
     void addFinishedMarks();
-    static constexpr float kMarkSize = 2.5f; // times the star picture
 
     engine::Sprite* background = nullptr;
     engine::Sprite* homeButton = nullptr;
     engine::Sprite* levelButtons[4] = {};
-    engine::Sprite* finishedMarks[4] = {};
+    engine::Node* finishedMarks[4] = {};
     engine::ParticleSystemQuad* tapParticles = nullptr;
     engine::EventListenerKeyboard* keyListener = nullptr;
     engine::Vec2 touchPoint;

@@ -250,9 +250,9 @@ TEST_F(LevelScreenTest, FinishedLevelsAreMarkedAndRemembered) {
         run(LevelScreen::createScene());
         level = runningLayer<LevelScreen>();
         for (int n = 1; n <= 4; ++n) EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
-        engine::Sprite* star = level->getFinishedMark(c.level);
-        ASSERT_NE(star, nullptr);
-        EXPECT_TRUE(level->getLevelButton(c.level)->getBoundingBox().containsPoint(star->getPosition()));
+        engine::Node* tick = level->getFinishedMark(c.level);
+        ASSERT_NE(tick, nullptr);
+        EXPECT_TRUE(level->getLevelButton(c.level)->getBoundingBox().containsPoint(tick->getPosition()));
 
         // A restart: the store is read again from its file and the launch runs; the mark stays.
         store.reload();
