@@ -785,7 +785,8 @@ void RoomCleanUp::idleSteps(std::vector<IdleStep>& out) const {
     for (const Sprite* tool : tools)
         if (tool && tool->getOpacity() == kHeld) return;
     for (const Sprite* tool : {broom, sweeper})
-        if (tool && tool->isVisible() && !::isParked(tool)) out.push_back({tool});
+        if (tool && tool->isVisible() && tool->getScaleX() > 0 && tool->getOpacity() > 0 && !::isParked(tool))
+            out.push_back({tool});
     for (const Sprite* button : {broomButton, sweeperButton, towelButton})
         if (button && button->isVisible() && button->getOpacity() == kReady) out.push_back({button});
 }

@@ -3,6 +3,7 @@
 
 #include "ActivitySceneFrame.h"
 #include "HintAnimation.h"
+#include "SceneTable.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -72,9 +73,6 @@ protected:
     // Window point of a point in the probe's own coordinates.
     static Vec2 windowOf(const Node* layer, Vec2 local) { return layer->convertToWorldSpace(local); }
 };
-
-const char* const kAllRows[] = {"Bath_View",       "KitchenCleanUp", "LaundryCleanUp",
-                                "ClothDryingView", "IroningView",    "RoomCleanUp"};
 
 // Each scene's frame values as the game defines them, written out here (not read from the table).
 struct SceneExpect {
@@ -681,6 +679,44 @@ TEST_F(FrameTest, BackButtonWithoutItsPictureStillLeads) {
         EXPECT_TRUE(traced("effect play Other button.mp3", from));
         EXPECT_TRUE(traced("scene LevelScreen 1", from)) << dumpTrace(from);
         stepSeconds(1.2);
+    }
+}
+
+// Every room offers a next step at its start: 8 s after entering, its arrow points inside the window
+// and its reminder is spoken once; a touch hides it.
+TEST_F(FrameTest, EveryRoomShowsItsIdleHintAtTheStart) {
+    struct Case {
+        const char* scene;
+        const char* reminder;
+    };
+    const Case cases[] = {
+        {"Bath_View", "One more.mp3"},
+        {"KitchenCleanUp", "One more.mp3"},
+        {"LaundryCleanUp", "Put these cloths in the correct basket according to their color.mp3"},
+        {"ClothDryingView", "Hang these cloths on the thread.mp3"},
+        {"IroningView", "Take the dress for iron.mp3"},
+        {"RoomCleanUp", "One more.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        gametest::GameTest::TearDown();
+        gametest::GameTest::SetUp();
+        run(createSceneOfClass(c.scene));
+        auto* room = runningLayer<ActivitySceneFrame>();
+        ASSERT_NE(room, nullptr);
+        stepSeconds(7.8);
+        EXPECT_FALSE(room->isIdleHintShown());
+        const size_t from = mark();
+        stepSeconds(0.3);
+        ASSERT_TRUE(room->isIdleHintShown());
+        const engine::Rect box = room->getIdleArrow()->getBoundingBox();
+        const Vec2 low = room->convertToWorldSpace({box.getMinX(), box.getMinY()});
+        const Vec2 high = room->convertToWorldSpace({box.getMaxX(), box.getMaxY()});
+        EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= 1024 && high.y <= 768)
+            << low.x << "," << low.y << " " << high.x << "," << high.y;
+        EXPECT_EQ(count(std::string("effect play ") + c.reminder, from), 1u) << dumpTrace(from);
+        tap({1000, 5});
+        EXPECT_FALSE(room->isIdleHintShown());
     }
 }
 
