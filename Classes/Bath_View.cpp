@@ -757,13 +757,14 @@ void Bath_View::isLevelCompleted() {
     log("%s", done ? "LEVEL COMPLETED" : "YET TO COMPLETED");
 }
 
-// Idle help: a tool that is out is the thing to use, else the tool buttons whose task is left.
-// Nothing while a tool is held.
+// Idle help: a loaded dust pan goes to its bin; else a tool that is out is the thing to use; else
+// the tool buttons whose task is left.
 void Bath_View::idleSteps(std::vector<IdleStep>& out) const {
-    const Sprite* tools[] = {broom, sweeper, towel, dustPan};
-    for (const Sprite* tool : tools)
-        if (tool && tool->getOpacity() == kHeld) return;
-    for (const Sprite* tool : {broom, sweeper})
+    if ((panPhase == kPanPink || panPhase == kPanBlue) && dustPan && !::isParked(dustPan)) {
+        out.push_back({dustPan});
+        return;
+    }
+    for (const Sprite* tool : {broom, sweeper, towel})
         if (tool && tool->isVisible() && tool->getScaleX() > 0 && tool->getOpacity() > 0 && !::isParked(tool))
             out.push_back({tool});
     for (const Sprite* button : {broomButton, sweeperButton, towelButton})

@@ -778,13 +778,14 @@ void RoomCleanUp::Hint_hand() {
     }
 }
 
-// Idle help: a tool that is out is the thing to use, else the tool buttons whose task is left.
-// Nothing while a tool is held.
+// Idle help: a loaded dust pan goes to its bin; else a tool that is out is the thing to use; else
+// the tool buttons whose task is left.
 void RoomCleanUp::idleSteps(std::vector<IdleStep>& out) const {
-    const Sprite* tools[] = {broom, sweeper, towel, dustPan};
-    for (const Sprite* tool : tools)
-        if (tool && tool->getOpacity() == kHeld) return;
-    for (const Sprite* tool : {broom, sweeper})
+    if ((panPhase == kPanPaper || panPhase == kPanBottle) && dustPan && !::isParked(dustPan)) {
+        out.push_back({dustPan});
+        return;
+    }
+    for (const Sprite* tool : {broom, sweeper, towel})
         if (tool && tool->isVisible() && tool->getScaleX() > 0 && tool->getOpacity() > 0 && !::isParked(tool))
             out.push_back({tool});
     for (const Sprite* button : {broomButton, sweeperButton, towelButton})
