@@ -1,5 +1,6 @@
 #pragma once
 #include "ScreenMechanics.h"
+#include "SoundAction.h"
 
 #include "engine/core/Math.h"
 #include "engine/input/Touch.h"
@@ -149,10 +150,6 @@ inline constexpr ActivitySceneValues kActivityScenes[] = {
      .hasTouchSwitch = false, .backKeyClock = nullptr},
 };
 // clang-format on
-
-// Whether a clip speaks (praise, rejection, instructions, the rooms' voices). Only a spoken clip
-// takes the voice slot and stops the voice before it; any other clip plays beside it.
-bool isSpokenClip(const std::string& file);
 
 // The row of an activity class ("RoomCleanUp", ...); null for a name that is not an activity.
 const ActivitySceneValues* activitySceneValues(const std::string& className);

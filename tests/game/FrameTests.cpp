@@ -593,6 +593,19 @@ TEST_F(FrameTest, MusicDucksWhileAVoiceSpeaks) {
     for (const auto& c : audio->calls())
         if (c.op == engine::RecordingAudioBackend::Op::MusicVolume) last = c.volume;
     EXPECT_FLOAT_EQ(last, 0.0f);
+
+    // A spoken clip in a sound action ducks until the action cuts it; a sound does not.
+    engine.setBackgroundMusicVolume(1);
+    stepSeconds(3.0);
+    ASSERT_FALSE(engine.isMusicDucked());
+    probe->runAction(SoundAction::create("sparkel.mp3", 0.5f, 0));
+    step();
+    EXPECT_FALSE(engine.isMusicDucked());
+    probe->runAction(SoundAction::create("Bring these cloths out.mp3", 0.5f, 0));
+    step();
+    EXPECT_TRUE(engine.isMusicDucked());
+    stepSeconds(0.55);
+    EXPECT_FALSE(engine.isMusicDucked());
 }
 
 // After 8 s without a change of the next steps an arrow points at the next thing, with a reminder
