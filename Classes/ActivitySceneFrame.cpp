@@ -5,8 +5,8 @@
 #include "GoogleAnalytics.h"
 #include "HintAnimation.h"
 #include "RoomMechanics.h"
-#include "SceneTable.h"
 #include "SceneHelpers.h"
+#include "SceneTable.h"
 #include "SoundAction.h"
 #include "demoClass.h"
 
@@ -107,7 +107,8 @@ Sprite* ActivitySceneFrame::createBackButton() {
     backButton = Sprite::create("Menu.png");
     // Without its picture the button still keeps a way out where it would stand.
     const Size size = backButton->getContentSize();
-    if (size.width <= 0 || size.height <= 0) backButton->setContentSize(Size(kBackButtonSide, kBackButtonSide));
+    if (size.width <= 0 || size.height <= 0)
+        backButton->setContentSize(Size(kBackButtonSide, kBackButtonSide));
     backButton->setPosition(values_.backButtonX * POSX + values_.backButtonOffsetSign * I5_Width,
                             values_.backButtonY * POSY);
     addChild(backButton, values_.backButtonZ);
@@ -143,7 +144,8 @@ void ActivitySceneFrame::playVocal(const std::string& file, float delay) {
         log("%s has no queued voices: %s not played", values_.className, file.c_str());
         return;
     }
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, file] { playInSlot(file); })));
+    runAction(
+        Sequence::create(DelayTime::create(delay), CallFunc::create([this, file] { playInSlot(file); })));
 }
 
 void ActivitySceneFrame::playInSlot(const std::string& file) {
@@ -335,8 +337,8 @@ void ActivitySceneFrame::showIdleHint(const IdleStep& step) {
     idleArrow->stopAllActions();
     idleArrow->setRotation(above ? 0.0f : 180.0f);
     idleArrow->setPosition(at);
-    idleArrow->runAction(RepeatForever::create(
-        Sequence::create(MoveTo::create(0.5f, at + bob), MoveTo::create(0.5f, at))));
+    idleArrow->runAction(
+        RepeatForever::create(Sequence::create(MoveTo::create(0.5f, at + bob), MoveTo::create(0.5f, at))));
     idleHintShown = true;
 
     const double t = clock::now();

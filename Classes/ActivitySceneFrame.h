@@ -256,8 +256,8 @@ protected:
 private:
     engine::Sprite* idleArrow = nullptr;
     bool idleHintShown = false;
-    double idleSince = 0;        // the last change of the steps
-    double lastTouchAt = -1e9;   // the last touch of any kind
+    double idleSince = 0;      // the last change of the steps
+    double lastTouchAt = -1e9; // the last touch of any kind
     double lastReminderAt = -1e9;
     std::vector<std::pair<const engine::Node*, long long>> idleSignature_;
     void createHintOverlay();

@@ -391,5 +391,6 @@ void ClothDryingView::startDrying() {
 void ClothDryingView::idleSteps(std::vector<IdleStep>& out) const {
     if (isCarrying || clock->getNumberOfRunningActions() != 0) return;
     for (const Sprite* cloth : basketCloth)
-        if (cloth->getOpacity() == kReady && cloth->isVisible()) out.push_back({cloth, "Hang these cloths on the thread.mp3"});
+        if (cloth->getOpacity() == kReady && cloth->isVisible())
+            out.push_back({cloth, "Hang these cloths on the thread.mp3"});
 }

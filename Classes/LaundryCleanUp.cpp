@@ -750,7 +750,9 @@ void LaundryCleanUp::endWashCycle() {
 // is held or the machine runs.
 void LaundryCleanUp::idleSteps(std::vector<IdleStep>& out) const {
     if (dragIndex >= 0 || isDraggingWhite != 0 || isDraggingColour != 0 || isMachineRunning) return;
-    const auto ready = [](const Sprite* g) { return g->getOpacity() == kReady && g->isVisible() && !isParked(g); };
+    const auto ready = [](const Sprite* g) {
+        return g->getOpacity() == kReady && g->isVisible() && !isParked(g);
+    };
     if (isLoadingPhase && (whiteLoadedCount == kClothes || colourLoadedCount == kClothes))
         out.push_back({powerButton});
     for (int i = kClothes - 1; i >= 0 && !isLoadingPhase; --i) {
@@ -764,7 +766,8 @@ void LaundryCleanUp::idleSteps(std::vector<IdleStep>& out) const {
             out.push_back({colourBasketCloth[i], "put the colored cloths into the machine.mp3"});
     }
     for (int i = 0; i < kClothes; ++i) {
-        if (whiteWashed == 1 && ready(whiteDrumCloth[i])) out.push_back({whiteDrumCloth[i], "Bring these cloths out.mp3"});
+        if (whiteWashed == 1 && ready(whiteDrumCloth[i]))
+            out.push_back({whiteDrumCloth[i], "Bring these cloths out.mp3"});
         if (colourWashed == 1 && ready(colourDrumCloth[i]))
             out.push_back({colourDrumCloth[i], "Bring these cloths out.mp3"});
     }

@@ -5,8 +5,8 @@
 #include "GoogleAnalytics.h"
 #include "MainScreen.h"
 #include "SceneHelpers.h"
-#include "ScreenMechanics.h"
 #include "SceneTable.h"
+#include "ScreenMechanics.h"
 #include "demoClass.h"
 
 #include "engine/actions/Actions.h"

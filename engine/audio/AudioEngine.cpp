@@ -154,7 +154,8 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     return id;
 }
 
-void AudioEngine::startEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan, float gain) {
+void AudioEngine::startEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan,
+                              float gain) {
     emit("effect", "play " + file + " id=" + std::to_string(id) + (loop ? " loop=1" : " loop=0"));
     SoundFile sound = resolve(file);
     if (!sound.path.empty()) backend_->playEffect(id, sound, loop, pitch, pan, gain);

@@ -76,8 +76,8 @@ private:
     float effectsVolume_ = 1;
     unsigned lastId_ = 0;
     std::set<std::string> reportedMissing_;
-    std::map<unsigned, double> voiceEnds_;   // voice id -> game time of its natural end
-    bool ducked_ = false;                    // the music volume given to the backend is lowered
+    std::map<unsigned, double> voiceEnds_;  // voice id -> game time of its natural end
+    bool ducked_ = false;                   // the music volume given to the backend is lowered
     std::map<std::string, double> lengths_; // resolved path -> seconds
 };
 

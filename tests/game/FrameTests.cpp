@@ -8,17 +8,17 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Random.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/input/EventListener.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/FileUtils.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
-#include <vector>
 #include <new>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -94,21 +94,96 @@ struct SceneExpect {
 // The kitchen's button stands at x 972 + 132 (one left of 973 keeps it inside the window); the
 // ironing button sits at z 1 so that the photo frame does not cover it.
 const SceneExpect kExpected[] = {
-    {"Bath_View", "BATH VIEW", true, "backgraund.png", "bathroom is so messy let's clean it.mp3", false, 0.4f,
-     0.5f, {53 - 132, 710}, 0, true, 100, 1.0f, false, false},
-    {"KitchenCleanUp", "KITCHEN VIEW", true, "backgraund_kitchen1.png",
-     "kitchen should be clean let's put all the things proper.mp3", true, 1.0f, 1.0f, {972 + 132, 710}, 0, true,
-     1000, 0.5f, false, true},
-    {"LaundryCleanUp", nullptr, true, "backgraund_laundry.png",
-     "Oh! These clothes are very dirty,help her to wash the clothes.mp3", true, 2.0f, 2.0f, {53 - 132, 710}, 1,
-     true, 1000, 0.5f, true, true},
-    {"ClothDryingView", nullptr, true, nullptr, "Hang these cloths on the thread.mp3", false, 1.0f, -1.0f,
-     {53 - 132, 710}, 2, false, 0, 0, true, true},
-    {"IroningView", nullptr, true, "Iron_view_bg.png", "Its time to iron the cloths.mp3", false, 1.0f, -1.0f,
-     {53 - 132, 710}, 1, true, 1000, 0.5f, true, true},
-    {"RoomCleanUp", nullptr, false, "room_bg.png",
-     "Oh!! It's always difficult to stay in a dirty room. So, let start the cleaning.mp3", false, 0.5f, 0.5f,
-     {53 - 132, 710}, 0, true, 1000, 0.5f, false, false},
+    {"Bath_View",
+     "BATH VIEW",
+     true,
+     "backgraund.png",
+     "bathroom is so messy let's clean it.mp3",
+     false,
+     0.4f,
+     0.5f,
+     {53 - 132, 710},
+     0,
+     true,
+     100,
+     1.0f,
+     false,
+     false},
+    {"KitchenCleanUp",
+     "KITCHEN VIEW",
+     true,
+     "backgraund_kitchen1.png",
+     "kitchen should be clean let's put all the things proper.mp3",
+     true,
+     1.0f,
+     1.0f,
+     {972 + 132, 710},
+     0,
+     true,
+     1000,
+     0.5f,
+     false,
+     true},
+    {"LaundryCleanUp",
+     nullptr,
+     true,
+     "backgraund_laundry.png",
+     "Oh! These clothes are very dirty,help her to wash the clothes.mp3",
+     true,
+     2.0f,
+     2.0f,
+     {53 - 132, 710},
+     1,
+     true,
+     1000,
+     0.5f,
+     true,
+     true},
+    {"ClothDryingView",
+     nullptr,
+     true,
+     nullptr,
+     "Hang these cloths on the thread.mp3",
+     false,
+     1.0f,
+     -1.0f,
+     {53 - 132, 710},
+     2,
+     false,
+     0,
+     0,
+     true,
+     true},
+    {"IroningView",
+     nullptr,
+     true,
+     "Iron_view_bg.png",
+     "Its time to iron the cloths.mp3",
+     false,
+     1.0f,
+     -1.0f,
+     {53 - 132, 710},
+     1,
+     true,
+     1000,
+     0.5f,
+     true,
+     true},
+    {"RoomCleanUp",
+     nullptr,
+     false,
+     "room_bg.png",
+     "Oh!! It's always difficult to stay in a dirty room. So, let start the cleaning.mp3",
+     false,
+     0.5f,
+     0.5f,
+     {53 - 132, 710},
+     0,
+     true,
+     1000,
+     0.5f,
+     false,
+     false},
 };
 const char* const kPraise[] = {"Good Job.mp3",  "great.mp3",     "Perfect.mp3",  "Too Good.mp3",
                                "Very good.mp3", "Well Done.mp3", "Wonderful.mp3"};
@@ -217,8 +292,9 @@ TEST_F(FrameTest, PraiseAndRejectionPlayOnlyTheirOwnClips) {
         const char* const* clips;
         size_t count;
     };
-    for (const List& list : {List{&ActivitySceneFrame::Appriciation, kPraise, std::size(kPraise)},
-                             List{&ActivitySceneFrame::wrongAppriciation, kRejection, std::size(kRejection)}}) {
+    for (const List& list :
+         {List{&ActivitySceneFrame::Appriciation, kPraise, std::size(kPraise)},
+          List{&ActivitySceneFrame::wrongAppriciation, kRejection, std::size(kRejection)}}) {
         std::vector<int> heard(list.count, 0);
         for (int i = 0; i < 200; ++i) {
             const size_t from = mark();
@@ -503,13 +579,16 @@ TEST_F(FrameTest, APraiseIsHeardToItsEndThroughAPutSound) {
     for (int attempt = 0; attempt < 40 && praise == 0; ++attempt) {
         const unsigned before = probe->getVoiceSoundId();
         probe->Appriciation();
-        if (probe->getVoiceSoundId() != before) praise = probe->getVoiceSoundId();
-        else stepSeconds(2.05);
+        if (probe->getVoiceSoundId() != before)
+            praise = probe->getVoiceSoundId();
+        else
+            stepSeconds(2.05);
     }
     ASSERT_NE(praise, 0u);
     const auto plays = linesWith("effect play");
     const std::string line = plays.back();
-    const std::string clip = line.substr(line.find("effect play ") + 12, line.find(" id=") - line.find("effect play ") - 12);
+    const std::string clip =
+        line.substr(line.find("effect play ") + 12, line.find(" id=") - line.find("effect play ") - 12);
     const double startedAt = now();
     step();
     probe->playVocal("object Put.mp3", 0);
@@ -544,9 +623,12 @@ TEST_F(FrameTest, ASpokenClipReplacesASpokenClip) {
 
 // Which clips speak is one list: the praise, the rejections, the start voices and the rooms' voices.
 TEST_F(FrameTest, SpokenClipsAreTheVoicesAndNotTheSounds) {
-    for (const char* clip : kPraise) EXPECT_TRUE(isSpokenClip(clip)) << clip;
-    for (const char* clip : kRejection) EXPECT_TRUE(isSpokenClip(clip)) << clip;
-    for (const SceneExpect& row : kExpected) EXPECT_TRUE(isSpokenClip(row.startVoice)) << row.startVoice;
+    for (const char* clip : kPraise)
+        EXPECT_TRUE(isSpokenClip(clip)) << clip;
+    for (const char* clip : kRejection)
+        EXPECT_TRUE(isSpokenClip(clip)) << clip;
+    for (const SceneExpect& row : kExpected)
+        EXPECT_TRUE(isSpokenClip(row.startVoice)) << row.startVoice;
     for (const char* clip : {"leave it for some time.mp3", "Washing machine On.mp3", "Fold this one.mp3",
                              "Take the dress for iron.mp3", "Put the white cloths into the machine.mp3"})
         EXPECT_TRUE(isSpokenClip(clip)) << clip;

@@ -1,8 +1,8 @@
 #include "LevelScreen.h"
-#include "GameTestSupport.h"
-#include "SceneTable.h"
 #include "ActivitySceneFrame.h"
 #include "GameApplication.h"
+#include "GameTestSupport.h"
+#include "SceneTable.h"
 
 #include "engine/storage/UserDefault.h"
 
@@ -222,7 +222,8 @@ TEST_F(LevelScreenTest, FinishedLevelsAreMarkedAndRemembered) {
         SCOPED_TRACE(c.level);
         GameTest::TearDown();
         SetUp();
-        for (int n = 1; n <= 4; ++n) EXPECT_EQ(level->getFinishedMark(n), nullptr);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(level->getFinishedMark(n), nullptr);
         size_t from = mark();
         for (size_t i = 0; i < c.chain.size(); ++i) {
             run(createSceneOfClass(c.chain[i]));
@@ -249,7 +250,8 @@ TEST_F(LevelScreenTest, FinishedLevelsAreMarkedAndRemembered) {
 
         run(LevelScreen::createScene());
         level = runningLayer<LevelScreen>();
-        for (int n = 1; n <= 4; ++n) EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
         engine::Node* tick = level->getFinishedMark(c.level);
         ASSERT_NE(tick, nullptr);
         EXPECT_TRUE(level->getLevelButton(c.level)->getBoundingBox().containsPoint(tick->getPosition()));
@@ -259,7 +261,8 @@ TEST_F(LevelScreenTest, FinishedLevelsAreMarkedAndRemembered) {
         app->applicationDidFinishLaunching();
         run(LevelScreen::createScene());
         level = runningLayer<LevelScreen>();
-        for (int n = 1; n <= 4; ++n) EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
     }
 }
 
