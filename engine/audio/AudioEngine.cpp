@@ -49,6 +49,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
     voiceEnds_.clear();
     ducked_ = false;
+    pausedAt_ = -1;
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
 }
@@ -127,7 +128,8 @@ unsigned AudioEngine::replaceVoice(unsigned previous, const std::string& file) {
 }
 
 void AudioEngine::pruneVoices() {
-    const double t = clock::now();
+    // While paused the voices keep their place, so nothing ends.
+    const double t = pausedAt_ >= 0 ? pausedAt_ : clock::now();
     for (auto it = voiceEnds_.begin(); it != voiceEnds_.end();)
         it = it->second <= t + 1e-9 ? voiceEnds_.erase(it) : std::next(it);
 }
@@ -178,11 +180,19 @@ void AudioEngine::stopAllEffects() {
 void AudioEngine::pauseAllEffects() {
     emit("effect", "pauseall");
     backend_->pauseAllEffects();
+    if (pausedAt_ < 0) pausedAt_ = clock::now();
 }
 
 void AudioEngine::resumeAllEffects() {
     emit("effect", "resumeall");
     backend_->resumeAllEffects();
+    if (pausedAt_ >= 0) {
+        // The paused voices end that much later.
+        const double paused = clock::now() - pausedAt_;
+        for (auto& [id, end] : voiceEnds_)
+            end += paused;
+        pausedAt_ = -1;
+    }
 }
 
 void AudioEngine::setEffectsVolume(float volume) {

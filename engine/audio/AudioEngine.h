@@ -78,6 +78,7 @@ private:
     std::set<std::string> reportedMissing_;
     std::map<unsigned, double> voiceEnds_;  // voice id -> game time of its natural end
     bool ducked_ = false;                   // the music volume given to the backend is lowered
+    double pausedAt_ = -1;                  // game time of pauseAllEffects, -1 while not paused
     std::map<std::string, double> lengths_; // resolved path -> seconds
 };
 

@@ -284,6 +284,22 @@ TEST_F(AudioEngineTest, AVoiceDucksTheMusicForItsLength) {
     EXPECT_FALSE(audio().isMusicDucked());
     EXPECT_FLOAT_EQ(backendMusic(), 1.0f);
 
+    // A paused voice keeps its place: its duck ends that much later.
+    at(10.0);
+    audio().playVoice(kShort);
+    at(10.2);
+    audio().pauseAllEffects();
+    at(20.0);
+    audio().updateDucking();
+    EXPECT_TRUE(audio().isMusicDucked());
+    audio().resumeAllEffects();
+    at(20.25);
+    audio().updateDucking();
+    EXPECT_TRUE(audio().isMusicDucked());
+    at(20.35);
+    audio().updateDucking();
+    EXPECT_FALSE(audio().isMusicDucked());
+
     // A voice whose file is missing ducks nothing; a plain effect never does.
     audio().playVoice("missing.mp3");
     audio().playEffect(kLong);
