@@ -66,6 +66,7 @@ void AudioEngine::emit(const char* kind, const std::string& detail) const {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    updateDucking();
     emit("music", "play " + file + (loop ? " loop=1" : " loop=0"));
     SoundFile sound = resolve(file);
     if (sound.path.empty()) {
