@@ -1,16 +1,18 @@
 #include "ActivitySceneFrame.h"
 
+#include "FinishedLevels.h"
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "HintAnimation.h"
 #include "RoomMechanics.h"
-#include "SceneTable.h"
 #include "SceneHelpers.h"
+#include "SceneTable.h"
 #include "SoundAction.h"
 #include "demoClass.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventDispatcher.h"
@@ -73,6 +75,7 @@ bool ActivitySceneFrame::init() {
     gateKeyBack(this, keyListener, [this] { EnableKeyBack(); });
 
     listenForTouches();
+    startIdleHelp();
     if (v.switchesInputOn) dispatcher.setEnabled(true);
 
     if (v.hidesMoreButton) demoClass::ZEMPromotion_HideMoreButton();
@@ -102,6 +105,10 @@ void ActivitySceneFrame::createBackgroundSprite() {
 
 Sprite* ActivitySceneFrame::createBackButton() {
     backButton = Sprite::create("Menu.png");
+    // Without its picture the button still keeps a way out where it would stand.
+    const Size size = backButton->getContentSize();
+    if (size.width <= 0 || size.height <= 0)
+        backButton->setContentSize(Size(kBackButtonSide, kBackButtonSide));
     backButton->setPosition(values_.backButtonX * POSX + values_.backButtonOffsetSign * I5_Width,
                             values_.backButtonY * POSY);
     addChild(backButton, values_.backButtonZ);
@@ -129,7 +136,7 @@ void ActivitySceneFrame::Start_Vocal() {
     if (values_.startVoiceBy == StartVoiceBy::PlayVocal)
         playVocal(values_.startVoice, 0.0f);
     else
-        AudioEngine::getInstance().playEffect(values_.startVoice, false, 1.0f, 0.0f, 1.0f);
+        scheduleDuckEnd(AudioEngine::getInstance().playVoice(values_.startVoice));
 }
 
 void ActivitySceneFrame::playVocal(const std::string& file, float delay) {
@@ -137,11 +144,26 @@ void ActivitySceneFrame::playVocal(const std::string& file, float delay) {
         log("%s has no queued voices: %s not played", values_.className, file.c_str());
         return;
     }
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, file] {
-                                   auto& audio = AudioEngine::getInstance();
-                                   audio.stopEffect(voiceSoundId);
-                                   voiceSoundId = audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
-                               })));
+    runAction(
+        Sequence::create(DelayTime::create(delay), CallFunc::create([this, file] { playInSlot(file); })));
+}
+
+void ActivitySceneFrame::playInSlot(const std::string& file) {
+    auto& audio = AudioEngine::getInstance();
+    if (!isSpokenClip(file)) {
+        audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
+        return;
+    }
+    voiceSoundId = audio.replaceVoice(voiceSoundId, file);
+    scheduleDuckEnd(voiceSoundId);
+}
+
+void ActivitySceneFrame::scheduleDuckEnd(unsigned id) {
+    const double left = AudioEngine::getInstance().voiceTimeLeft(id);
+    if (left <= 0) return;
+    // The music comes back when the voice ends, even if nothing else calls the audio engine then.
+    scheduleOnce([](float) { AudioEngine::getInstance().updateDucking(); }, static_cast<float>(left) + 0.02f,
+                 "musicDuck" + std::to_string(id));
 }
 
 void ActivitySceneFrame::Appriciation() {
@@ -158,9 +180,12 @@ void ActivitySceneFrame::playGuardedVoice(float guard, const char* const* clips,
     isPlaying = true;
     scheduleOnce([this](float) { resetIsPlaying(); }, guard, "resetIsPlaying");
     auto& audio = AudioEngine::getInstance();
-    audio.stopEffect(voiceSoundId);
-    if (random::next() % 2 == 0) return;
-    voiceSoundId = audio.playEffect(clips[random::next() % count], false, 1.0f, 0.0f, 1.0f);
+    if (random::next() % 2 == 0) {
+        audio.stopEffect(voiceSoundId);
+        return;
+    }
+    voiceSoundId = audio.replaceVoice(voiceSoundId, clips[random::next() % count]);
+    scheduleDuckEnd(voiceSoundId);
 }
 
 void ActivitySceneFrame::resetIsPlaying() { isPlaying = false; }
@@ -187,8 +212,13 @@ void ActivitySceneFrame::completeParticle() {
     runAction(delayedBurst(toolParticle, [this] { Appriciation(); }));
 }
 
+void ActivitySceneFrame::rememberActivityFinished() {
+    FinishedLevels::markFinished(FinishedLevels::levelFinishedBy(values_.className));
+}
+
 void ActivitySceneFrame::completednredirect() {
     if (!values_.redirectTarget) return;
+    rememberActivityFinished();
     stopAllActions();
     unscheduleAllCallbacks();
     AudioEngine::getInstance().stopAllEffects();
@@ -243,4 +273,85 @@ void ActivitySceneFrame::stopClockForBackKey() {
         log("%s: back key finds no %s", values_.className, values_.backKeyClock);
     }
     DisableKeyBack();
+}
+
+// Idle help: after kIdleHintAfter seconds in which the scene's next steps stayed the same, an arrow
+// points at the first of them, with a short spoken reminder at most every kIdleVoiceEvery seconds.
+// Any touch hides it; one that changes nothing lets it come back kIdleAfterAnyTouch seconds later.
+void ActivitySceneFrame::startIdleHelp() {
+    idleArrow = Sprite::create("Common_ArrowIndication.png");
+    idleArrow->setPosition(kParkedPosition);
+    idleArrow->setScale(1.0f / 0.8f, 1.0f); // round again inside the squeezed layer
+    addChild(idleArrow, 4000);
+    idleSince = clock::now();
+
+    // Added after the scene's own listener, so it hears every touch first; it never claims one.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch*, Event*) {
+        lastTouchAt = clock::now();
+        hideIdleHint();
+        return false;
+    };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+    schedule([this](float) { updateIdleHelp(); }, "idleHelp");
+}
+
+void ActivitySceneFrame::updateIdleHelp() {
+    const double t = clock::now();
+    std::vector<IdleStep> steps;
+    const auto& dispatcher = EventDispatcher::instance();
+    if (dispatcher.isEnabled() && !dispatcher.isInputLocked()) idleSteps(steps);
+
+    std::vector<std::pair<const Node*, long long>> signature;
+    for (const IdleStep& step : steps) {
+        const Vec2 p = step.target->getPosition();
+        const long long where = (static_cast<long long>(p.x) * 4099 + static_cast<long long>(p.y)) * 512 +
+                                step.target->getOpacity() * 2 + (step.target->isVisible() ? 1 : 0);
+        signature.emplace_back(step.target, where);
+    }
+    if (steps.empty() || signature != idleSignature_) {
+        idleSignature_ = std::move(signature);
+        idleSince = t;
+        hideIdleHint();
+        return;
+    }
+    if (idleHintShown || t - idleSince < kIdleHintAfter || t - lastTouchAt < kIdleAfterAnyTouch) return;
+    showIdleHint(steps.front());
+}
+
+void ActivitySceneFrame::showIdleHint(const IdleStep& step) {
+    // The target's box in this layer's points, wherever in the tree it sits.
+    const Rect box = step.target->getBoundingBox();
+    const Node* parent = step.target->getParent();
+    Vec2 low(box.getMinX(), box.getMinY()), high(box.getMaxX(), box.getMaxY());
+    if (parent && parent != this) {
+        low = convertToNodeSpace(parent->convertToWorldSpace(low));
+        high = convertToNodeSpace(parent->convertToWorldSpace(high));
+    }
+    const float arrowHeight = idleArrow->getContentSize().height;
+    const float cx = (low.x + high.x) / 2;
+    // Above the target, pointing down at it; below it, pointing up, when there is no room above.
+    const bool above = high.y + arrowHeight + 10 <= Director::getInstance()->getWinSize().height;
+    const Vec2 at(cx, above ? high.y + arrowHeight / 2 + 5 : low.y - arrowHeight / 2 - 5);
+    const Vec2 bob(0, above ? 15.0f : -15.0f);
+    idleArrow->stopAllActions();
+    idleArrow->setRotation(above ? 0.0f : 180.0f);
+    idleArrow->setPosition(at);
+    idleArrow->runAction(
+        RepeatForever::create(Sequence::create(MoveTo::create(0.5f, at + bob), MoveTo::create(0.5f, at))));
+    idleHintShown = true;
+
+    const double t = clock::now();
+    if (t - lastReminderAt < kIdleVoiceEvery) return;
+    lastReminderAt = t;
+    auto& audio = AudioEngine::getInstance();
+    voiceSoundId = audio.replaceVoice(voiceSoundId, step.voice ? step.voice : kIdleReminder);
+    scheduleDuckEnd(voiceSoundId);
+}
+
+void ActivitySceneFrame::hideIdleHint() {
+    if (!idleHintShown) return;
+    idleHintShown = false;
+    idleArrow->stopAllActions();
+    idleArrow->setPosition(kParkedPosition);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "ScreenMechanics.h"
+#include "SoundAction.h"
 
 #include "engine/core/Math.h"
 #include "engine/input/Touch.h"
@@ -7,6 +8,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class EventListenerKeyboard;
@@ -16,6 +19,13 @@ class Sprite;
 } // namespace engine
 
 class HintAnimation;
+
+// One thing a stuck child can do next: the node to touch (or to bring something to) and, if the
+// step has one, the spoken reminder that fits it (null: the frame's general one).
+struct IdleStep {
+    const engine::Node* target;
+    const char* voice = nullptr;
+};
 
 // Which name the scene's music starter has (same behaviour under both names).
 enum class MusicStarter { Entry_Sound, Leval_Sound };
@@ -157,8 +167,11 @@ public:
     void Entry_Sound();
     void Leval_Sound();
     void Start_Vocal();
-    // After `delay` s stops the last voice and plays `file`, keeping its id.
+    // After `delay` s plays `file` through the voice slot (see playInSlot).
     void playVocal(const std::string& file, float delay);
+    // A spoken clip stops the last voice and takes its place (and lowers the music while it speaks);
+    // a sound is played beside the voice, which goes on.
+    void playInSlot(const std::string& file);
     // A random praise (one time in two), guarded for the scene's praise guard time.
     void Appriciation();
     // A random rejection, guarded like the praise; does nothing in scenes without one.
@@ -171,8 +184,12 @@ public:
     void DisableKeyBack();
     // Sparkle, praise and a burst of toolParticle where the caller has put it.
     void completeParticle();
-    // Stops everything and replaces the scene with the row's next scene.
+    // Stops everything and replaces the scene with the row's next scene (noting a finished level when
+    // this scene ends one).
     void completednredirect();
+    // Notes the level this scene ends as finished, for the level screen's marks (once; later calls and
+    // scenes that end no level change nothing).
+    void rememberActivityFinished();
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override = 0;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override = 0;
@@ -186,6 +203,13 @@ public:
     engine::ParticleSystemQuad* getToolParticle() const { return toolParticle; }
     HintAnimation* getHintOverlay() const { return hintOverlay; }
     bool getIsPlaying() const { return isPlaying; }
+    // The idle help's arrow (parked while hidden) and its timing.
+    engine::Sprite* getIdleArrow() const { return idleArrow; }
+    bool isIdleHintShown() const { return idleHintShown; }
+    static constexpr double kIdleHintAfter = 8.0;     // seconds without a change
+    static constexpr double kIdleVoiceEvery = 30.0;   // at most one reminder in this time
+    static constexpr double kIdleAfterAnyTouch = 2.0; // a touch that changed nothing delays it this long
+    static constexpr const char* kIdleReminder = "One more.mp3";
     unsigned int getVoiceSoundId() const { return voiceSoundId; }
 
     // The 7 praise clips and the 5 rejection clips, in the order the random draw picks them.
@@ -197,6 +221,9 @@ protected:
 
     // The scene's own objects; must create backButton and (when the row has one) toolParticle.
     virtual void createLayout() = 0;
+    // The steps that advance the scene in its present state, the first one the one to point at; none
+    // while the scene is busy or holds a thing. A scene without idle help lists nothing.
+    virtual void idleSteps(std::vector<IdleStep>& out) const { (void)out; }
 
     // The touch's point in this layer's own coordinates (through the layer's 0.8 squeeze).
     engine::Vec2 touchToLayer(const engine::Touch* touch) const;
@@ -211,8 +238,10 @@ protected:
         return tap == BackTap::Busy || (tap == BackTap::Leaving && !values_.backTapGoesOn);
     }
 
-    // The back button from the row, added to the layer.
+    // The back button from the row, added to the layer. A missing picture leaves a touchable square
+    // of kBackButtonSide points (the picture's size) in its place.
     engine::Sprite* createBackButton();
+    static constexpr float kBackButtonSide = 96;
     // toolParticle from the row, parked and stopped; null when the file cannot be loaded.
     engine::ParticleSystemQuad* createToolParticle();
 
@@ -225,11 +254,22 @@ protected:
     HintAnimation* hintOverlay = nullptr;
 
 private:
+    engine::Sprite* idleArrow = nullptr;
+    bool idleHintShown = false;
+    double idleSince = 0;      // the last change of the steps
+    double lastTouchAt = -1e9; // the last touch of any kind
+    double lastReminderAt = -1e9;
+    std::vector<std::pair<const engine::Node*, long long>> idleSignature_;
     void createHintOverlay();
     void scheduleStartSounds();
     void createBackgroundSprite();
     void playGuardedVoice(float guard, const char* const* clips, size_t count);
     void stopClockForBackKey();
+    void scheduleDuckEnd(unsigned voiceId);
+    void startIdleHelp();
+    void updateIdleHelp();
+    void showIdleHint(const IdleStep& step);
+    void hideIdleHint();
 
     const ActivitySceneValues values_;
 };

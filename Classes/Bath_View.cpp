@@ -689,6 +689,7 @@ void Bath_View::emptyPan(Sprite* bin, Sprite* item, const Vec2& target, const ch
 }
 
 void Bath_View::finishActivity() {
+    rememberActivityFinished();
     playOnce("sparkel.mp3");
     if (auto* burst = ParticleSystemQuad::create("PhaseCompleteParticle.plist")) {
         burst->setPosition(background->getPosition() * 0.5f);
@@ -754,4 +755,18 @@ void Bath_View::isLevelCompleted() {
     for (int i = 1; i <= kBlueItems; ++i)
         done = done && blueItem[i]->getScale() == 0;
     log("%s", done ? "LEVEL COMPLETED" : "YET TO COMPLETED");
+}
+
+// Idle help: a loaded dust pan goes to its bin; else a tool that is out is the thing to use; else
+// the tool buttons whose task is left.
+void Bath_View::idleSteps(std::vector<IdleStep>& out) const {
+    if ((panPhase == kPanPink || panPhase == kPanBlue) && dustPan && !::isParked(dustPan)) {
+        out.push_back({dustPan});
+        return;
+    }
+    for (const Sprite* tool : {broom, sweeper, towel})
+        if (tool && tool->isVisible() && tool->getScaleX() > 0 && tool->getOpacity() > 0 && !::isParked(tool))
+            out.push_back({tool});
+    for (const Sprite* button : {broomButton, sweeperButton, towelButton})
+        if (button && button->isVisible() && button->getOpacity() == kReady) out.push_back({button});
 }

@@ -87,6 +87,7 @@ public:
 
 private:
     void createLayout() override;
+    void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void createItems();
     void createHints();
 

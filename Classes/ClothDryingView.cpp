@@ -386,3 +386,11 @@ void ClothDryingView::startDrying() {
         EaseBounceOut::create(MoveTo::create(kClockRiseTime, kClockHidden)), CallFunc::create([] {}),
         DelayTime::create(kRedirectAfterRise), CallFunc::create([this] { completednredirect(); })));
 }
+
+// Idle help: the next cloth to hand to the princess. Nothing while one is carried or the clock counts.
+void ClothDryingView::idleSteps(std::vector<IdleStep>& out) const {
+    if (isCarrying || clock->getNumberOfRunningActions() != 0) return;
+    for (const Sprite* cloth : basketCloth)
+        if (cloth->getOpacity() == kReady && cloth->isVisible())
+            out.push_back({cloth, "Hang these cloths on the thread.mp3"});
+}

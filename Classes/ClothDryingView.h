@@ -59,6 +59,7 @@ public:
 
 private:
     void createLayout() override;
+    void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void startWater();
     void startCloud(int i);
     void handOver(int i);

@@ -368,3 +368,20 @@ void IroningView::onTouchEnded(Touch* touch, Event*) {
     log("Vec2(%.0f * POSX, %.0f * POSY)", w.x, w.y);
     pickedIndex = -1;
 }
+
+// Idle help: fold the ironed cloth, else iron the one on the table, else take one from the cupboard.
+// Nothing while the iron or a cloth is held.
+void IroningView::idleSteps(std::vector<IdleStep>& out) const {
+    if (isIronHeld != 0 || (pickedIndex >= 0 && isClothTaken == 1)) return;
+    if (foldedCount >= kClothes) return;
+    const int c = currentCloth;
+    if (ironedCloth[c]->isVisible() && foldedCloth[c]->getOpacity() == kReady) {
+        out.push_back({ironedCloth[c], "Fold this one.mp3"});
+    } else if (isClothTaken == 1 && tableCloth[c]->isVisible() && tableCloth[c]->getOpacity() != 0) {
+        out.push_back({ironTool, "Its time to iron the cloths.mp3"});
+    } else if (isClothTaken == 0) {
+        for (int i = kClothes - 1; i >= 0; --i)
+            if (cupboardCloth[i]->isVisible() && cupboardCloth[i]->getPosition() != kParkedPosition)
+                out.push_back({cupboardCloth[i], "Take the dress for iron.mp3"});
+    }
+}

@@ -52,6 +52,7 @@ public:
 
 private:
     void createLayout() override;
+    void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void ironReachesSpot();
     void clothIroned(int cloth);
     bool foldTouched(const engine::Vec2& p);

@@ -848,3 +848,19 @@ void KitchenCleanUp::hintShow() {
         if (dirt->getOpacity() != 0) showHint(hint.arrow, windowPoint(hint.at), hint.vertical);
     }
 }
+
+// Idle help: what a stuck child can do next, in the order it is pointed at. Nothing while a thing
+// is held.
+void KitchenCleanUp::idleSteps(std::vector<IdleStep>& out) const {
+    if (draggedIndex >= 0 || towelHeld != 0 || plateDrag != 0 || phase == kFinishedPhase) return;
+    if (stoveOff == 0) out.push_back({knob});
+    if (tap->getOpacity() != kHeld) out.push_back({tap});
+    for (int i = 0; i < kItems; ++i)
+        if (items[i]->getOpacity() == kFree && items[i]->isVisible() && !isParked(items[i]) &&
+            kindOf(i) != ItemKind::Stain)
+            out.push_back({items[i]});
+    if (sinkSteps >= 1 && sinkPlate->getOpacity() == kWashed) out.push_back({sinkPlate});
+    if (sinkSteps >= 1 && floorPlate->getOpacity() == kFree && floorDirt->getOpacity() == 0)
+        out.push_back({floorPlate});
+    if (wipedCount < kTasksWiped) out.push_back({towel});
+}

@@ -96,6 +96,7 @@ public:
 
 private:
     void createLayout() override;
+    void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void createScenery();
     void createItem(int index);
     void createWorkingObjects();

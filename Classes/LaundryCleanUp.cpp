@@ -745,3 +745,30 @@ void LaundryCleanUp::endWashCycle() {
     timerLabel->setVisible(false);
     AudioEngine::getInstance().stopEffect(runSoundId);
 }
+
+// Idle help: what a stuck child can do next, in the order it is pointed at. Nothing while a garment
+// is held or the machine runs.
+void LaundryCleanUp::idleSteps(std::vector<IdleStep>& out) const {
+    if (dragIndex >= 0 || isDraggingWhite != 0 || isDraggingColour != 0 || isMachineRunning) return;
+    const auto ready = [](const Sprite* g) {
+        return g->getOpacity() == kReady && g->isVisible() && !isParked(g);
+    };
+    if (isLoadingPhase && (whiteLoadedCount == kClothes || colourLoadedCount == kClothes))
+        out.push_back({powerButton});
+    for (int i = kClothes - 1; i >= 0 && !isLoadingPhase; --i) {
+        if (ready(whiteDirtyCloth[i])) out.push_back({whiteDirtyCloth[i], kSortVoice});
+        if (ready(colourDirtyCloth[i])) out.push_back({colourDirtyCloth[i], kSortVoice});
+    }
+    for (int i = kClothes - 1; i >= 0 && isLoadingPhase; --i) {
+        if (loadChoice != kColourLoad && ready(whiteBasketCloth[i]))
+            out.push_back({whiteBasketCloth[i], "Put the white cloths into the machine.mp3"});
+        if (loadChoice != kWhiteLoad && ready(colourBasketCloth[i]))
+            out.push_back({colourBasketCloth[i], "put the colored cloths into the machine.mp3"});
+    }
+    for (int i = 0; i < kClothes; ++i) {
+        if (whiteWashed == 1 && ready(whiteDrumCloth[i]))
+            out.push_back({whiteDrumCloth[i], "Bring these cloths out.mp3"});
+        if (colourWashed == 1 && ready(colourDrumCloth[i]))
+            out.push_back({colourDrumCloth[i], "Bring these cloths out.mp3"});
+    }
+}

@@ -74,6 +74,7 @@ private:
     Load load(int which);
 
     void createLayout() override;
+    void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void createPrincess();
     void createMachine();
     void createClothes();

@@ -1,11 +1,12 @@
 #include "LevelScreen.h"
 
+#include "FinishedLevels.h"
 #include "GameApplication.h"
 #include "GoogleAnalytics.h"
 #include "MainScreen.h"
 #include "SceneHelpers.h"
-#include "ScreenMechanics.h"
 #include "SceneTable.h"
+#include "ScreenMechanics.h"
 #include "demoClass.h"
 
 #include "engine/actions/Actions.h"
@@ -18,7 +19,9 @@
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Sprite.h"
 
+#include <cmath>
 #include <iterator>
+#include <utility>
 
 using namespace engine;
 
@@ -80,6 +83,7 @@ bool LevelScreen::init() {
         addChild(button, 0);
         levelButtons[i] = button;
     }
+    addFinishedMarks();
 
     tapParticles = ParticleSystemQuad::create("ToolCompleteParticle.plist");
     if (tapParticles) {
@@ -134,8 +138,44 @@ void LevelScreen::Entry_Sound() { AudioEngine::getInstance().playBackgroundMusic
 
 void LevelScreen::Tap_Sound() { AudioEngine::getInstance().playEffect("sparkel.mp3"); }
 
-// The level screen has no spoken greeting: an empty clip keeps the effect call in its place.
-void LevelScreen::Start_Vocal() { AudioEngine::getInstance().playEffect(""); }
+// The level screen has no spoken greeting: nothing is played.
+void LevelScreen::Start_Vocal() {}
+
+namespace {
+
+// One stroke of the tick from `from` to `to`: a bar of that length, turned along it.
+void addStroke(Node* mark, Vec2 from, Vec2 to, float thickness, const Color4B& colour) {
+    const Vec2 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y) + thickness;
+    LayerColor* bar = LayerColor::create(colour);
+    bar->setContentSize(Size(length, thickness));
+    bar->setIgnoreAnchorPointForPosition(false);
+    bar->setAnchorPoint({0.5f, 0.5f});
+    bar->setPosition((from + to) * 0.5f);
+    bar->setRotation(-std::atan2(d.y, d.x) * 180.0f / 3.14159265f);
+    mark->addChild(bar);
+}
+
+} // namespace
+
+void LevelScreen::addFinishedMarks() {
+    // A green tick, outlined in white, in the card's top left corner.
+    const Vec2 joint(0, -18), shortEnd(-22, 4), longEnd(34, 30);
+    for (size_t i = 0; i < std::size(kLevelButtons); ++i) {
+        if (!FinishedLevels::isFinished(kLevelButtons[i].level)) continue;
+        const Rect box = levelButtons[i]->getBoundingBox();
+        Node* mark = Node::create();
+        for (const auto& [thickness, colour] :
+             {std::pair{22.0f, Color4B{255, 255, 255, 255}}, std::pair{12.0f, Color4B{40, 170, 60, 255}}}) {
+            addStroke(mark, shortEnd, joint, thickness, colour);
+            addStroke(mark, joint, longEnd, thickness, colour);
+        }
+        mark->setScale(1.0f / 0.8f, 1.0f); // drawn upright although the layer is squeezed
+        mark->setPosition(box.getMinX() + 55, box.getMaxY() - 55);
+        addChild(mark, 10);
+        finishedMarks[i] = mark;
+    }
+}
 
 void LevelScreen::EnableKeyBack() { keyListener->setEnabled(true); }
 

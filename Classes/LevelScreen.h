@@ -44,14 +44,18 @@ public:
     engine::Sprite* getLevelButton(int n) const { return n >= 1 && n <= 4 ? levelButtons[n - 1] : nullptr; }
     engine::ParticleSystemQuad* getTapParticles() const { return tapParticles; }
     engine::EventListenerKeyboard* getKeyListener() const { return keyListener; }
+    // The mark on level n's button (1 to 4) once that level has been finished, else null.
+    engine::Node* getFinishedMark(int n) const { return n >= 1 && n <= 4 ? finishedMarks[n - 1] : nullptr; }
 
 private:
     void selectLevel(int n, engine::Sprite* button);
     void goHome();
+    void addFinishedMarks();
 
     engine::Sprite* background = nullptr;
     engine::Sprite* homeButton = nullptr;
     engine::Sprite* levelButtons[4] = {};
+    engine::Node* finishedMarks[4] = {};
     engine::ParticleSystemQuad* tapParticles = nullptr;
     engine::EventListenerKeyboard* keyListener = nullptr;
     engine::Vec2 touchPoint;

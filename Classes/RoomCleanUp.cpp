@@ -727,6 +727,7 @@ void RoomCleanUp::emptyPan(int phase) {
 }
 
 void RoomCleanUp::finishActivity() {
+    rememberActivityFinished();
     playOnce("sparkel.mp3");
     if (auto* burst = ParticleSystemQuad::create("PhaseCompleteParticle.plist")) {
         burst->setPosition(background->getPosition() * 0.5f);
@@ -775,4 +776,18 @@ void RoomCleanUp::Hint_hand() {
             Sequence::create(Show::create(), MoveTo::create(0.0f, above), MoveBy::create(0.25f, Vec2(0, 10)),
                              MoveBy::create(0.25f, Vec2(0, -10)), MoveTo::create(0.0f, kParkedPosition)));
     }
+}
+
+// Idle help: a loaded dust pan goes to its bin; else a tool that is out is the thing to use; else
+// the tool buttons whose task is left.
+void RoomCleanUp::idleSteps(std::vector<IdleStep>& out) const {
+    if ((panPhase == kPanPaper || panPhase == kPanBottle) && dustPan && !::isParked(dustPan)) {
+        out.push_back({dustPan});
+        return;
+    }
+    for (const Sprite* tool : {broom, sweeper, towel})
+        if (tool && tool->isVisible() && tool->getScaleX() > 0 && tool->getOpacity() > 0 && !::isParked(tool))
+            out.push_back({tool});
+    for (const Sprite* button : {broomButton, sweeperButton, towelButton})
+        if (button && button->isVisible() && button->getOpacity() == kReady) out.push_back({button});
 }

@@ -82,6 +82,7 @@ public:
 
 private:
     void createLayout() override;
+    void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
 
     // Touch began rules, in order; those returning bool claim the touch when true.
     bool pickUpMakeup(const engine::Vec2& p);

@@ -3,6 +3,11 @@
 
 #include <string>
 
+// Whether a clip speaks (praise, rejection, instructions, the rooms' voices, the title). In an
+// activity only a spoken clip takes the voice slot and stops the voice before it; any other clip
+// plays beside it. A spoken clip lowers the music while it plays.
+bool isSpokenClip(const std::string& file);
+
 // Plays a sound effect for exactly as long as the action lasts: it starts with the action and is
 // stopped with it, so a longer clip is cut and a looping one repeats until the end.
 class SoundAction : public engine::ActionInterval {

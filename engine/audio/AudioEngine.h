@@ -2,6 +2,7 @@
 #include "engine/audio/AudioBackend.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +39,21 @@ public:
     float getEffectsVolume() const { return effectsVolume_; }
     void preloadEffect(const std::string& file);
 
+    // A spoken clip: played as an effect while the music is lowered to kDuckedMusic times its volume,
+    // until the clip's natural end (its MP3 length, at game time) or its stop. The music volume the
+    // game set stays what getBackgroundMusicVolume reports; a silenced music stays silent.
+    unsigned playVoice(const std::string& file);
+    // Stops the effect `previous` and plays `file` as a voice in its place; the music stays lowered
+    // from one to the other instead of coming up between them.
+    unsigned replaceVoice(unsigned previous, const std::string& file);
+    // Ends the ducking of voices that have run their length; every call of this engine does it too,
+    // so a caller only needs it when a voice may end while nothing else is called.
+    void updateDucking();
+    bool isMusicDucked() const { return ducked_; }
+    // Seconds a voice will still play, 0 when it is not one or has ended.
+    double voiceTimeLeft(unsigned id) const;
+    static constexpr float kDuckedMusic = 0.4f;
+
     // Takes ownership; null installs the silent backend. The current volumes are applied to it.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& getBackend() { return *backend_; }
@@ -48,6 +64,11 @@ private:
     AudioEngine();
     SoundFile resolve(const std::string& file);
     void emit(const char* kind, const std::string& detail) const;
+    double clipLength(const SoundFile& sound);
+    // Lowers or restores the music to match the voices that play, with a trace line for a change.
+    void syncDucking();
+    void pruneVoices();
+    void startEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan, float gain);
 
     std::unique_ptr<AudioBackend> backend_;
     TraceListener trace_;
@@ -55,6 +76,10 @@ private:
     float effectsVolume_ = 1;
     unsigned lastId_ = 0;
     std::set<std::string> reportedMissing_;
+    std::map<unsigned, double> voiceEnds_;  // voice id -> game time of its natural end
+    bool ducked_ = false;                   // the music volume given to the backend is lowered
+    double pausedAt_ = -1;                  // game time of pauseAllEffects, -1 while not paused
+    std::map<std::string, double> lengths_; // resolved path -> seconds
 };
 
 } // namespace engine

@@ -15,9 +15,7 @@
 
 namespace gametest {
 
-std::vector<std::string> gameSearchPaths() {
-    return {VELLOMAR_SOURCE_DIR "/assets", VELLOMAR_SOURCE_DIR "/tests/fixtures/game"};
-}
+std::vector<std::string> gameSearchPaths() { return {VELLOMAR_SOURCE_DIR "/assets"}; }
 
 void GameTest::SetUp() {
     engine::Director::getInstance()->reset();

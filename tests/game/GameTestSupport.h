@@ -20,7 +20,7 @@ namespace gametest {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-// Search path of the scene tests: the real assets first, then the small stand-ins.
+// Search path of the scene tests: the real assets.
 std::vector<std::string> gameSearchPaths();
 
 // A fresh game world for each test: a reset director and globals, the recording audio backend, the

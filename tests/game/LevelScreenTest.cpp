@@ -1,6 +1,10 @@
 #include "LevelScreen.h"
+#include "ActivitySceneFrame.h"
+#include "GameApplication.h"
 #include "GameTestSupport.h"
 #include "SceneTable.h"
+
+#include "engine/storage/UserDefault.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventListener.h"
@@ -61,12 +65,14 @@ TEST_F(LevelScreenTest, CreationLayoutAndSound) {
     EXPECT_EQ(level->getTapParticles()->getLocalZOrder(), 1000);
     EXPECT_FALSE(level->getTapParticles()->isActive());
 
-    // The music starts again on the next frame; the silent start voice after 1 s.
+    // The music starts again on the next frame; the start voice names no clip, so nothing plays
+    // and nothing is logged.
     EXPECT_EQ(count("music play level screen.mp3"), 1u);
     step();
     EXPECT_EQ(count("music play level screen.mp3"), 2u);
-    stepSeconds(1.0);
-    EXPECT_TRUE(traced("effect play  id="));
+    stepSeconds(1.5);
+    EXPECT_FALSE(traced("effect play")) << dumpTrace(0);
+    EXPECT_FALSE(traced("cannot find sound"));
 }
 
 TEST_F(LevelScreenTest, FullScreenAdOneSecondAfterEveryEntry) {
@@ -114,7 +120,6 @@ TEST_F(LevelScreenTest, ATapOffEveryButtonIsClaimedAndDoesNothing) {
 
 TEST_F(LevelScreenTest, ALevelTapLeadsToExactlyOneSceneChange) {
     waitReady();
-    const bool bedroomExists = LevelScreen::createLevelScene(4) != nullptr;
     const size_t from = mark();
     tap(button(4));
     const double tapped = now();
@@ -135,13 +140,37 @@ TEST_F(LevelScreenTest, ALevelTapLeadsToExactlyOneSceneChange) {
     stepSeconds(0.9);
     EXPECT_FALSE(traced(" scene ", from));
     stepSeconds(0.15);
-    if (bedroomExists) {
-        EXPECT_EQ(count(" scene ", from), 1u) << dumpTrace(from);
-        EXPECT_TRUE(traced("scene RoomCleanUp 1", from));
-        EXPECT_NEAR(timeOf(" scene ", from) - tapped, 1.0, 0.05);
-    } else {
-        EXPECT_TRUE(traced("level 4 (RoomCleanUp) is not available", from));
-        EXPECT_EQ(runningClass(), "LevelScreen");
+    EXPECT_EQ(count(" scene ", from), 1u) << dumpTrace(from);
+    EXPECT_TRUE(traced("scene RoomCleanUp 1", from));
+    EXPECT_NEAR(timeOf(" scene ", from) - tapped, 1.0, 0.05);
+}
+
+TEST_F(LevelScreenTest, BackKeyStopsEffectsAndTheMusicButHomeLeavesTheMusic) {
+    struct Case {
+        const char* what;
+        bool byKey;
+    };
+    for (const Case c : {Case{"back key", true}, Case{"home button", false}}) {
+        SCOPED_TRACE(c.what);
+        GameTest::TearDown();
+        SetUp();
+        waitReady();
+        const size_t from = mark();
+        if (c.byKey) {
+            keyBack();
+        } else {
+            tap(home());
+        }
+        stepSeconds(0.6);
+        EXPECT_TRUE(traced("effect stopall", from));
+        EXPECT_EQ(traced("music stop", from), c.byKey) << dumpTrace(from);
+        EXPECT_EQ(count("scene MainScreen 1", from), 1u);
+        // A second back key on the leaving screen changes nothing.
+        const size_t again = mark();
+        keyBack();
+        EXPECT_FALSE(traced("music stop", again));
+        stepSeconds(1.1);
+        EXPECT_EQ(runningClass(), "MainScreen");
     }
 }
 
@@ -170,6 +199,82 @@ TEST_F(LevelScreenTest, ARequestForAnUnbuiltSceneLandsOnTheLevelScreen) {
     EXPECT_TRUE(traced("log scene NoSuchView is not available", from));
     EXPECT_TRUE(traced("scene LevelScreen 1", from));
     EXPECT_EQ(runningClass(), "LevelScreen");
+}
+
+// A finished activity marks its level's button from the next visit on, and after a restart; finishing
+// again writes nothing, and nothing but the one new key is written. The laundry counts when its last
+// scene, the ironing, ends.
+TEST_F(LevelScreenTest, FinishedLevelsAreMarkedAndRemembered) {
+    struct Case {
+        int level;
+        std::vector<const char*> chain; // the scenes finished one after the other
+        bool byRedirect;                // the scene ends through completednredirect, else its own way
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1, {"Bath_View"}, false, "store FinishedLevels=1"},
+        {2, {"KitchenCleanUp"}, true, "store FinishedLevels=2"},
+        {3, {"LaundryCleanUp", "ClothDryingView", "IroningView"}, true, "store FinishedLevels=4"},
+        {4, {"RoomCleanUp"}, false, "store FinishedLevels=8"},
+    };
+    auto& store = engine::UserDefault::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameTest::TearDown();
+        SetUp();
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(level->getFinishedMark(n), nullptr);
+        size_t from = mark();
+        for (size_t i = 0; i < c.chain.size(); ++i) {
+            run(createSceneOfClass(c.chain[i]));
+            auto* scene = runningLayer<ActivitySceneFrame>();
+            ASSERT_NE(scene, nullptr);
+            const bool last = i + 1 == c.chain.size();
+            if (c.byRedirect) {
+                scene->completednredirect();
+            } else {
+                scene->rememberActivityFinished();
+            }
+            if (!last) {
+                EXPECT_FALSE(traced(" store ", from)) << c.chain[i];
+            }
+        }
+        const auto writes = linesWith(" store ", from);
+        ASSERT_EQ(writes.size(), 1u) << dumpTrace(from);
+        EXPECT_NE(writes[0].find(c.stored), std::string::npos) << writes[0];
+
+        // Again: nothing is written.
+        from = mark();
+        runningLayer<ActivitySceneFrame>()->rememberActivityFinished();
+        EXPECT_FALSE(traced(" store ", from));
+
+        run(LevelScreen::createScene());
+        level = runningLayer<LevelScreen>();
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
+        engine::Node* tick = level->getFinishedMark(c.level);
+        ASSERT_NE(tick, nullptr);
+        EXPECT_TRUE(level->getLevelButton(c.level)->getBoundingBox().containsPoint(tick->getPosition()));
+
+        // A restart: the store is read again from its file and the launch runs; the mark stays.
+        store.reload();
+        app->applicationDidFinishLaunching();
+        run(LevelScreen::createScene());
+        level = runningLayer<LevelScreen>();
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(level->getFinishedMark(n) != nullptr, n == c.level) << n;
+    }
+}
+
+// A damaged value marks only the levels its low four bits name.
+TEST_F(LevelScreenTest, AStrangeStoredValueMarksOnlyRealLevels) {
+    engine::UserDefault::getInstance().setIntegerForKey("FinishedLevels", -16 | 5);
+    run(LevelScreen::createScene());
+    level = runningLayer<LevelScreen>();
+    EXPECT_NE(level->getFinishedMark(1), nullptr);
+    EXPECT_EQ(level->getFinishedMark(2), nullptr);
+    EXPECT_NE(level->getFinishedMark(3), nullptr);
+    EXPECT_EQ(level->getFinishedMark(4), nullptr);
 }
 
 } // namespace

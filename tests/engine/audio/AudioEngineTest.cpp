@@ -236,4 +236,74 @@ TEST_F(AudioEngineTest, NonMp3ClipHasNoLengthAndIsLogged) {
     EXPECT_DOUBLE_EQ(rec_->clipLength(path), 0);
 }
 
+// The music volume the backend holds over time: a voice lowers it for its natural length or until it
+// is stopped, one voice replacing another keeps it low, and the game's own volume is kept.
+TEST_F(AudioEngineTest, AVoiceDucksTheMusicForItsLength) {
+    const auto backendMusic = [this] {
+        float v = -1;
+        for (const auto& c : rec_->calls())
+            if (c.op == RecordingAudioBackend::Op::MusicVolume) v = c.volume;
+        return v;
+    };
+    audio().playBackgroundMusic(kLong, true);
+    at(1.0);
+    const unsigned first = audio().playVoice(kShort);
+    EXPECT_FLOAT_EQ(backendMusic(), AudioEngine::kDuckedMusic);
+    EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 1.0f);
+    EXPECT_EQ(trace_.back(), "music volume duck 0.4");
+    at(1.3);
+    // Replaced by a longer voice: no rise between the two.
+    const size_t before = trace_.size();
+    const unsigned second = audio().replaceVoice(first, kLong);
+    EXPECT_EQ(trace_.size(), before + 2) << trace_.back(); // the stop and the play, no volume line
+    EXPECT_FALSE(rec_->isEffectPlaying(first));
+    at(3.2);
+    audio().updateDucking();
+    EXPECT_TRUE(audio().isMusicDucked());
+    at(3.4);
+    audio().updateDucking();
+    EXPECT_FALSE(audio().isMusicDucked());
+    EXPECT_FLOAT_EQ(backendMusic(), 1.0f);
+    EXPECT_EQ(trace_.back(), "music volume restore 1");
+    (void)second;
+
+    // A volume set while ducked is kept and lowered; a stop restores it at once.
+    const unsigned third = audio().playVoice(kLong);
+    audio().setBackgroundMusicVolume(0.5f);
+    EXPECT_FLOAT_EQ(backendMusic(), 0.5f * AudioEngine::kDuckedMusic);
+    audio().stopEffect(third);
+    EXPECT_FLOAT_EQ(backendMusic(), 0.5f);
+
+    // Silenced music stays silent through a voice; stopping every effect ends every duck.
+    audio().setBackgroundMusicVolume(0);
+    audio().playVoice(kLong);
+    EXPECT_FLOAT_EQ(backendMusic(), 0.0f);
+    audio().setBackgroundMusicVolume(1);
+    EXPECT_FLOAT_EQ(backendMusic(), AudioEngine::kDuckedMusic);
+    audio().stopAllEffects();
+    EXPECT_FALSE(audio().isMusicDucked());
+    EXPECT_FLOAT_EQ(backendMusic(), 1.0f);
+
+    // A paused voice keeps its place: its duck ends that much later.
+    at(10.0);
+    audio().playVoice(kShort);
+    at(10.2);
+    audio().pauseAllEffects();
+    at(20.0);
+    audio().updateDucking();
+    EXPECT_TRUE(audio().isMusicDucked());
+    audio().resumeAllEffects();
+    at(20.25);
+    audio().updateDucking();
+    EXPECT_TRUE(audio().isMusicDucked());
+    at(20.35);
+    audio().updateDucking();
+    EXPECT_FALSE(audio().isMusicDucked());
+
+    // A voice whose file is missing ducks nothing; a plain effect never does.
+    audio().playVoice("missing.mp3");
+    audio().playEffect(kLong);
+    EXPECT_FALSE(audio().isMusicDucked());
+}
+
 } // namespace
