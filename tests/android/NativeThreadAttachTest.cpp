@@ -7,10 +7,25 @@
 
 #include <jni.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
 namespace {
+
+JniHost* gHost = nullptr;
+
+// Probe.lookUpFromAnotherThread, called from a host class's static initializer: a second thread's
+// lookup must not wait for the initializer, which waits for it.
+jboolean lookUpFromAnotherThread(JNIEnv*, jclass) {
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = done->get_future();
+    std::thread([done] { done->set_value(static_cast<bool>(gHost->findMethod("AppActivity", "showMore"))); })
+        .detach();
+    return result.wait_for(std::chrono::seconds(10)) == std::future_status::ready && result.get() ? JNI_TRUE
+                                                                                                  : JNI_FALSE;
+}
 
 std::string javaString(JNIEnv* env, jobject o) {
     jclass objectClass = env->FindClass("java/lang/Object");
@@ -65,6 +80,18 @@ TEST(NativeThreadAttach, HostCallsFromANativeThreadAttachAndDetach) {
     EXPECT_EQ(before, JNI_EDETACHED);
     EXPECT_EQ(lookedUp, JNI_OK);
     EXPECT_EQ(after, JNI_EDETACHED) << "the thread was left attached";
+
+    // A class whose initializer waits for a lookup on another thread.
+    jclass probe = env->FindClass("org/vellomar/test/Probe");
+    ASSERT_NE(probe, nullptr);
+    JNINativeMethod probeNative{const_cast<char*>("lookUpFromAnotherThread"), const_cast<char*>("()Z"),
+                           reinterpret_cast<void*>(lookUpFromAnotherThread)};
+    ASSERT_EQ(env->RegisterNatives(probe, &probeNative, 1), JNI_OK);
+    gHost = &host;
+    EXPECT_TRUE(host.findMethod("GoogleAnalyticsBridge", "sendScreen"));
+    EXPECT_TRUE(env->GetStaticBooleanField(probe, env->GetStaticFieldID(probe, "otherThreadLookedUp", "Z")))
+        << "the lookup on the other thread waited for the class's initializer";
+    env->DeleteLocalRef(probe);
 
     jmethodID take = env->GetStaticMethodID(log, "take", "()Ljava/util/List;");
     jobject calls = env->CallStaticObjectMethod(log, take);

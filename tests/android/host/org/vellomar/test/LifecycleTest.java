@@ -45,6 +45,7 @@ public final class LifecycleTest {
         frames(1);
         inputDuringAFrameThatDoesNotEnd();
         floodOfCallbacks();
+        floodOfTouches();
         callbacksAfterDestroy(work.resolve("second"));
         frameTimeThatIsNoFrameTime();
         check.equal(List.of(), HostLog.offThread(glThread), "host calls off the GL thread");
@@ -186,6 +187,20 @@ public final class LifecycleTest {
         }
         check.that(drained < 40, "the queue drains once the host stops posting");
         check.equal("MainScreen", VellomarNative.runningScene(), "the game went on");
+        frames(60); // the dialogs' queue is empty again
+    }
+
+    /** 10000 moves between a begin and an end, without a frame: the oldest moves go, the tap stays whole. */
+    private static void floodOfTouches() throws Exception {
+        clearTrace();
+        float x = 708.8f, y = 768 - 198; // the main screen's play button
+        VellomarNative.touchBegan(3, x, y);
+        for (int i = 0; i < 10_000; ++i) VellomarNative.touchMoved(3, x, y);
+        VellomarNative.touchEnded(3, x, y);
+        check.equal(1, lines("touch: more than 4096 touches wait for a frame; the oldest moves are dropped").size(),
+                "the flood is logged once");
+        frames(180);
+        check.equal("LevelScreen", VellomarNative.runningScene(), "the tap around the flood still plays");
     }
 
     /** Callbacks posted for a game that was destroyed never run in the game created after it. */
