@@ -109,7 +109,7 @@ private:
     bool droppingTouches_ = false;
     bool wanted_ = false;  // created and not destroyed, as the calls came
     uint64_t epoch_ = 0;   // the game the calls are for; bumped by create and destroy
-    uint64_t loggedLateCallback_ = 0;
+    uint64_t loggedLateCallback_ = UINT64_MAX; // the epoch whose late callbacks were logged
 
     CallbackQueue callbacks_;
     std::atomic<std::thread::id> engineThread_{};
