@@ -22,7 +22,20 @@
 #include <utility>
 
 namespace {
+
 thread_local int tStepDepth = 0;
+
+// A thread that ran the engine gives the role up when it ends: its id may be reused by a thread that
+// is no GL thread.
+struct EngineThreadMark {
+    std::atomic<std::thread::id>* role = nullptr;
+    ~EngineThreadMark() {
+        std::thread::id self = std::this_thread::get_id();
+        if (role) role->compare_exchange_strong(self, std::thread::id());
+    }
+};
+thread_local EngineThreadMark tMark;
+
 } // namespace
 
 // One step of the game on the engine thread: one at a time, the store saved at most once at its end,
@@ -31,6 +44,7 @@ class AndroidGame::Step {
 public:
     explicit Step(AndroidGame& game) : game_(game), lock_(game.stepLock_) {
         game_.engineThread_.store(std::this_thread::get_id());
+        tMark.role = &game_.engineThread_;
         if (tStepDepth++ == 0) engine::UserDefault::getInstance().beginBatch();
     }
     ~Step() {
@@ -327,6 +341,7 @@ void AndroidGame::launch(const Command& c) {
         gameEpoch_ = c.epoch;
         pausedSinceCreate_ = false;
         warnedTime_ = false;
+        warnedNoGame_ = false;
         app_ = launchGame(options, reason);
         ok = app_ != nullptr;
         if (!ok) end();
@@ -361,7 +376,9 @@ void AndroidGame::frame(double seconds) {
     Step step(*this);
     runCommands();
     if (!app_) {
-        engine::log("frame: the game is not created; ignored");
+        // Once until a game runs: a GL thread draws whether or not the launch worked.
+        if (!warnedNoGame_) engine::log("frame: the game is not created; ignored");
+        warnedNoGame_ = true;
         return;
     }
     if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxFrameSeconds) {

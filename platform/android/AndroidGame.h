@@ -121,6 +121,7 @@ private:
     uint64_t gameEpoch_ = 0;
     bool pausedSinceCreate_ = false;
     bool warnedTime_ = false;
+    bool warnedNoGame_ = false;
 
     std::mutex sceneLock_;
     std::string scene_;

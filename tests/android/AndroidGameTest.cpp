@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -75,6 +79,69 @@ TEST(AndroidGame, ACallbackFloodRunsBoundedFramesThatSaveOnce) {
     EXPECT_EQ(most, 64);
     EXPECT_GE(total, 39);
     game.destroy();
+}
+
+// Records the thread of every host method the game calls.
+class ThreadRecordingHost : public HostBridge {
+public:
+    Method findMethod(const std::string&, const std::string&) override {
+        return [this](const Arguments&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            ++calls;
+        };
+    }
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    int calls = 0;
+};
+
+TEST(AndroidGame, CallsFromAnotherThreadRunOnTheFrameThread) {
+    const std::string data = engine::FileUtils::createTemporaryDirectory("vellomar_android_threads_");
+    ASSERT_FALSE(data.empty());
+    ThreadRecordingHost host;
+    AndroidGame& game = AndroidGame::instance();
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
+    std::thread::id glThread;
+    std::thread gl([&] {
+        glThread = std::this_thread::get_id();
+        while (!stop) {
+            game.frame(1.0 / 60);
+            ++frames;
+        }
+    });
+    // The GL thread draws from the start; from its first frame on it is the engine thread.
+    while (frames == 0) std::this_thread::yield();
+    // The activity: create, resumes and pauses, touches, the back key and callbacks, all while frames run.
+    ASSERT_TRUE(game.create(VELLOMAR_SOURCE_DIR "/assets", data, "en", 1024, 768, &host));
+    game.resume();
+    for (int i = 0; i < 2000; ++i) {
+        game.touch(engine::TouchPhase::Began, 1, 512, 384);
+        game.touch(engine::TouchPhase::Moved, 1, 500 + i % 50, 384);
+        game.touch(engine::TouchPhase::Ended, 1, 512, 384);
+        if (i % 100 == 0) {
+            game.pause();
+            game.resume();
+            game.backKey();
+            game.post([] { isAdColonyAdAvailable(); });
+            game.surfaceChanged(1024, 768);
+            (void)game.runningScene();
+        }
+    }
+    game.destroy();
+    ASSERT_TRUE(game.create(VELLOMAR_SOURCE_DIR "/assets", data, "en", 1024, 768, &host));
+    game.post([] { AdColonyVideoShown(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    game.destroy();
+    stop = true;
+    gl.join();
+    {
+        std::lock_guard<std::mutex> lock(host.mutex);
+        EXPECT_GT(host.calls, 0);
+        EXPECT_EQ(host.threads, std::set<std::thread::id>{glThread});
+    }
+    game.frame(0); // the last destroy, should the GL thread have stopped before it
 }
 
 } // namespace
