@@ -82,12 +82,13 @@ bool AndroidGame::create(const std::string& assets, const std::string& data, con
         return false;
     }
     Command c{Kind::Create};
+    auto launch = std::make_shared<LaunchArgs>(LaunchArgs{assets, data, language, width, height, host});
     {
         std::lock_guard<std::mutex> lock(queueLock_);
         if (!wanted_) {
             wanted_ = true;
             c.epoch = ++epoch_;
-            c.launch = std::make_shared<LaunchArgs>(LaunchArgs{assets, data, language, width, height, host});
+            c.launch = std::move(launch);
         }
     }
     if (!c.launch) {
