@@ -139,6 +139,12 @@ UserDefault& UserDefault::getInstance() {
     return store;
 }
 
+// What the last save uses is made first, so it is destroyed after the store (statics end in reverse).
+UserDefault::UserDefault() {
+    FileUtils::instance();
+    setLogSink(setLogSink({}));
+}
+
 UserDefault::~UserDefault() {
     if (dirty_) flush();
 }

@@ -60,7 +60,7 @@ private:
         std::string text;
     };
 
-    UserDefault() = default;
+    UserDefault();
     ~UserDefault();
     void ensureLoaded();
     void load();

@@ -1,6 +1,8 @@
 // The library's JNI face: the entry points of org.vellomar.VellomarNative that the activity drives, and
 // the host's native callbacks on the bridge class, both registered when the library is loaded.
 
+#include "JniEntry.h"
+
 #include "AndroidGame.h"
 #include "JniHost.h"
 #include "JniText.h"
@@ -24,10 +26,10 @@ JniHost& host() {
     return h;
 }
 
-std::string text(JNIEnv* env, jstring s) {
-    std::string out;
-    jnitext::fromJava(env, s, out);
-    return out;
+// False when `s` is not null and could not be read: the VM is out of memory and its OutOfMemoryError
+// is pending, so the caller returns to Java at once, calling nothing more.
+bool text(JNIEnv* env, jstring s, std::string& out) {
+    return !s || jnitext::fromJava(env, s, out);
 }
 
 // VellomarNative
@@ -38,10 +40,11 @@ jboolean nativeCreate(JNIEnv* env, jclass, jstring assets, jstring data, jstring
         engine::log("create: the asset folder and the writable folder must not be null");
         return JNI_FALSE;
     }
-    return AndroidGame::instance().create(text(env, assets), text(env, data), text(env, language), width,
-                                          height, &host())
-               ? JNI_TRUE
-               : JNI_FALSE;
+    std::string assetsDir, dataDir, languageCode;
+    if (!text(env, assets, assetsDir) || !text(env, data, dataDir) || !text(env, language, languageCode))
+        return JNI_FALSE;
+    return AndroidGame::instance().create(assetsDir, dataDir, languageCode, width, height, &host()) ? JNI_TRUE
+                                                                                                   : JNI_FALSE;
 }
 
 void nativeDestroy(JNIEnv*, jclass) { AndroidGame::instance().destroy(); }
@@ -102,10 +105,11 @@ jobjectArray nativeTakeTrace(JNIEnv* env, jclass) {
 
 void nativeScaleMyView(JNIEnv* env, jclass, jstring n) {
     std::string value;
-    if (!jnitext::fromJava(env, n, value)) {
+    if (!n) {
         AndroidGame::instance().post([] { engine::log("ScaleMyView: null string ignored"); });
         return;
     }
+    if (!text(env, n, value)) return;
     AndroidGame::instance().post([value] { ScaleMyView(value); });
 }
 
@@ -147,6 +151,19 @@ const JNINativeMethod kCallbacks[] = {
     {const_cast<char*>("AdColonyVideoShown"), const_cast<char*>("()V"), fn(nativeAdColonyVideoShown)},
     {const_cast<char*>("saveShareCallback"), const_cast<char*>("()V"), fn(nativeSaveShareCallback)},
 };
+
+} // namespace
+
+std::vector<jnientry::Registration> jnientry::registrations() {
+    std::vector<Registration> out;
+    for (const JNINativeMethod& m : kEntryPoints)
+        out.push_back({kNativeClass, m.name, m.signature});
+    for (const JNINativeMethod& m : kCallbacks)
+        out.push_back({JniHost::javaClassName(hostclass::kJniBridge), m.name, m.signature});
+    return out;
+}
+
+namespace {
 
 // One at a time, so a method the Java class does not declare costs only that method.
 template <size_t N>
@@ -203,7 +220,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 extern "C" JNIEXPORT void JNI_OnUnload(JavaVM* vm, void*) {
-    AndroidGame::instance().destroy();
+    AndroidGame::instance().shutdown();
     void* env = nullptr;
     if (vm->GetEnv(&env, JNI_VERSION_1_6) == JNI_OK) host().detach(static_cast<JNIEnv*>(env));
     TraceBuffer::instance().detach();

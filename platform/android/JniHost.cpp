@@ -63,12 +63,15 @@ bool declaresMethodNamed(JNIEnv* env, jclass cls, const std::string& name) {
             jobject m = env->GetObjectArrayElement(methods, i);
             if (!m || env->ExceptionCheck()) break;
             auto text = static_cast<jstring>(env->CallObjectMethod(m, getName));
-            if (!env->ExceptionCheck()) {
+            bool readable = !env->ExceptionCheck();
+            if (readable && text) {
                 std::string s;
-                found = text && jnitext::fromJava(env, text, s) && s == name;
+                readable = jnitext::fromJava(env, text, s);
+                found = readable && s == name;
             }
             if (text) env->DeleteLocalRef(text);
             env->DeleteLocalRef(m);
+            if (!readable) break;
         }
     }
     env->ExceptionClear();
@@ -113,8 +116,8 @@ std::string takeJavaException(JNIEnv* env) {
     auto described = toString ? static_cast<jstring>(env->CallObjectMethod(thrown, toString)) : nullptr;
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
-    } else if (described) {
-        jnitext::fromJava(env, described, text);
+    } else if (described && !jnitext::fromJava(env, described, text)) {
+        env->ExceptionClear();
     }
     if (described) env->DeleteLocalRef(described);
     if (objectClass) env->DeleteLocalRef(objectClass);
@@ -159,78 +162,100 @@ jclass JniHost::loadClass(JNIEnv* env, const std::string& javaName) {
     std::string dotted = javaName;
     for (char& c : dotted)
         if (c == '/') c = '.';
+    // Each step only when the one before left no exception pending.
     jclass loaderClass = env->GetObjectClass(loader_);
-    jmethodID load = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-    jstring name = jnitext::toJava(env, dotted);
-    jclass cls = nullptr;
-    if (load && name) cls = static_cast<jclass>(env->CallObjectMethod(loader_, load, name));
+    jmethodID load = loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
+                                 : nullptr;
+    jstring name = load ? jnitext::toJava(env, dotted) : nullptr;
+    jclass cls = name ? static_cast<jclass>(env->CallObjectMethod(loader_, load, name)) : nullptr;
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         if (cls) env->DeleteLocalRef(cls);
         cls = nullptr;
     }
     if (name) env->DeleteLocalRef(name);
-    env->DeleteLocalRef(loaderClass);
+    if (loaderClass) env->DeleteLocalRef(loaderClass);
     return cls;
 }
 
 jclass JniHost::classFor(JNIEnv* env, const std::string& hostClass) {
-    auto it = classes_.find(hostClass);
-    if (it != classes_.end()) return it->second;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        auto it = classes_.find(hostClass);
+        if (it != classes_.end()) return it->second;
+    }
     jclass global = nullptr;
+    std::string missing;
     const std::string javaName = javaClassName(hostClass);
     if (javaName.empty()) {
-        engine::log("JniHost: no Java class for the host class \"%s\"; its calls are no-ops",
-                    hostClass.c_str());
+        missing = "JniHost: no Java class for the host class \"" + hostClass + "\"; its calls are no-ops";
     } else if (jclass local = loadClass(env, javaName)) {
         global = static_cast<jclass>(env->NewGlobalRef(local));
         env->DeleteLocalRef(local);
     } else {
-        engine::log("JniHost: the Java class %s is missing; its calls are no-ops", javaName.c_str());
+        missing = "JniHost: the Java class " + javaName + " is missing; its calls are no-ops";
     }
-    classes_[hostClass] = global;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto [it, added] = classes_.emplace(hostClass, global);
+    if (!added) {
+        // Another thread looked it up meanwhile and has said what there was to say.
+        if (global) env->DeleteGlobalRef(global);
+        return it->second;
+    }
+    if (!missing.empty()) engine::log("%s", missing.c_str());
     return global;
 }
 
 HostBridge::Method JniHost::findMethod(const std::string& hostClass, const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!vm_) return {};
     const std::string key = hostClass + "." + name;
-    auto it = methods_.find(key);
-    if (it == methods_.end()) {
-        Entry entry;
-        entry.signature = findSignature(name);
-        ScopedJniEnv env(vm_);
-        const std::string javaName = javaClassName(hostClass);
-        entry.label = (javaName.empty() ? hostClass : javaName) + "." + name;
-        if (!env.get()) {
-            // Not cached: the next call from a thread with a JNIEnv may succeed.
-            engine::log("JniHost: no JNIEnv for %s; no-op", entry.label.c_str());
-            return {};
-        }
-        jclass cls = classFor(env.get(), hostClass);
-        if (!entry.signature) {
-            engine::log("JniHost: %s is not a host method this bridge knows; no-op", entry.label.c_str());
-        } else if (cls) {
-            entry.method = env.get()->GetStaticMethodID(cls, name.c_str(), entry.signature->jni);
-            if (!entry.method) {
-                const std::string why = takeJavaException(env.get());
-                if (why.rfind("java.lang.NoSuchMethodError", 0) != 0)
-                    engine::log("JniHost: %s cannot be looked up (%s); calls are no-ops", entry.label.c_str(),
-                                why.c_str());
-                else if (declaresMethodNamed(env.get(), cls, name))
-                    engine::log("JniHost: %s is not a static method of signature \"%s\"; calls are no-ops",
-                                entry.label.c_str(), entry.signature->jni);
-                else
-                    engine::log("JniHost: %s is missing; calls are no-ops", entry.label.c_str());
-            }
-        }
-        entry.cls = entry.method ? cls : nullptr;
-        it = methods_.emplace(key, std::move(entry)).first;
+    JavaVM* vm = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        if (!vm_) return {};
+        auto it = methods_.find(key);
+        if (it != methods_.end()) return bind(it->second);
+        vm = vm_;
     }
-    Entry* entry = &it->second;
-    if (!entry->method) return {};
-    return [this, entry](const Arguments& args) { call(*entry, args); };
+    // Looked up without the lock: finding a class and its method runs the class's static initializer,
+    // which may call the game or wait for a thread that is calling the host.
+    Entry entry;
+    entry.signature = findSignature(name);
+    const std::string javaName = javaClassName(hostClass);
+    entry.label = (javaName.empty() ? hostClass : javaName) + "." + name;
+    ScopedJniEnv env(vm);
+    if (!env.get()) {
+        // Not cached: the next call from a thread with a JNIEnv may succeed.
+        engine::log("JniHost: no JNIEnv for %s; no-op", entry.label.c_str());
+        return {};
+    }
+    std::string problem;
+    jclass cls = classFor(env.get(), hostClass);
+    if (!entry.signature) {
+        problem = "JniHost: " + entry.label + " is not a host method this bridge knows; no-op";
+    } else if (cls) {
+        entry.method = env.get()->GetStaticMethodID(cls, name.c_str(), entry.signature->jni);
+        if (!entry.method) {
+            const std::string why = takeJavaException(env.get());
+            if (why.rfind("java.lang.NoSuchMethodError", 0) != 0)
+                problem = "JniHost: " + entry.label + " cannot be looked up (" + why + "); calls are no-ops";
+            else if (declaresMethodNamed(env.get(), cls, name))
+                problem = "JniHost: " + entry.label + " is not a static method of signature \"" +
+                          entry.signature->jni + "\"; calls are no-ops";
+            else
+                problem = "JniHost: " + entry.label + " is missing; calls are no-ops";
+        }
+    }
+    entry.cls = entry.method ? cls : nullptr;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto [it, added] = methods_.emplace(key, std::move(entry));
+    if (added && !problem.empty()) engine::log("%s", problem.c_str());
+    return bind(it->second);
+}
+
+HostBridge::Method JniHost::bind(Entry& entry) {
+    if (!entry.method) return {};
+    Entry* e = &entry;
+    return [this, e](const Arguments& args) { call(*e, args); };
 }
 
 void JniHost::call(Entry& entry, const Arguments& args) {

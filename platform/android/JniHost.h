@@ -56,9 +56,10 @@ private:
     };
 
     jclass classFor(JNIEnv* env, const std::string& hostClass); // global reference or null
+    Method bind(Entry& entry);
     void call(Entry& entry, const Arguments& args);
 
-    // Recursive: looking a method up runs the class's static initializer, which may call the game.
+    // Guards the tables only; no JNI call that can run Java code is made while it is held.
     std::recursive_mutex mutex_;
     JavaVM* vm_ = nullptr;
     jobject loader_ = nullptr;

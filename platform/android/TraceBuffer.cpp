@@ -1,5 +1,7 @@
 #include "TraceBuffer.h"
 
+#include "AndroidGame.h"
+
 #include "platform/Trace.h"
 
 #include "engine/core/Clock.h"
@@ -42,8 +44,16 @@ void TraceBuffer::detach() {
 }
 
 void TraceBuffer::write(const std::string& kind, const std::string& detail) {
+    // Only the engine thread reads the game clock; other threads stamp the time of its last line.
+    double now = 0;
+    if (AndroidGame::inEngineStep()) {
+        now = engine::clock::now();
+        time_.store(now);
+    } else {
+        now = time_.load();
+    }
     char time[32];
-    std::snprintf(time, sizeof time, "%.3f", engine::clock::now());
+    std::snprintf(time, sizeof time, "%.3f", now);
     std::string line = std::string(time) + " " + kind + (detail.empty() ? "" : " " + detail);
     std::lock_guard<std::mutex> lock(mutex_);
     if (lines_.size() == kMaxLines) {

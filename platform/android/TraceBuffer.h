@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -28,4 +29,5 @@ private:
     std::deque<std::string> lines_;
     size_t dropped_ = 0;
     bool attached_ = false;
+    std::atomic<double> time_{0};
 };

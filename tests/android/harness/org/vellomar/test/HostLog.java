@@ -3,6 +3,7 @@ package org.vellomar.test;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.function.Consumer;
 
 /** Every host method call the game made, as "time Class.method(args)", with the thread it came on. */
 public final class HostLog {
@@ -14,10 +15,17 @@ public final class HostLog {
     private static final List<String> calls = new ArrayList<>();
     private static final List<Thread> threads = new ArrayList<>();
 
-    public static synchronized void record(String hostClass, String method, String... args) {
-        calls.add(String.format(Locale.ROOT, "%.3f %s.%s(%s)", time, hostClass, method,
-                String.join(", ", args)));
-        threads.add(Thread.currentThread());
+    /** Called with "Class.method(args)" after each call is recorded, on the calling thread. */
+    public static volatile Consumer<String> hook;
+
+    public static void record(String hostClass, String method, String... args) {
+        String call = String.format(Locale.ROOT, "%s.%s(%s)", hostClass, method, String.join(", ", args));
+        synchronized (HostLog.class) {
+            calls.add(String.format(Locale.ROOT, "%.3f %s", time, call));
+            threads.add(Thread.currentThread());
+        }
+        Consumer<String> h = hook;
+        if (h != null) h.accept(call);
     }
 
     /** The calls since the last take, oldest first. */
