@@ -209,7 +209,7 @@ public:
     static constexpr double kIdleHintAfter = 8.0;     // seconds without a change
     static constexpr double kIdleVoiceEvery = 30.0;   // at most one reminder in this time
     static constexpr double kIdleAfterAnyTouch = 2.0; // a touch that changed nothing delays it this long
-    static constexpr const char* kIdleReminder = "One more.mp3";
+    static constexpr const char* kIdleReminder = "Look here.mp3";
     unsigned int getVoiceSoundId() const { return voiceSoundId; }
 
     // The 7 praise clips and the 5 rejection clips, in the order the random draw picks them.

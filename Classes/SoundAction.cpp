@@ -38,6 +38,7 @@ static const char* const kSpokenClips[] = {
     "Now fold it.mp3",
     "Fold this one.mp3",
     "my vellomar.mp3",
+    "Look here.mp3",
 };
 
 bool isSpokenClip(const std::string& file) {

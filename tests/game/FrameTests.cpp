@@ -710,7 +710,7 @@ TEST_F(FrameTest, IdleHintAfterEightSecondsHidesOnATouchAndItsVoiceIsRateLimited
     // Above the thing, pointing down at it.
     EXPECT_NEAR(arrow->getPosition().x, 500, 1.0f);
     EXPECT_GT(arrow->getPosition().y, thing->getBoundingBox().getMaxY());
-    EXPECT_EQ(count("effect play One more.mp3", from), 1u);
+    EXPECT_EQ(count("effect play Look here.mp3", from), 1u);
 
     // A touch that changes nothing hides it; it comes back 2 s later, silent within the 30 s.
     from = mark();
@@ -721,7 +721,7 @@ TEST_F(FrameTest, IdleHintAfterEightSecondsHidesOnATouchAndItsVoiceIsRateLimited
     EXPECT_FALSE(probe->isIdleHintShown());
     stepSeconds(0.2);
     EXPECT_TRUE(probe->isIdleHintShown());
-    EXPECT_FALSE(traced("One more.mp3", from));
+    EXPECT_FALSE(traced("Look here.mp3", from));
 
     // A change of the next step starts the 8 s again.
     thing->setPosition(400, 300);
@@ -731,20 +731,20 @@ TEST_F(FrameTest, IdleHintAfterEightSecondsHidesOnATouchAndItsVoiceIsRateLimited
     EXPECT_FALSE(probe->isIdleHintShown());
     stepSeconds(0.2);
     EXPECT_TRUE(probe->isIdleHintShown());
-    EXPECT_FALSE(traced("One more.mp3", from)); // 18 s after the first reminder
+    EXPECT_FALSE(traced("Look here.mp3", from)); // 18 s after the first reminder
     // Past 30 s the reminder is spoken again, at the next showing.
-    const double firstAt = timeOf("effect play One more.mp3");
+    const double firstAt = timeOf("effect play Look here.mp3");
     while (now() < firstAt + 29.5) {
         tap({900, 100});
         stepSeconds(2.5);
     }
-    EXPECT_FALSE(traced("One more.mp3", from));
+    EXPECT_FALSE(traced("Look here.mp3", from));
     while (now() < firstAt + 34) {
         tap({900, 100});
         stepSeconds(2.5);
     }
-    EXPECT_EQ(count("effect play One more.mp3", from), 1u) << dumpTrace(from);
-    EXPECT_GE(timeOf("effect play One more.mp3", from) - firstAt, 30.0);
+    EXPECT_EQ(count("effect play Look here.mp3", from), 1u) << dumpTrace(from);
+    EXPECT_GE(timeOf("effect play Look here.mp3", from) - firstAt, 30.0);
     // No steps, no hint.
     probe->nextThing = nullptr;
     step();
@@ -785,12 +785,12 @@ TEST_F(FrameTest, EveryRoomShowsItsIdleHintAtTheStart) {
         const char* reminder;
     };
     const Case cases[] = {
-        {"Bath_View", "One more.mp3"},
-        {"KitchenCleanUp", "One more.mp3"},
+        {"Bath_View", "Look here.mp3"},
+        {"KitchenCleanUp", "Look here.mp3"},
         {"LaundryCleanUp", "Put these cloths in the correct basket according to their color.mp3"},
         {"ClothDryingView", "Hang these cloths on the thread.mp3"},
         {"IroningView", "Take the dress for iron.mp3"},
-        {"RoomCleanUp", "One more.mp3"},
+        {"RoomCleanUp", "Look here.mp3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -375,7 +375,9 @@ for n, w in (("Good Job", "Good job!"), ("great", "Great work!"), ("Perfect", "T
              ("Take the dress for iron", "Take the dress for ironing."),
              ("Bring these cloths out", "Bring these clothes out."),
              ("One more", "One more!"), ("Take another", "Take another!"),
-             ("Now fold it", "Now fold it all up."), ("Fold this one", "Fold this one.")):
+             ("Now fold it", "Now fold it all up."), ("Fold this one", "Fold this one."),
+             # the idle help's reminder, when a room has no instruction of its own for the next step
+             ("Look here", "Look here! Try this one.")):
     voice(n + ".mp3", w)
 
 for name, recipe in (("Tap Button.mp3", "tap"), ("Other button.mp3", "tap2"), ("play button.mp3", "play"),
