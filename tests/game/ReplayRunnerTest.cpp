@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -223,6 +224,9 @@ TEST_F(RunnerTest, AFolderAnEndlessFileOrAnUnwritableTraceIsAnError) {
     EXPECT_FALSE(loadReplay("/dev/zero", events, error));
     EXPECT_NE(error.reason.find("larger than"), std::string::npos) << error.reason;
 
+    // /dev/full refuses every write; a plain file there (a container without devices) would not.
+    struct stat st {};
+    if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "/dev/full is not a character device";
     RunnerOptions o = options(write("ok.replay", "0.5 quit\n"));
     o.trace = "/dev/full";
     EXPECT_EQ(runHeadless(o), 2);
