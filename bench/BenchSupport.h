@@ -39,7 +39,11 @@
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#if __has_include("engine/render/sdl/SdlRenderBackend.h")
+#include "engine/render/sdl/SdlRenderBackend.h"
+#else // the old build scripts/bench compares against
 #include "engine/render/SdlRenderBackend.h"
+#endif
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"

@@ -11,7 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 

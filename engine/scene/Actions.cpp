@@ -1,4 +1,4 @@
-#include "engine/actions/Actions.h"
+#include "engine/scene/Actions.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/render/Renderer.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/scene/Node.h"
 
 #include <memory>
@@ -8,12 +8,11 @@
 
 namespace engine {
 
-class SdlRenderBackend;
 class Texture2D;
 
-// An off-screen picture of a given pixel size that node trees are drawn into, with its own software
-// renderer (works headless and beside a window). World points map to the target's pixels one to one,
-// origin bottom-left. As a node it shows its last picture like a sprite (anchor at the centre).
+// An off-screen picture of a given pixel size that node trees are drawn into, with its own offscreen
+// backend made by the platform (works headless and beside a window). World points map to the target's
+// pixels one to one, origin bottom-left. As a node it shows its last picture like a sprite (anchor at the centre).
 //
 //   RenderTexture* rt = RenderTexture::create(1024, 768);
 //   rt->render(scene);                      // or beginWithClear(...); renderNode(a); renderNode(b); end();
@@ -47,7 +46,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t displayedOpacity) override;
 
 private:
-    std::unique_ptr<SdlRenderBackend> backend_;
+    std::unique_ptr<OffscreenBackend> backend_;
     Renderer renderer_;
     Texture2D* texture_ = nullptr;
     int width_ = 0, height_ = 0;
