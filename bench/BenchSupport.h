@@ -31,6 +31,9 @@
 #include "platform/DesktopHost.h"
 #include "platform/Launch.h"
 #include "platform/Replay.h"
+#if __has_include("platform/ReplayInput.h")
+#include "platform/ReplayInput.h"
+#endif
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -200,6 +203,9 @@ private:
         error_ = std::move(reason);
         return false;
     }
+#if __has_include("platform/ReplayInput.h")
+    void deliver(const ReplayEvent& e) { deliverReplayEvent(e, *app_); }
+#else // the old build scripts/bench compares against has no shared delivery and no finger ids
     void deliver(const ReplayEvent& e) {
         auto& input = engine::EventDispatcher::instance();
         const engine::Vec2 view(e.x, 768 - e.y); // replay points run up, view points down
@@ -228,6 +234,7 @@ private:
             break;
         }
     }
+#endif
 
     DesktopHost host_;
     GameApplication* app_ = nullptr;
