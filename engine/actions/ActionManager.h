@@ -1,6 +1,7 @@
 #pragma once
+#include "engine/core/SlotTable.h"
+
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -32,29 +33,22 @@ public:
     size_t getTotalActionCount() const;
 
 private:
-    struct Element {
-        Node* target = nullptr;
+    struct Element : SlotEntry<Node> {
         std::vector<Action*> actions; // null where an action was removed, until compact()
-        size_t slot = 0;              // index in elements_
         bool paused = false;
-        bool dirty = false; // listed in dirty_
     };
     struct Added {
         Node* target;
         Action* action;
     };
     Element* elementFor(Node* target, bool paused);
-    void markDirty(Element* e);
     // Steps e->actions[index] and removes it when done.
     void stepAt(Element* e, size_t index, float dt);
     void startAddedDuringUpdate();
     // Drops the removed actions and emptied elements of the dirty elements only.
     void compact();
 
-    std::unordered_map<const Node*, Element*> byTarget_;
-    std::vector<Element*> elements_; // in the order targets got their first action; null once dropped
-    size_t droppedSlots_ = 0;
-    std::vector<Element*> dirty_;
+    SlotTable<Node, Element> elements_; // in the order targets got their first action
     std::vector<Added> pending_; // added during an update, not yet in their element
     bool updating_ = false;
 };
