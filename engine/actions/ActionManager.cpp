@@ -129,11 +129,30 @@ void ActionManager::stepAt(Element* e, size_t index, float dt) {
     a->release();
 }
 
+void ActionManager::prefetchAhead(size_t i) const {
+    // Every element is a chain of separate objects (element, its list, the action, the node); at
+    // tens of thousands of nodes none of them is in the cache. Asking for the next ones a few slots
+    // ahead, a link further each step closer, lets the memory fetches overlap the stepping.
+    constexpr size_t kElementAhead = 8, kListAhead = 4, kActionAhead = 2;
+    const size_t slots = elements_.slots();
+    if (i + kElementAhead < slots) __builtin_prefetch(elements_.at(i + kElementAhead));
+    if (i + kListAhead < slots)
+        if (const Element* e = elements_.at(i + kListAhead); e && !e->actions.empty())
+            __builtin_prefetch(e->actions.data());
+    if (i + kActionAhead < slots)
+        if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty())
+            if (const Action* a = e->actions.front()) {
+                __builtin_prefetch(a);
+                __builtin_prefetch(a->getTarget());
+            }
+}
+
 void ActionManager::update(float dt) {
     updating_ = true;
     // Elements are never deleted while updating, so the pointers stay valid; elements added on
     // the way hold nothing yet (their actions wait in pending_).
     for (size_t i = 0; i < elements_.slots(); ++i) {
+        prefetchAhead(i);
         Element* e = elements_.at(i);
         if (!e || e->paused) continue;
         for (size_t j = 0; j < e->actions.size() && !e->paused; ++j)

@@ -45,6 +45,7 @@ private:
     // Steps e->actions[index] and removes it when done.
     void stepAt(Element* e, size_t index, float dt);
     void startAddedDuringUpdate();
+    void prefetchAhead(size_t slot) const;
     // Drops the removed actions and emptied elements of the dirty elements only.
     void compact();
 

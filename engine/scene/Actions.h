@@ -177,8 +177,8 @@ public:
 
 private:
     std::vector<FiniteTimeAction*> actions_;
-    std::vector<double> starts_;
     size_t current_ = 0;
+    double currentStart_ = 0; // the sum of the durations before the current action, as added up
     bool currentStarted_ = false;
 };
 
