@@ -17,6 +17,25 @@ void stopAndRelease(Action* action) {
 constexpr int kMaxAddRounds = 64;
 } // namespace
 
+void ActionManager::ActionList::removeNulls() {
+    size_ = static_cast<size_t>(std::remove(begin(), end(), nullptr) - begin());
+}
+
+std::vector<Action*> ActionManager::ActionList::take() {
+    std::vector<Action*> taken(begin(), end());
+    size_ = 0;
+    return taken;
+}
+
+void ActionManager::ActionList::grow() {
+    const size_t capacity = capacity_ * 2;
+    auto* bigger = new Action*[capacity];
+    std::copy(begin(), end(), bigger);
+    if (data_ != &one_) delete[] data_;
+    data_ = bigger;
+    capacity_ = capacity;
+}
+
 ActionManager& ActionManager::instance() {
     static ActionManager manager;
     return manager;
@@ -77,8 +96,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = elements_.find(target);
     if (!e) return;
     // Stopping an action may run game code that adds or removes actions: take the list first.
-    std::vector<Action*> taken;
-    taken.swap(e->actions);
+    std::vector<Action*> taken = e->actions.take();
     elements_.markDirty(e);
     for (Action* a : taken)
         if (a) stopAndRelease(a);
@@ -137,8 +155,8 @@ void ActionManager::prefetchAhead(size_t i) const {
     const size_t slots = elements_.slots();
     if (i + kElementAhead < slots) __builtin_prefetch(elements_.at(i + kElementAhead));
     if (i + kListAhead < slots)
-        if (const Element* e = elements_.at(i + kListAhead); e && !e->actions.empty())
-            __builtin_prefetch(e->actions.data());
+        if (const Element* e = elements_.at(i + kListAhead); e && e->actions.size() > 1)
+            __builtin_prefetch(e->actions.begin());
     if (i + kActionAhead < slots)
         if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty())
             if (const Action* a = e->actions.front()) {
@@ -202,9 +220,8 @@ void ActionManager::startAddedDuringUpdate() {
 
 void ActionManager::compact() {
     elements_.sweep([](Element& e) {
-        auto& list = e.actions;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        return list.empty();
+        e.actions.removeNulls();
+        return e.actions.empty();
     });
 }
 

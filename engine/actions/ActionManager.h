@@ -33,8 +33,41 @@ public:
     size_t getTotalActionCount() const;
 
 private:
+    // The actions of one node, null where one was removed until compact(). Most nodes run one
+    // action at a time: that one is kept in the element itself, so a frame fetches no list for it.
+    class ActionList {
+    public:
+        ActionList() = default;
+        ActionList(const ActionList&) = delete;
+        ActionList& operator=(const ActionList&) = delete;
+        ~ActionList() {
+            if (data_ != &one_) delete[] data_;
+        }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Action*& operator[](size_t i) { return data_[i]; }
+        Action* operator[](size_t i) const { return data_[i]; }
+        Action** begin() { return data_; }
+        Action** end() { return data_ + size_; }
+        Action* const* begin() const { return data_; }
+        Action* const* end() const { return data_ + size_; }
+        Action* front() const { return data_[0]; }
+        void push_back(Action* action) {
+            if (size_ == capacity_) grow();
+            data_[size_++] = action;
+        }
+        void removeNulls();
+        // Empties the list, handing over what it held.
+        std::vector<Action*> take();
+
+    private:
+        void grow();
+        Action* one_ = nullptr;
+        Action** data_ = &one_;
+        size_t size_ = 0, capacity_ = 1;
+    };
     struct Element : SlotEntry<Node> {
-        std::vector<Action*> actions; // null where an action was removed, until compact()
+        ActionList actions;
         bool paused = false;
     };
     struct Added {
