@@ -15,22 +15,25 @@
 #include "engine/runtime/Transition.h"
 
 #include <string>
+#include <typeinfo>
 
 using namespace engine;
 
 namespace {
 
+template <class Layer> bool isLayer(const Node& layer) { return typeid(layer) == typeid(Layer); }
+
 // clang-format off
 constexpr SceneRow kScenes[] = {
-    {"SplashScreen",    &SplashScreen::createScene},
-    {"MainScreen",      &MainScreen::createScene},
-    {"LevelScreen",     &LevelScreen::createScene},
-    {"RoomCleanUp",     &RoomCleanUp::createScene},
-    {"KitchenCleanUp",  &KitchenCleanUp::createScene},
-    {"LaundryCleanUp",  &LaundryCleanUp::createScene},
-    {"ClothDryingView", &ClothDryingView::createScene},
-    {"IroningView",     &IroningView::createScene},
-    {"Bath_View",       &Bath_View::createScene},
+    {"SplashScreen",    &SplashScreen::createScene,    &isLayer<SplashScreen>},
+    {"MainScreen",      &MainScreen::createScene,      &isLayer<MainScreen>},
+    {"LevelScreen",     &LevelScreen::createScene,     &isLayer<LevelScreen>},
+    {"RoomCleanUp",     &RoomCleanUp::createScene,     &isLayer<RoomCleanUp>},
+    {"KitchenCleanUp",  &KitchenCleanUp::createScene,  &isLayer<KitchenCleanUp>},
+    {"LaundryCleanUp",  &LaundryCleanUp::createScene,  &isLayer<LaundryCleanUp>},
+    {"ClothDryingView", &ClothDryingView::createScene, &isLayer<ClothDryingView>},
+    {"IroningView",     &IroningView::createScene,     &isLayer<IroningView>},
+    {"Bath_View",       &Bath_View::createScene,       &isLayer<Bath_View>},
 };
 // clang-format on
 
@@ -41,6 +44,14 @@ std::span<const SceneRow> sceneTable() { return kScenes; }
 const SceneRow* findSceneRow(std::string_view className) {
     for (const SceneRow& row : kScenes)
         if (className == row.className) return &row;
+    return nullptr;
+}
+
+const char* screenClassName(const Scene& scene) {
+    if (scene.getChildren().empty()) return nullptr;
+    const Node& layer = *scene.getChildren().front();
+    for (const SceneRow& row : kScenes)
+        if (row.isLayer(layer)) return row.className;
     return nullptr;
 }
 

@@ -3,20 +3,26 @@
 #include <string_view>
 
 namespace engine {
+class Node;
 class Scene;
-}
+} // namespace engine
 
 // One row per screen class: its name and the function that makes a new scene of it. An activity joins
 // the table when its room is built; a class that is not in the table does not exist yet.
 struct SceneRow {
     const char* className;
     engine::Scene* (*create)();
+    bool (*isLayer)(const engine::Node& layer); // is this node a layer of exactly this class
 };
 
 std::span<const SceneRow> sceneTable();
 
 // The row of a class, or null.
 const SceneRow* findSceneRow(std::string_view className);
+
+// The class name of a scene's screen: the table's name for its first child (its layer); null when
+// the scene has no child or its layer is not a screen of the table.
+const char* screenClassName(const engine::Scene& scene);
 
 // A new scene of that class, or null when the class is not in the table (nothing is logged).
 engine::Scene* createSceneOfClass(std::string_view className);

@@ -31,6 +31,9 @@
 #include "platform/DesktopHost.h"
 #include "platform/Launch.h"
 #include "platform/Replay.h"
+#if __has_include("platform/ReplayInput.h")
+#include "platform/ReplayInput.h"
+#endif
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -39,7 +42,11 @@
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#if __has_include("engine/render/sdl/SdlRenderBackend.h")
+#include "engine/render/sdl/SdlRenderBackend.h"
+#else // the old build scripts/bench compares against
 #include "engine/render/SdlRenderBackend.h"
+#endif
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -196,6 +203,9 @@ private:
         error_ = std::move(reason);
         return false;
     }
+#if __has_include("platform/ReplayInput.h")
+    void deliver(const ReplayEvent& e) { deliverReplayEvent(e, *app_); }
+#else // the old build scripts/bench compares against has no shared delivery and no finger ids
     void deliver(const ReplayEvent& e) {
         auto& input = engine::EventDispatcher::instance();
         const engine::Vec2 view(e.x, 768 - e.y); // replay points run up, view points down
@@ -224,6 +234,7 @@ private:
             break;
         }
     }
+#endif
 
     DesktopHost host_;
     GameApplication* app_ = nullptr;

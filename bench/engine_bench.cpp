@@ -4,7 +4,8 @@
 // RepeatForever(Sequence(MoveBy, ScaleTo)). Every iteration also times an empty frame (the same
 // frame loop with the director paused, so no scheduler or action work) right after it; the
 // counters give the frame, the empty frame, the cost of one action net of the empty frame, and at
-// the largest N that cost against the cost at the smallest N measured in this process.
+// the larger N that cost against the cost at the smallest N measured in this process ("ratio",
+// target at most 1.5 at 100,000).
 //
 // BM_Teardown/N: replacing a scene of N sprites that each run an action, plus the frame that
 // releases it: every node is stopped, cleaned up and freed.
@@ -25,6 +26,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kSmallest = 1000;
+constexpr double kLargeToSmallTarget = 1.5;
 
 // Per-action cost (seconds) by action count, for the comparison at the largest count.
 std::map<int, double> perActionByCount;
@@ -77,8 +79,15 @@ void BM_ActionUpdate(benchmark::State& state) {
     state.counters["empty_frame_ns"] = empties / n * 1e9;
     state.counters["per_action_ns"] = perAction * 1e9;
     state.counters["frame_vs_empty"] = empties > 0 ? frames / empties : 0;
-    if (count > kSmallest && perActionByCount.count(kSmallest) && perActionByCount[kSmallest] > 0)
+    // For scripts/bench's table: the cost of one action, and at the larger counts its ratio to the
+    // cost at 1,000 (target: at most 1.5 at 100,000).
+    state.counters["value"] = perAction * 1e9;
+    state.SetLabel("ns an action");
+    if (count > kSmallest && perActionByCount.count(kSmallest) && perActionByCount[kSmallest] > 0) {
         state.counters["per_action_vs_1000"] = perAction / perActionByCount[kSmallest];
+        state.counters["ratio"] = perAction / perActionByCount[kSmallest];
+        if (count >= 100000) state.counters["ratio_target"] = kLargeToSmallTarget;
+    }
     director->reset();
 }
 

@@ -3,6 +3,7 @@
 #include "DesktopHost.h"
 #include "GameApplication.h"
 #include "Replay.h"
+#include "ReplayInput.h"
 #include "SceneTable.h"
 #include "Trace.h"
 
@@ -10,8 +11,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/UserDefault.h"
@@ -22,37 +22,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-constexpr double kDesignHeight = 768;
-
-void deliver(const ReplayEvent& e, GameApplication& app) {
-    auto& input = engine::EventDispatcher::instance();
-    // Replay points are design points, y up; the dispatcher takes view points, y down.
-    const engine::Vec2 view(e.x, static_cast<float>(kDesignHeight - e.y));
-    switch (e.kind) {
-    case ReplayEvent::Kind::TouchBegan:
-        input.queueTouch(engine::TouchPhase::Began, e.id, view);
-        break;
-    case ReplayEvent::Kind::TouchMoved:
-        input.queueTouch(engine::TouchPhase::Moved, e.id, view);
-        break;
-    case ReplayEvent::Kind::TouchEnded:
-        input.queueTouch(engine::TouchPhase::Ended, e.id, view);
-        break;
-    case ReplayEvent::Kind::KeyBack:
-        input.queueKey(engine::KeyCode::KEY_BACK, true);
-        input.queueKey(engine::KeyCode::KEY_BACK, false);
-        break;
-    case ReplayEvent::Kind::Background:
-        app.applicationDidEnterBackground();
-        break;
-    case ReplayEvent::Kind::Foreground:
-        app.applicationWillEnterForeground();
-        break;
-    case ReplayEvent::Kind::Shot:
-    case ReplayEvent::Kind::Quit:
-        break;
-    }
-}
 
 } // namespace
 
@@ -119,7 +88,7 @@ int runHeadless(const RunnerOptions& options) {
                 if (e.kind == ReplayEvent::Kind::Shot)
                     shots.push_back(e.file);
                 else
-                    deliver(e, *app);
+                    deliverReplayEvent(e, *app);
             }
             engine::UserDefault::getInstance().endBatch();
             // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.

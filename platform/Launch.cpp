@@ -1,5 +1,7 @@
 #include "Launch.h"
 
+#include "Drivers.h"
+
 #include "GameApplication.h"
 #include "SceneTable.h"
 
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,7 +51,11 @@ bool prepareFiles(const LaunchOptions& options, std::string& error) {
         error = "cannot create the data folder: " + data;
         return false;
     }
-    engine::FileUtils::instance().setSearchPaths({fs::absolute(assets, ec).string()});
+    // The game's fonts/ is built beside the program, after the assets in the lookup.
+    std::vector<std::string> searchPaths{fs::absolute(assets, ec).string()};
+    if (std::string programDir = executableDirectory(); !programDir.empty()) searchPaths.push_back(programDir);
+    engine::FileUtils::instance().setSearchPaths(std::move(searchPaths));
+    installDrivers();
     engine::FileUtils::instance().setWritablePath(fs::absolute(data, ec).string());
     engine::UserDefault::getInstance().setFilePath("");
     return true;

@@ -1,6 +1,7 @@
 #include "WindowPlayer.h"
 
 #include "DesktopHost.h"
+#include "Drivers.h"
 #include "GameApplication.h"
 #include "Replay.h"
 
@@ -10,7 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/MessageBox.h"
@@ -260,7 +261,7 @@ int Player::run(const PlayerOptions& options) {
         engine::log("host %s", detail.c_str());
     });
     HostBridge::setCurrent(&host);
-    engine::AudioEngine::getInstance().setBackend(engine::AudioEngine::createDefaultBackend());
+    engine::AudioEngine::getInstance().setBackend(openAudio("sdl_mixer"));
     engine::random::seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     auto* director = engine::Director::getInstance();

@@ -15,9 +15,26 @@ void stopAndRelease(Action* action) {
 // Rounds of actions adding actions within one update; an action that adds one on every zero-time
 // step would otherwise never let the frame end. What is left waits for the next frame.
 constexpr int kMaxAddRounds = 64;
-// The element list is squeezed once this many slots (and half of them) are empty.
-constexpr size_t kMinDroppedToSqueeze = 64;
 } // namespace
+
+void ActionManager::ActionList::removeNulls() {
+    size_ = static_cast<size_t>(std::remove(begin(), end(), nullptr) - begin());
+}
+
+std::vector<Action*> ActionManager::ActionList::take() {
+    std::vector<Action*> taken(begin(), end());
+    size_ = 0;
+    return taken;
+}
+
+void ActionManager::ActionList::grow() {
+    const size_t capacity = capacity_ * 2;
+    auto* bigger = new Action*[capacity];
+    std::copy(begin(), end(), bigger);
+    if (data_ != &one_) delete[] data_;
+    data_ = bigger;
+    capacity_ = capacity;
+}
 
 ActionManager& ActionManager::instance() {
     static ActionManager manager;
@@ -25,27 +42,12 @@ ActionManager& ActionManager::instance() {
 }
 
 ActionManager::Element* ActionManager::elementFor(Node* target, bool paused) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end()) {
-        Element* e = it->second;
-        // An element emptied in this update (perhaps of a node since freed at the same address)
-        // takes the state of the new first action's node.
-        if (e->actions.empty()) e->paused = paused;
-        return e;
-    }
-    auto* e = new Element();
-    e->target = target;
-    e->paused = paused;
-    e->slot = elements_.size();
-    byTarget_.emplace(target, e);
-    elements_.push_back(e);
+    bool made = false;
+    Element* e = elements_.findOrAdd(target, &made);
+    // An element emptied in this update (perhaps of a node since freed at the same address) takes
+    // the state of the new first action's node.
+    if (made || e->actions.empty()) e->paused = paused;
     return e;
-}
-
-void ActionManager::markDirty(Element* e) {
-    if (e->dirty) return;
-    e->dirty = true;
-    dirty_.push_back(e);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -71,14 +73,13 @@ void ActionManager::removeAction(Action* action) {
             stopAndRelease(action); // nothing touches pending_ after this
             return;
         }
-    auto it = byTarget_.find(action->getOriginalTarget());
-    if (it == byTarget_.end()) return;
-    Element* e = it->second;
+    Element* e = elements_.find(action->getOriginalTarget());
+    if (!e) return;
     auto pos = std::find(e->actions.begin(), e->actions.end(), action);
     if (pos == e->actions.end()) return;
     *pos = nullptr;
     // Marked before the stop hook runs: the hook may compact, and e may be gone after it.
-    markDirty(e);
+    elements_.markDirty(e);
     stopAndRelease(action);
     if (!updating_) compact();
 }
@@ -92,13 +93,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
             pending_[i].action = nullptr;
             stopAndRelease(a);
         }
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
-    Element* e = it->second;
+    Element* e = elements_.find(target);
+    if (!e) return;
     // Stopping an action may run game code that adds or removes actions: take the list first.
-    std::vector<Action*> taken;
-    taken.swap(e->actions);
-    markDirty(e);
+    std::vector<Action*> taken = e->actions.take();
+    elements_.markDirty(e);
     for (Action* a : taken)
         if (a) stopAndRelease(a);
     if (!updating_) compact();
@@ -109,8 +108,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    if (auto it = byTarget_.find(target); it != byTarget_.end())
-        for (Action* a : it->second->actions)
+    if (const Element* e = elements_.find(target))
+        for (Action* a : e->actions)
             if (a && a->getTag() == tag) return a;
     for (const Added& p : pending_)
         if (p.target == target && p.action && p.action->getTag() == tag) return p.action;
@@ -119,8 +118,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     size_t n = 0;
-    if (auto it = byTarget_.find(target); it != byTarget_.end())
-        for (Action* a : it->second->actions)
+    if (const Element* e = elements_.find(target))
+        for (Action* a : e->actions)
             if (a) ++n;
     for (const Added& p : pending_)
         if (p.target == target && p.action) ++n;
@@ -128,11 +127,11 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->paused = true;
+    if (Element* e = elements_.find(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->paused = false;
+    if (Element* e = elements_.find(target)) e->paused = false;
 }
 
 void ActionManager::stepAt(Element* e, size_t index, float dt) {
@@ -142,18 +141,37 @@ void ActionManager::stepAt(Element* e, size_t index, float dt) {
     // The step may have removed this action, or every action of the target.
     if (index < e->actions.size() && e->actions[index] == a && a->isDone()) {
         e->actions[index] = nullptr;
-        markDirty(e);
+        elements_.markDirty(e);
         stopAndRelease(a);
     }
     a->release();
+}
+
+void ActionManager::prefetchAhead(size_t i) const {
+    // Every element is a chain of separate objects (element, its list, the action, the node); at
+    // tens of thousands of nodes none of them is in the cache. Asking for the next ones a few slots
+    // ahead, a link further each step closer, lets the memory fetches overlap the stepping.
+    constexpr size_t kElementAhead = 8, kListAhead = 4, kActionAhead = 2;
+    const size_t slots = elements_.slots();
+    if (i + kElementAhead < slots) __builtin_prefetch(elements_.at(i + kElementAhead));
+    if (i + kListAhead < slots)
+        if (const Element* e = elements_.at(i + kListAhead); e && e->actions.size() > 1)
+            __builtin_prefetch(e->actions.begin());
+    if (i + kActionAhead < slots)
+        if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty())
+            if (const Action* a = e->actions.front()) {
+                __builtin_prefetch(a);
+                __builtin_prefetch(a->getTarget());
+            }
 }
 
 void ActionManager::update(float dt) {
     updating_ = true;
     // Elements are never deleted while updating, so the pointers stay valid; elements added on
     // the way hold nothing yet (their actions wait in pending_).
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        Element* e = elements_[i];
+    for (size_t i = 0; i < elements_.slots(); ++i) {
+        prefetchAhead(i);
+        Element* e = elements_.at(i);
         if (!e || e->paused) continue;
         for (size_t j = 0; j < e->actions.size() && !e->paused; ++j)
             if (e->actions[j]) stepAt(e, j, dt);
@@ -162,9 +180,8 @@ void ActionManager::update(float dt) {
     updating_ = false;
     for (const Added& p : pending_)
         if (p.action) {
-            auto it = byTarget_.find(p.target);
-            if (it != byTarget_.end())
-                it->second->actions.push_back(p.action);
+            if (Element* e = elements_.find(p.target))
+                e->actions.push_back(p.action);
             else
                 stopAndRelease(p.action);
         }
@@ -187,12 +204,11 @@ void ActionManager::startAddedDuringUpdate() {
         placed.reserve(batch.size());
         for (const Added& p : batch) {
             if (!p.action) continue;
-            auto it = byTarget_.find(p.target);
-            if (it == byTarget_.end()) {
+            Element* e = elements_.find(p.target);
+            if (!e) {
                 stopAndRelease(p.action);
                 continue;
             }
-            Element* e = it->second;
             placed.push_back({e, e->actions.size(), p.action});
             e->actions.push_back(p.action);
         }
@@ -203,34 +219,15 @@ void ActionManager::startAddedDuringUpdate() {
 }
 
 void ActionManager::compact() {
-    std::vector<Element*> work;
-    work.swap(dirty_);
-    for (Element* e : work) {
-        e->dirty = false;
-        auto& list = e->actions;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        if (!list.empty()) continue;
-        byTarget_.erase(e->target);
-        elements_[e->slot] = nullptr;
-        ++droppedSlots_;
-        delete e;
-    }
-    if (droppedSlots_ >= kMinDroppedToSqueeze && droppedSlots_ * 2 >= elements_.size()) {
-        size_t out = 0;
-        for (Element* e : elements_)
-            if (e) {
-                e->slot = out;
-                elements_[out++] = e;
-            }
-        elements_.resize(out);
-        droppedSlots_ = 0;
-    }
+    elements_.sweep([](Element& e) {
+        e.actions.removeNulls();
+        return e.actions.empty();
+    });
 }
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
-    for (Element* e : elements_)
-        if (e) targets.push_back(e->target);
+    elements_.forEach([&](const Element& e) { targets.push_back(e.target); });
     for (Node* t : targets)
         removeAllActionsFromTarget(t);
     std::vector<Added> left;
@@ -244,10 +241,10 @@ size_t ActionManager::getTotalActionCount() const {
     size_t n = 0;
     for (const Added& p : pending_)
         if (p.action) ++n;
-    for (const Element* e : elements_)
-        if (e)
-            for (const Action* a : e->actions)
-                if (a) ++n;
+    elements_.forEach([&](const Element& e) {
+        for (const Action* a : e.actions)
+            if (a) ++n;
+    });
     return n;
 }
 

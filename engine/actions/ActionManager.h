@@ -1,6 +1,7 @@
 #pragma once
+#include "engine/core/SlotTable.h"
+
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -32,29 +33,56 @@ public:
     size_t getTotalActionCount() const;
 
 private:
-    struct Element {
-        Node* target = nullptr;
-        std::vector<Action*> actions; // null where an action was removed, until compact()
-        size_t slot = 0;              // index in elements_
+    // The actions of one node, null where one was removed until compact(). Most nodes run one
+    // action at a time: that one is kept in the element itself, so a frame fetches no list for it.
+    class ActionList {
+    public:
+        ActionList() = default;
+        ActionList(const ActionList&) = delete;
+        ActionList& operator=(const ActionList&) = delete;
+        ~ActionList() {
+            if (data_ != &one_) delete[] data_;
+        }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Action*& operator[](size_t i) { return data_[i]; }
+        Action* operator[](size_t i) const { return data_[i]; }
+        Action** begin() { return data_; }
+        Action** end() { return data_ + size_; }
+        Action* const* begin() const { return data_; }
+        Action* const* end() const { return data_ + size_; }
+        Action* front() const { return data_[0]; }
+        void push_back(Action* action) {
+            if (size_ == capacity_) grow();
+            data_[size_++] = action;
+        }
+        void removeNulls();
+        // Empties the list, handing over what it held.
+        std::vector<Action*> take();
+
+    private:
+        void grow();
+        Action* one_ = nullptr;
+        Action** data_ = &one_;
+        size_t size_ = 0, capacity_ = 1;
+    };
+    struct Element : SlotEntry<Node> {
+        ActionList actions;
         bool paused = false;
-        bool dirty = false; // listed in dirty_
     };
     struct Added {
         Node* target;
         Action* action;
     };
     Element* elementFor(Node* target, bool paused);
-    void markDirty(Element* e);
     // Steps e->actions[index] and removes it when done.
     void stepAt(Element* e, size_t index, float dt);
     void startAddedDuringUpdate();
+    void prefetchAhead(size_t slot) const;
     // Drops the removed actions and emptied elements of the dirty elements only.
     void compact();
 
-    std::unordered_map<const Node*, Element*> byTarget_;
-    std::vector<Element*> elements_; // in the order targets got their first action; null once dropped
-    size_t droppedSlots_ = 0;
-    std::vector<Element*> dirty_;
+    SlotTable<Node, Element> elements_; // in the order targets got their first action
     std::vector<Added> pending_; // added during an update, not yet in their element
     bool updating_ = false;
 };

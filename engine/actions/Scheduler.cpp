@@ -7,32 +7,16 @@
 
 namespace engine {
 
-namespace {
-// The entry list is squeezed once this many slots (and half of them) are empty.
-constexpr size_t kMinDroppedToSqueeze = 64;
-} // namespace
-
 Scheduler& Scheduler::instance() {
     static Scheduler scheduler;
     return scheduler;
 }
 
 Scheduler::Entry* Scheduler::entryFor(Node* target, bool paused) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end()) return it->second;
-    auto* e = new Entry();
-    e->target = target;
-    e->paused = paused;
-    e->slot = entries_.size();
-    byTarget_.emplace(target, e);
-    entries_.push_back(e);
+    bool made = false;
+    Entry* e = entries_.findOrAdd(target, &made);
+    if (made) e->paused = paused;
     return e;
-}
-
-void Scheduler::markDirty(Entry* e) {
-    if (e->dirty) return;
-    e->dirty = true;
-    dirty_.push_back(e);
 }
 
 void Scheduler::scheduleUpdate(Node* target, Callback update, bool paused) {
@@ -43,10 +27,10 @@ void Scheduler::scheduleUpdate(Node* target, Callback update, bool paused) {
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
-    it->second->update = false;
-    markDirty(it->second);
+    Entry* e = entries_.find(target);
+    if (!e) return;
+    e->update = false;
+    entries_.markDirty(e);
     if (!updating_) compact();
 }
 
@@ -57,7 +41,7 @@ void Scheduler::schedule(Callback callback, Node* target, float interval, unsign
     for (Timer* t : e->timers)
         if (!t->dead && t->key == key) {
             t->dead = true;
-            markDirty(e);
+            entries_.markDirty(e);
         }
     auto* t = new Timer();
     t->key = key;
@@ -72,38 +56,38 @@ void Scheduler::schedule(Callback callback, Node* target, float interval, unsign
 }
 
 void Scheduler::unschedule(const std::string& key, const Node* target) {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
-    for (Timer* t : it->second->timers)
+    Entry* e = entries_.find(target);
+    if (!e) return;
+    for (Timer* t : e->timers)
         if (t->key == key) t->dead = true;
-    markDirty(it->second);
+    entries_.markDirty(e);
     if (!updating_) compact();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return false;
-    for (const Timer* t : it->second->timers)
+    const Entry* e = entries_.find(target);
+    if (!e) return false;
+    for (const Timer* t : e->timers)
         if (!t->dead && t->key == key) return true;
     return false;
 }
 
 void Scheduler::unscheduleAllForTarget(const Node* target) {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
-    for (Timer* t : it->second->timers)
+    Entry* e = entries_.find(target);
+    if (!e) return;
+    for (Timer* t : e->timers)
         t->dead = true;
-    it->second->update = false;
-    markDirty(it->second);
+    e->update = false;
+    entries_.markDirty(e);
     if (!updating_) compact();
 }
 
 void Scheduler::pauseTarget(const Node* target) {
-    if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->paused = true;
+    if (Entry* e = entries_.find(target)) e->paused = true;
 }
 
 void Scheduler::resumeTarget(const Node* target) {
-    if (auto it = byTarget_.find(target); it != byTarget_.end()) it->second->paused = false;
+    if (Entry* e = entries_.find(target)) e->paused = false;
 }
 
 void Scheduler::update(float dt) {
@@ -111,11 +95,11 @@ void Scheduler::update(float dt) {
     updating_ = true;
     // Entries and timers added during this frame, action callbacks included, wait for the next one.
     // Entries are not deleted while updating, so the pointers stay valid.
-    const size_t count = entries_.size();
+    const size_t count = entries_.slots();
     ActionManager::instance().update(dt);
 
     for (size_t i = 0; i < count; ++i) {
-        Entry* e = entries_[i];
+        Entry* e = entries_.at(i);
         if (e && e->update && !e->paused) {
             // The callback may unschedule itself (or its node may die): call a copy.
             Callback call = e->updateCallback;
@@ -123,7 +107,7 @@ void Scheduler::update(float dt) {
         }
     }
     for (size_t i = 0; i < count; ++i) {
-        Entry* e = entries_[i];
+        Entry* e = entries_.at(i);
         if (!e) continue;
         const size_t timers = e->timers.size();
         for (size_t j = 0; j < timers && !e->paused; ++j) {
@@ -138,7 +122,7 @@ void Scheduler::update(float dt) {
             ++t->runs;
             if (t->repeat != kRepeatForever && t->runs > t->repeat) {
                 t->dead = true;
-                markDirty(e);
+                entries_.markDirty(e);
             }
             // The callback may delete the timer's node; the timer itself lives until compact().
             Callback call = t->callback;
@@ -150,43 +134,25 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
-    std::vector<Entry*> work;
-    work.swap(dirty_);
-    for (Entry* e : work) {
-        e->dirty = false;
-        auto& list = e->timers;
+    entries_.sweep([](Entry& e) {
+        auto& list = e.timers;
         for (Timer*& t : list)
             if (t->dead) {
                 delete t;
                 t = nullptr;
             }
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        if (!list.empty() || e->update) continue;
-        byTarget_.erase(e->target);
-        entries_[e->slot] = nullptr;
-        ++droppedSlots_;
-        delete e;
-    }
-    if (droppedSlots_ >= kMinDroppedToSqueeze && droppedSlots_ * 2 >= entries_.size()) {
-        size_t out = 0;
-        for (Entry* e : entries_)
-            if (e) {
-                e->slot = out;
-                entries_[out++] = e;
-            }
-        entries_.resize(out);
-        droppedSlots_ = 0;
-    }
+        return list.empty() && !e.update;
+    });
 }
 
 void Scheduler::unscheduleAll() {
-    for (Entry* e : entries_) {
-        if (!e) continue;
-        for (Timer* t : e->timers)
+    entries_.forEach([this](Entry& e) {
+        for (Timer* t : e.timers)
             t->dead = true;
-        e->update = false;
-        markDirty(e);
-    }
+        e.update = false;
+        entries_.markDirty(&e);
+    });
     if (!updating_) compact();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
+#include "engine/core/SlotTable.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -47,24 +48,17 @@ private:
         bool waitingDelay = false;
         bool dead = false;
     };
-    struct Entry {
-        Node* target = nullptr;
+    struct Entry : SlotEntry<Node> {
         std::vector<Timer*> timers;
         Callback updateCallback;
         bool update = false;
         bool paused = false;
-        bool dirty = false; // listed in dirty_
-        size_t slot = 0;    // index in entries_
     };
     Entry* entryFor(Node* target, bool paused);
-    void markDirty(Entry* e);
     // Deletes the dead timers and emptied entries of the dirty entries only.
     void compact();
 
-    std::unordered_map<const Node*, Entry*> byTarget_;
-    std::vector<Entry*> entries_; // null where an entry was dropped, until squeezed
-    size_t droppedSlots_ = 0;
-    std::vector<Entry*> dirty_;
+    SlotTable<Node, Entry> entries_;
     bool updating_ = false;
     uint64_t frame_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/audio/Mp3Length.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -33,17 +32,6 @@ AudioEngine& AudioEngine::getInstance() {
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<NullAudioBackend>()) {}
-
-std::unique_ptr<AudioBackend> AudioEngine::createDefaultBackend() {
-    std::string reason;
-    if (auto sdl = SdlMixerAudioBackend::open(&reason)) return sdl;
-    static bool reported = false;
-    if (!reported) {
-        reported = true;
-        log("audio: no device (%s), running without sound", reason.c_str());
-    }
-    return std::make_unique<NullAudioBackend>();
-}
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();

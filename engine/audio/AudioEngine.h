@@ -18,9 +18,6 @@ public:
 
     static AudioEngine& getInstance();
 
-    // SDL_mixer when a device opens, else the silent backend (logged once).
-    static std::unique_ptr<AudioBackend> createDefaultBackend();
-
     void playBackgroundMusic(const std::string& file, bool loop);
     void stopBackgroundMusic(bool releaseData = false);
     void setBackgroundMusicVolume(float volume);

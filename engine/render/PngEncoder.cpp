@@ -1,5 +1,8 @@
 #include "engine/render/PngEncoder.h"
 
+#include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -279,6 +282,23 @@ std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool 
 std::vector<uint8_t> encodePngBgra(const uint8_t* bgra, int width, int height, size_t pitch, bool withAlpha) {
     if (width > 0 && pitch < static_cast<size_t>(width) * 4) return {};
     return encode<2, 0>(bgra, width, height, pitch, withAlpha);
+}
+
+bool savePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha) {
+    if (!rgba || width <= 0 || height <= 0 || path.empty()) {
+        log("save png %s: nothing to save", path.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> png = encodePng(rgba, width, height, withAlpha);
+    if (png.empty()) {
+        log("save png %s: cannot encode a %d x %d picture", path.c_str(), width, height);
+        return false;
+    }
+    if (!FileUtils::writeFileAtomically(path, png.data(), png.size())) {
+        log("save png %s: cannot write the file", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -17,5 +18,10 @@ std::vector<uint8_t> encodePngBgra(const uint8_t* bgra, int width, int height, s
 
 // zlib stream (RFC 1950) of `data`, compressed as above.
 std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size);
+
+// Writes RGBA pixels (rows from the top) as a PNG: RGB when withAlpha is false. The file is written
+// under a temporary name and renamed over the path, so a failed save leaves no half file. False,
+// with a log line, on failure.
+bool savePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha);
 
 } // namespace engine

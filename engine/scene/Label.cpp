@@ -2,30 +2,23 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextBackend.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <set>
 #include <sys/stat.h>
 #include <utility>
 
 namespace engine {
 
 namespace {
-constexpr const char* kFallbackFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-};
+// The game's own font, looked up among its files like any asset (the platform puts the folder that
+// holds fonts/ on the search path).
+constexpr const char* kGameFont = "fonts/DejaVuSans.ttf";
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
@@ -33,7 +26,7 @@ bool isRegularFile(const std::string& path) {
 }
 
 // The file for a font name: the name itself when it is a font file (directly or as an asset),
-// otherwise the first installed fallback; "" when there is none.
+// otherwise the game's font; "" when there is none.
 std::string resolveFont(const std::string& name) {
     static std::map<std::string, std::string> resolved;
     if (auto it = resolved.find(name); it != resolved.end()) return it->second;
@@ -45,35 +38,13 @@ std::string resolveFont(const std::string& name) {
             file = asset;
     }
     if (file.empty())
-        for (const char* candidate : kFallbackFonts)
-            if (isRegularFile(candidate)) {
-                file = candidate;
-                break;
-            }
+        if (std::string game = FileUtils::instance().fullPathForFilename(kGameFont); isRegularFile(game))
+            file = game;
     if (file.empty())
-        log("label: no font for \"%s\" and no installed sans font; text stays empty", name.c_str());
+        log("label: no font for \"%s\" and %s is not among the game's files; text stays empty", name.c_str(),
+            kGameFont);
     resolved.emplace(name, file);
     return file;
-}
-
-TTF_Font* openFont(const std::string& file, int points) {
-    // Open for the life of the program (never destroyed, so still reachable at exit).
-    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
-    static std::set<std::string> failed;
-    if (file.empty()) return nullptr;
-    const auto key = std::make_pair(file, points);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        if (failed.insert("").second) log("label: font engine does not start (%s)", TTF_GetError());
-        return nullptr;
-    }
-    TTF_Font* font = TTF_OpenFont(file.c_str(), points);
-    if (!font) {
-        if (failed.insert(file).second) log("label: cannot open font %s (%s)", file.c_str(), TTF_GetError());
-        return nullptr;
-    }
-    fonts.emplace(key, font);
-    return font;
 }
 } // namespace
 
@@ -143,19 +114,15 @@ void Label::layout() {
     safeRelease(texture_);
     fontFile_ = resolveFont(fontName_);
     const int points = std::max(1, static_cast<int>(std::lround(fontSize_)));
-    TTF_Font* font = text_.empty() ? nullptr : openFont(fontFile_, points);
-    SDL_Surface* rendered = nullptr;
-    if (font) {
-        TTF_SetFontWrappedAlign(font, hAlign_ == TextHAlignment::CENTER  ? TTF_WRAPPED_ALIGN_CENTER
-                                      : hAlign_ == TextHAlignment::RIGHT ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                         : TTF_WRAPPED_ALIGN_LEFT);
-        const Uint32 wrap = static_cast<Uint32>(std::lround(dimensions_.width));
-        rendered = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-        if (!rendered) log("label: cannot lay out \"%s\" (%s)", text_.c_str(), TTF_GetError());
-    }
-    SDL_Surface* text = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (rendered) SDL_FreeSurface(rendered);
-    const int textW = text ? text->w : 0, textH = text ? text->h : 0;
+    TextPicture picture;
+    const TextLineAlign align = hAlign_ == TextHAlignment::CENTER  ? TextLineAlign::Center
+                                : hAlign_ == TextHAlignment::RIGHT ? TextLineAlign::Right
+                                                                   : TextLineAlign::Left;
+    const bool laidOut = !text_.empty() && !fontFile_.empty() &&
+                         textBackend().rasterize(fontFile_, points, text_,
+                                                 static_cast<int>(std::lround(dimensions_.width)), align, picture);
+    const TextPicture* text = laidOut ? &picture : nullptr;
+    const int textW = text ? text->width : 0, textH = text ? text->height : 0;
     const int boxW = dimensions_.width > 0 ? static_cast<int>(std::lround(dimensions_.width)) : textW;
     const int boxH = dimensions_.height > 0 ? static_cast<int>(std::lround(dimensions_.height)) : textH;
     setContentSize(Size(static_cast<float>(boxW), static_cast<float>(boxH)));
@@ -174,14 +141,13 @@ void Label::layout() {
             if (by < 0 || by >= boxH) continue;
             const int x0 = std::max(0, -offX), x1 = std::min(textW, boxW - offX);
             if (x1 <= x0) continue;
-            const auto* src = static_cast<const uint8_t*>(text->pixels) + text->pitch * y + x0 * 4;
+            const uint8_t* src = text->rgba.data() + (static_cast<size_t>(y) * textW + x0) * 4;
             std::memcpy(pixels.data() + (static_cast<size_t>(by) * boxW + (x0 + offX)) * 4, src,
                         static_cast<size_t>(x1 - x0) * 4);
         }
         texture_ = Texture2D::createWithPixels(boxW, boxH, std::move(pixels), "label: " + text_);
         if (texture_) texture_->retain();
     }
-    SDL_FreeSurface(text);
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity) {

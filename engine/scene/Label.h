@@ -10,8 +10,8 @@ class Texture2D;
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
-// One or more lines of text in a system font (SDL2_ttf). A font name that is not a font file falls
-// back to an installed sans font. The text is laid out at once, so the content size is known with no
+// One or more lines of text, laid out by the platform's text backend. A font name that is not a font
+// file falls back to the game's font, "fonts/DejaVuSans.ttf" among the game's files. The text is laid out at once, so the content size is known with no
 // render backend: the dimensions, or the text's own size where a dimension is 0. Lines wrap at a
 // non-zero width; the alignments place the text inside the dimensions. The glyphs are white,
 // tinted by the text colour (setTextColor or setColor) and the opacity. Anchor at the centre.
@@ -45,7 +45,7 @@ public:
 
     // The laid-out picture (null for empty text or when no font could be opened).
     Texture2D* getTexture() const { return texture_; }
-    // The font file used: the named one, or the fallback ("" when none was found).
+    // The font file used: the named one, or the game's font ("" when none was found).
     const std::string& getFontFile() const { return fontFile_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t displayedOpacity) override;

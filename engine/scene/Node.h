@@ -167,6 +167,7 @@ private:
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    mutable bool transformDirty_ = true; // beside what sets it: a moving node touches one cache line
     Vec2 anchor_;
     Size contentSize_;
     bool ignoreAnchorForPosition_ = false;
@@ -186,7 +187,6 @@ private:
     bool running_ = false;
     void* userData_ = nullptr;
     mutable AffineTransform transform_;
-    mutable bool transformDirty_ = true;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "GameTestSupport.h"
 
+#include "platform/Drivers.h"
 #include "platform/SceneNames.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -15,9 +16,13 @@
 
 namespace gametest {
 
-std::vector<std::string> gameSearchPaths() { return {VELLOMAR_SOURCE_DIR "/assets"}; }
+std::vector<std::string> gameSearchPaths() {
+    // The build's top folder holds the game's fonts/.
+    return {VELLOMAR_SOURCE_DIR "/assets", VELLOMAR_BINARY_DIR};
+}
 
 void GameTest::SetUp() {
+    installDrivers();
     engine::Director::getInstance()->reset();
     engine::Director::getInstance()->setFrameSize(1024, 768);
     engine::Director::getInstance()->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::EXACT_FIT);

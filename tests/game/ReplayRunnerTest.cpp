@@ -236,6 +236,9 @@ TEST_F(RunnerTest, AFolderAnEndlessFileOrAnUnwritableTraceIsAnError) {
     EXPECT_NE(error.reason.find("not a regular file"), std::string::npos) << error.reason;
     EXPECT_EQ(runHeadless(options(fifo)), 2);
 
+    // /dev/full refuses every write; a plain file there (a container without devices) would not.
+    struct stat st {};
+    if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "/dev/full is not a character device";
     RunnerOptions o = options(write("ok.replay", "0.5 quit\n"));
     o.trace = "/dev/full";
     EXPECT_EQ(runHeadless(o), 2);

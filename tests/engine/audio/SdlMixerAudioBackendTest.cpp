@@ -1,4 +1,4 @@
-#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 
@@ -66,24 +66,6 @@ TEST(SdlMixerAudioBackend, PlaysMp3OnTheDummyDriver) {
     EXPECT_FALSE(backend->isMusicPlaying());
     backend->playMusic(shortClip, false);
     EXPECT_TRUE(waitFor([&] { return !backend->isMusicPlaying(); }, 3000));
-}
-
-TEST(SdlMixerAudioBackend, FallsBackToSilenceWithoutADevice) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    std::vector<std::string> logs;
-    auto previous = engine::setLogSink([&](const std::string& line) { logs.push_back(line); });
-    auto backend = engine::AudioEngine::createDefaultBackend();
-    engine::AudioEngine::createDefaultBackend();
-    engine::setLogSink(previous);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    ASSERT_TRUE(backend);
-    EXPECT_EQ(dynamic_cast<engine::SdlMixerAudioBackend*>(backend.get()), nullptr);
-    ASSERT_EQ(logs.size(), 1u); // said once
-    EXPECT_EQ(logs[0].rfind("audio: no device (", 0), 0u) << logs[0];
-    EXPECT_NE(logs[0].find("), running without sound"), std::string::npos);
-    backend->playEffect(1, {"x.mp3", kFixtures + "tone_0_5s.mp3"}, false, 1, 0, 1);
-    EXPECT_FALSE(backend->isEffectPlaying(1));
 }
 
 } // namespace

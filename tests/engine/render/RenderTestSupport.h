@@ -1,7 +1,7 @@
 #pragma once
 #include "../EngineTestSupport.h"
 #include "engine/core/Math.h"
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/FileUtils.h"
 

@@ -1,6 +1,6 @@
 #include "../EngineTestSupport.h"
 
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"

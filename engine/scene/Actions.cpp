@@ -1,4 +1,4 @@
-#include "engine/actions/Actions.h"
+#include "engine/scene/Actions.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
@@ -272,10 +272,8 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     actions_ = withoutNulls(actions);
     retainAll(actions_);
     double t = 0;
-    for (FiniteTimeAction* a : actions_) {
-        starts_.push_back(t);
+    for (FiniteTimeAction* a : actions_)
         t += a->getDuration();
-    }
     setDuration(t);
     return true;
 }
@@ -285,6 +283,7 @@ Sequence::~Sequence() { releaseAll(actions_); }
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
+    currentStart_ = 0;
     currentStarted_ = false;
 }
 
@@ -303,7 +302,7 @@ void Sequence::updateTime(double elapsed) {
             a->startWithTarget(target_);
             currentStarted_ = true;
         }
-        const double local = elapsed - starts_[current_];
+        const double local = elapsed - currentStart_;
         if (local + kTimeEpsilon >= a->getDuration()) {
             a->updateTime(a->getDuration());
             // The step may have stopped this sequence (a callback stopping its node's actions), or
@@ -311,6 +310,7 @@ void Sequence::updateTime(double elapsed) {
             if (!running_ || startCount_ != run) return;
             if (a->isRunning()) a->stop();
             ++current_;
+            currentStart_ += a->getDuration();
             currentStarted_ = false;
         } else {
             a->updateTime(local);

@@ -1,4 +1,4 @@
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/PngEncoder.h"
@@ -68,23 +68,6 @@ void unpremultiply(SDL_Surface* s) {
 }
 
 } // namespace
-
-bool savePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha) {
-    if (!rgba || width <= 0 || height <= 0 || path.empty()) {
-        log("save png %s: nothing to save", path.c_str());
-        return false;
-    }
-    const std::vector<uint8_t> png = encodePng(rgba, width, height, withAlpha);
-    if (png.empty()) {
-        log("save png %s: cannot encode a %d x %d picture", path.c_str(), width, height);
-        return false;
-    }
-    if (!FileUtils::writeFileAtomically(path, png.data(), png.size())) {
-        log("save png %s: cannot write the file", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen(int width, int height) {
     if (width <= 0 || height <= 0) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/render/Renderer.h"
+#include "engine/render/OffscreenBackend.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,11 +20,15 @@ namespace engine {
 // machine has it) renderer and stretches the design area over the whole window; offscreen mode draws
 // with the software renderer into a surface of its own, for headless runs, screenshots and render
 // targets. Textures are decoded (SDL2_image) and uploaded the first time they are drawn.
-class SdlRenderBackend : public RenderBackend {
+class SdlRenderBackend : public OffscreenBackend {
 public:
     // A software renderer on a w x h surface; the design area is the surface size. Needs no video
     // subsystem. Null (and a log line) when SDL cannot make the surface or the renderer.
     static std::unique_ptr<SdlRenderBackend> createOffscreen(int width = 1024, int height = 768);
+    // The same as an OffscreenFactory, for setOffscreenFactory.
+    static std::unique_ptr<OffscreenBackend> makeOffscreen(int width, int height) {
+        return createOffscreen(width, height);
+    }
     // The window's renderer: accelerated when available, software otherwise. The design area is
     // 1024 x 768 unless setDesignSize says otherwise.
     static std::unique_ptr<SdlRenderBackend> createForWindow(SDL_Window* window, bool vsync = true);
@@ -40,7 +44,7 @@ public:
     void prepareTextures(const std::vector<Texture2D*>& textures) override;
 
     // Starts a frame that keeps what is already drawn (render targets drawn in several passes).
-    void beginFrameKeep();
+    void beginFrameKeep() override;
 
     // Design points that map onto the whole output (x stretched to its width, y to its height).
     void setDesignSize(float width, float height);
@@ -59,7 +63,7 @@ public:
 
     // What has been drawn so far: RGBA, rows from the top (the picture the right way up). In window
     // mode read before endFrame (presenting leaves the back buffer undefined); shots use offscreen.
-    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // The current picture as a PNG (RGB without alpha, RGBA with); see savePngFile.
     bool savePng(const std::string& path, bool withAlpha);
 
@@ -95,10 +99,5 @@ private:
     std::unordered_set<SDL_Texture*> opaque_;
     std::vector<SDL_Vertex> scratch_;
 };
-
-// Writes RGBA pixels (rows from the top) as a PNG: RGB when withAlpha is false. The file is written
-// under a temporary name and renamed over the path, so a failed save leaves no half file. False,
-// with a log line, on failure.
-bool savePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha);
 
 } // namespace engine

@@ -1,7 +1,7 @@
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/PngEncoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
 
@@ -18,7 +18,7 @@ bool RenderTexture::init(int width, int height) {
         log("render texture: bad size %dx%d", width, height);
         return false;
     }
-    backend_ = SdlRenderBackend::createOffscreen(width, height);
+    backend_ = createOffscreenBackend(width, height);
     if (!backend_) return false;
     width_ = width;
     height_ = height;
