@@ -220,8 +220,33 @@ void Bath_View::createHints() {
 
 // Touch began: the rules in order; a rule that claims the touch ends the handler.
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool Bath_View::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void Bath_View::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+void Bath_View::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.release();
+    touchEnded(touch);
+}
+
+bool Bath_View::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     isLevelCompleted();
@@ -386,8 +411,8 @@ bool Bath_View::takeTowel(const Vec2& p) {
 // row ends before the pan and both sweeps; the towel, the sweeper, the broom and a red item have
 // followed the finger by then.
 
-void Bath_View::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void Bath_View::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     log("towelcount %d,istouch %d", towelState, 0);
@@ -602,8 +627,8 @@ void Bath_View::RedDustbin_Work() {
 
 // Touch ended: the rules in order.
 
-void Bath_View::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void Bath_View::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     towel->setLocalZOrder(1000);

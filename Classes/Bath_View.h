@@ -86,6 +86,11 @@ public:
     const engine::Vec2& getRedItemHome(int n) const { return redItemHome[n]; }
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
     void createItems();
     void createHints();

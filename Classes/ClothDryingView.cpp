@@ -276,8 +276,33 @@ void ClothDryingView::startCloud(int i) {
 
 // Touch began
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.release();
+    touchEnded(touch);
+}
+
+bool ClothDryingView::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     // Touches are refused while the clock counts the drying.
     if (clock->getNumberOfRunningActions() != 0) return false;
     if (backButtonTouched(touchPoint) != BackTap::Missed) return false;
@@ -300,8 +325,8 @@ bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void ClothDryingView::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     if (dragIndex < 0) return;
     Sprite* cloth = basketCloth[dragIndex];
     cloth->setLocalZOrder(kDragZ);
@@ -310,8 +335,8 @@ void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
     backButton->setVisible(false);
 }
 
-void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void ClothDryingView::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     backButton->setVisible(true);
     if (dragIndex >= 0) {
         playOnce("object Put.mp3");

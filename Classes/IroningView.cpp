@@ -184,8 +184,33 @@ void IroningView::randomAnimation() {
 
 // Touch began
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool IroningView::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void IroningView::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+void IroningView::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.release();
+    touchEnded(touch);
+}
+
+bool IroningView::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     if (backButtonTouched(p) != BackTap::Missed) return false;
@@ -267,8 +292,8 @@ void IroningView::finishActivity() {
 
 // Touch moved
 
-void IroningView::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void IroningView::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     if (pickedIndex >= 0 && isClothTaken == 1 && isIronHeld == 0) {
@@ -334,8 +359,8 @@ void IroningView::clothIroned(int cloth) {
 
 // Touch ended
 
-void IroningView::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void IroningView::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
     backButton->setVisible(true);
 

@@ -51,6 +51,11 @@ public:
     static const char* const kAnimationCycle[12];
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
     void ironReachesSpot();
     void clothIroned(int cloth);

@@ -401,9 +401,31 @@ void KitchenCleanUp::createEffectsAndHints() {
 
 // Touch began
 
+// One finger plays at a time: a new finger takes over, and the room's own began sends home what
+// the last one held.
+
 bool KitchenCleanUp::onTouchBegan(Touch* touch, Event*) {
+    finger.release();
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.release();
+    touchEnded(touch);
+}
+
+bool KitchenCleanUp::touchBegan(Touch* touch) {
     if (phase == kFinishedPhase) return false;
-    touchPoint = touchToLayer(touch);
+    touchPoint = layerPoint(this, touch);
     letGoOfStrandedThings();
     draggedIndex = -1;
     towelHeld = 0;
@@ -529,8 +551,8 @@ void KitchenCleanUp::pickUpPlate(Sprite* plate, int which) {
 
 // Touch moved
 
-void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void KitchenCleanUp::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     dragPlate();
     if (towelHeld == 1 && towel->getOpacity() == kHeld) wipeWithTowel();
     dragItem();
@@ -609,8 +631,8 @@ void KitchenCleanUp::dragItem() {
 
 // Touch ended
 
-void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void KitchenCleanUp::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     backButton->setVisible(true);
     if (towelHeld == 1 && towel->getBoundingBox().containsPoint(touchPoint)) putTowelBack();
     if (plateDrag == 1) dropPlate(sinkPlate, rackPlate[0], kWashed);

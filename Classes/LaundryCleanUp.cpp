@@ -312,8 +312,30 @@ void LaundryCleanUp::createClothes() {
 
 // Touch began
 
+// One finger plays at a time: a new finger takes over, and the room's own began sends home what
+// the last one held.
+
 bool LaundryCleanUp::onTouchBegan(Touch* touch, Event*) {
-    const Vec2 p = touchToLayer(touch);
+    finger.release();
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+void LaundryCleanUp::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.release();
+    touchEnded(touch);
+}
+
+bool LaundryCleanUp::touchBegan(Touch* touch) {
+    const Vec2 p = layerPoint(this, touch);
     if (backTapUnclaimed(backButtonTouched(p))) return false;
 
     // A second finger while one holds a garment: the held one goes back first, so nothing is
@@ -436,9 +458,9 @@ bool LaundryCleanUp::pickDrumLoad(Load l, const Vec2& p) {
 
 // Touch moved
 
-void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) {
+void LaundryCleanUp::touchMoved(Touch* touch) {
     if (touch->getID() != holdingTouchId) return;
-    const Vec2 p = touchToLayer(touch) + kDragLift;
+    const Vec2 p = layerPoint(this, touch) + kDragLift;
     for (int which : {kWhiteLoad, kColourLoad}) {
         Load l = load(which);
         dragDirtyCloth(l, p);
@@ -482,7 +504,7 @@ void LaundryCleanUp::dragDrumLoad(Load l, const Vec2& p) {
 
 // Touch ended
 
-void LaundryCleanUp::onTouchEnded(Touch* touch, Event*) {
+void LaundryCleanUp::touchEnded(Touch* touch) {
     backButton->setVisible(true);
     const Vec2 w = touch->getLocation();
     log("Vec2(%.0f * POSX, %.0f * POSY)", w.x, w.y);

@@ -261,8 +261,33 @@ void RoomCleanUp::createLayout() {
 
 // Touch began: the rules in order; a rule that claims the touch ends the handler.
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void RoomCleanUp::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.release();
+    touchEnded(touch);
+}
+
+bool RoomCleanUp::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     if (pickUpMakeup(p)) return true;
@@ -400,8 +425,8 @@ void RoomCleanUp::hintAtTappedLitter(const Vec2& p) {
 // Touch moved: the rules in order. In the bins' row the broom and the pan are not worked once the
 // broom was taken, and neither is the sweeper after them.
 
-void RoomCleanUp::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void RoomCleanUp::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     if (dustPan->getBoundingBox().containsPoint(p)) pan.stopPulses();
@@ -634,8 +659,8 @@ void RoomCleanUp::dustOpacityChange(int index) {
 
 // Touch ended: the rules in order.
 
-void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void RoomCleanUp::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     log("Vec2(%.0f * POSX, %.0f * POSY)", p.x, p.y);

@@ -81,6 +81,11 @@ public:
     bool isParked(const engine::Node* node) const { return ::isParked(node); }
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
 
     // Touch began rules, in order; those returning bool claim the touch when true.
