@@ -408,8 +408,8 @@ bool Bath_View::takeTowel(const Vec2& p) {
 }
 
 // Touch moved: the rules in order. Once the broom was taken for the pink items, a move in the bins'
-// row ends before the pan and both sweeps; the towel, the sweeper, the broom and a red item have
-// followed the finger by then.
+// row ends before both sweeps; the towel, the sweeper, the broom and a red item have followed the
+// finger by then, and a carried pan follows it sideways along the row's top, never into the bins.
 
 void Bath_View::touchMoved(Touch* touch) {
     touchPoint = layerPoint(this, touch);
@@ -422,7 +422,10 @@ void Bath_View::touchMoved(Touch* touch) {
     dragBroom(p);
     dragRedItem(p);
     if (broomForPink == 1) {
-        if (p.y < 100) return;
+        if (p.y < kBinsRowTop) {
+            carryPanAlongBins(p);
+            return;
+        }
         Broom_Work();
         if (panPhase == kPanPink && panTouched) dragPan(p);
     }
@@ -462,6 +465,7 @@ void Bath_View::dragBroom(const Vec2& p) {
     broom->setLocalZOrder(1000);
     dustPan->setLocalZOrder(1500);
     dustPan->setPosition(broom->getPosition() + Vec2(100, -170));
+    keepInWindow(dustPan); // a sweep near the floor must not push the pan off the window
     redItemGate = kGateOtherTool;
     towelState = kToolPutAway;
 }
@@ -471,10 +475,11 @@ void Bath_View::dragRedItem(const Vec2& p) {
     backButton->setVisible(false);
     Sprite* item = redItem[PickToolCount];
     item->setOpacity(kHeld);
-    RedDustbin_Work();
     item->setPosition(p + Vec2(0, 50));
     item->setLocalZOrder(1000);
     redItemMoved = 1;
+    RedDustbin_Work(); // judged where the item now is
+
 }
 
 void Bath_View::dragPan(const Vec2& p) {
@@ -482,6 +487,12 @@ void Bath_View::dragPan(const Vec2& p) {
     dustPan->setOpacity(kHeld);
     dustPan->setPosition(p + Vec2(0, -50));
     dustPan->setLocalZOrder(1100);
+    keepInWindow(dustPan);
+}
+
+void Bath_View::carryPanAlongBins(const Vec2& p) {
+    const bool carried = panTouched && ((panPhase == kPanPink) || (panPhase == kPanBlue && broomForBlue == 2));
+    if (carried) dragPan(Vec2(p.x, kBinsRowTop));
 }
 
 // Broom and dust pan
@@ -632,13 +643,17 @@ void Bath_View::touchEnded(Touch* touch) {
     const Vec2 p = touchPoint;
 
     towel->setLocalZOrder(1000);
+    const bool panCarried = panTouched;
+    const bool redItemCarried = redItemDragging && redItemGate == kGateOpen && PickToolCount != 0;
     sweeperTouched = false;
     panTouched = false;
     redItemDragging = false;
     putTowelBack(p);
     backButton->setVisible(true);
+    if (redItemCarried) dropRedItemAt(p);
     releaseRedItem();
-    releasePan();
+    releasePan(panCarried ? &p : nullptr);
+    keepToolsInWindow();
     if (itemsBinned == kPinkItems + kBlueItems) {
         itemsDone = 1;
         broomButton->setOpacity(kFinished);
@@ -653,6 +668,22 @@ void Bath_View::touchEnded(Touch* touch) {
         finishActivity();
     isLevelCompleted();
     log("Vec2(POSX*%.0f,POSY*%.0f)", p.x, p.y);
+}
+
+// A red item let go on the very move that brought it over the bin is judged where it is let go.
+void Bath_View::dropRedItemAt(const Vec2& p) {
+    Sprite* item = redItem[PickToolCount];
+    if (item->getScale() == 0 || !idle(item)) return; // the bin has it already
+    item->setPosition(p + Vec2(0, 50));
+    RedDustbin_Work();
+}
+
+// Whatever a finger let go stays where a finger can take it again.
+void Bath_View::keepToolsInWindow() {
+    for (Sprite* tool : {sweeper, broom, dustPan, towel})
+        keepInWindow(tool);
+    for (int i = 1; i <= kRedItems; ++i)
+        if (redItem[i]->getScale() != 0 && idle(redItem[i])) keepInWindow(redItem[i]);
 }
 
 void Bath_View::putTowelBack(const Vec2& p) {
@@ -676,7 +707,28 @@ void Bath_View::releaseRedItem() {
     }
 }
 
-void Bath_View::releasePan() {
+// A carried pan let go with the finger on a bin: that bin judges it, whatever path the finger took.
+bool Bath_View::releasePanOnBin(const Vec2& finger) {
+    Sprite* right = panPhase == kPanPink ? pinkBin : panPhase == kPanBlue ? blueBin : nullptr;
+    if (!right) return false;
+    if (right->getBoundingBox().containsPoint(finger)) {
+        if (right == pinkBin)
+            emptyPan(pinkBin, pinkItem[sweptPinkIndex], windowPoint(kPinkTarget), "pink_open.png", "pink_close.png");
+        else
+            emptyPan(blueBin, blueItem[sweptBlueIndex], windowPoint(kBlueTarget), "blue_open.png", "blue_close.png");
+        return true;
+    }
+    for (Sprite* bin : {pinkBin, blueBin, redBin}) {
+        if (bin != right && bin->getBoundingBox().containsPoint(finger)) {
+            wrongAppriciation();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Bath_View::releasePan(const Vec2* finger) {
+    if (finger && releasePanOnBin(*finger)) return;
     if (panPhase == kPanPink) {
         if (pan.over(pinkBin, 100))
             emptyPan(pinkBin, pinkItem[sweptPinkIndex], windowPoint(kPinkTarget), "pink_open.png",

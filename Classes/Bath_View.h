@@ -47,6 +47,8 @@ public:
     static constexpr int kPanPink = 3, kPanBlue = 4, kPanEmptied = 10;
     static constexpr int kTowelHeld = 1, kToolPutAway = 10;
     static constexpr int kGateOpen = 1, kGateReleased = 2, kGateOtherTool = 10;
+    // The bins' row: below this height the broom does not sweep and a carried pan stops sinking.
+    static constexpr float kBinsRowTop = 100;
 
     // Objects, for tests and tools (numbers from 1)
     engine::Sprite* getBroomButton() const { return broomButton; }
@@ -113,7 +115,12 @@ private:
     // Touch ended rules
     void putTowelBack(const engine::Vec2& p);
     void releaseRedItem();
-    void releasePan();
+    // `finger` is where a finger that carried the pan lifted (null when it carried none).
+    void releasePan(const engine::Vec2* finger);
+    bool releasePanOnBin(const engine::Vec2& finger);
+    void carryPanAlongBins(const engine::Vec2& p);
+    void dropRedItemAt(const engine::Vec2& p);
+    void keepToolsInWindow();
     void finishActivity();
 
     void releaseHeldRedItem(int next);

@@ -433,7 +433,7 @@ bool KitchenCleanUp::touchBegan(Touch* touch) {
     if (backTapUnclaimed(backButtonTouched(touchPoint))) return false;
 
     const bool picked = pickUpItem();
-    if (picked && kindOf(draggedIndex) == ItemKind::Stain) return false; // wiped only with the towel
+    if (picked && draggedIndex < 0) return false; // a stain: wiped only with the towel, never moved
 
     if (!picked && pickUpTowel()) return true;
     if (turnStoveOff()) return true;
@@ -466,10 +466,13 @@ bool KitchenCleanUp::pickUpItem() {
     for (int i = 0; i < kItems; ++i) {
         Sprite* item = items[i];
         if (item->getOpacity() != kFree || !item->getBoundingBox().containsPoint(touchPoint)) continue;
-        draggedIndex = i;
         item->setOpacity(kHeld);
-        savedZ = item->getLocalZOrder();
-        savedPos = item->getPosition();
+        // A stain answers the touch but is never the dragged thing.
+        if (kindOf(i) != ItemKind::Stain) {
+            draggedIndex = i;
+            savedZ = item->getLocalZOrder();
+            savedPos = item->getPosition();
+        }
         playVocal(kindOf(i) == ItemKind::Glass ? "glass and jar pick.mp3" : "Tap Button.mp3", 0);
         hintShow();
         return true;
