@@ -45,8 +45,8 @@ public:
     static constexpr int kSweptTag = 10;
     static constexpr uint8_t kHeld = 250, kReady = 255, kFinished = 100;
     static constexpr int kPanPink = 3, kPanBlue = 4, kPanEmptied = 10;
-    static constexpr int kTowelHeld = 1, kToolPutAway = 10;
-    static constexpr int kGateOpen = 1, kGateReleased = 2, kGateOtherTool = 10;
+    static constexpr int kTowelHeld = ::kTowelHeld, kToolPutAway = ::kToolPutAway;
+    static constexpr int kGateOpen = ::kGateOpen, kGateReleased = ::kGateReleased, kGateOtherTool = ::kGateOtherTool;
     // The bins' row: below this height the broom does not sweep and a carried pan stops sinking.
     static constexpr float kBinsRowTop = 100;
 

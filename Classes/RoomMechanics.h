@@ -19,6 +19,11 @@ class Sprite;
 // the dust pan, rubbing dirt down, the celebration of a cleaned item and the hint arrows. Each room
 // keeps its own numbers and rules; these pieces take the numbers as arguments.
 
+// The marks both cleaning rooms keep: the towel's state, and the gate of the items carried to the
+// red bin (open: one may be picked; released: one was let go; another tool is out).
+inline constexpr int kTowelHeld = 1, kToolPutAway = 10;
+inline constexpr int kGateOpen = 1, kGateReleased = 2, kGateOtherTool = 10;
+
 // True when the engine reports no running action on the node.
 bool idle(const engine::Node* node);
 // True when both scale factors are exactly 1.

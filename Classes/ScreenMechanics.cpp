@@ -3,6 +3,7 @@
 #include "SceneHelpers.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/input/EventListener.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -78,3 +79,5 @@ void keepInWindow(Node* node) {
 }
 
 Vec2 layerPoint(const Node* layer, const Touch* touch) { return layer->convertToNodeSpace(touchInWindow(touch)); }
+
+void softTap() { AudioEngine::getInstance().playEffect("Tap Button.mp3", false, 1.0f, 0.0f, 0.4f); }

@@ -67,3 +67,7 @@ private:
 
 // A touch point in `layer`'s coordinates, moved into the window first.
 engine::Vec2 layerPoint(const engine::Node* layer, const engine::Touch* touch);
+
+// The answer to a touch a rule refuses: "Tap Button.mp3" once, softly (gain 0.4), so a child knows
+// the touch was felt.
+void softTap();
