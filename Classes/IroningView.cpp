@@ -49,8 +49,9 @@ constexpr Furniture kTableShadow{"IV_shadow.png", {435, 119, -1}, 3};
 constexpr const char* kIroningTable = "IV_table.png"; // at the table shadow's place
 constexpr int kIroningTableZ = 3;
 constexpr int kSmokeZ = 10;
-constexpr Furniture kIronShadow{"IV_tool_shadow.png", {728, 205, -1}, 3};
-constexpr Furniture kIron{"IV_tool.png", {739, 292, -1}, 3};
+// The iron and its shadow are drawn in front of the princess, so that the iron at rest shows whole.
+constexpr Furniture kIronShadow{"IV_tool_shadow.png", {728, 205, -1}, kPrincessZ + 1};
+constexpr Furniture kIron{"IV_tool.png", {739, 292, -1}, kPrincessZ + 1};
 constexpr const char* kIronInUse = "IV_use.png";
 
 // Object 15: the clothes. Cupboard x = i * 50 (scaled) + 720 (not scaled) + I5_Width.
@@ -78,6 +79,9 @@ constexpr float kFoldDelay = 0.5f, kFoldSlideTime = 1;
 // The fold voice starts when the sparkle of the ironed cloth has ended.
 constexpr float kFoldVoiceDelay = 0.8f;
 constexpr const char* kFoldVoices[] = {"Now fold it.mp3", "Fold this one.mp3"};
+// The queued fold voice, dropped when its cloth is folded or another one is taken.
+constexpr int kFoldVoiceTag = 71;
+constexpr int kIroningTag = 72;
 
 std::string numbered(const char* format, int n) {
     char name[64];
@@ -149,6 +153,7 @@ void IroningView::createLayout() {
     }
     ironShadow = createFurniture(this, kIronShadow);
     ironTool = createFurniture(this, kIron);
+    ironHome = ironTool->getPosition();
 
     for (int i = 0; i < kClothes; ++i) {
         const Vec2 inCupboard(static_cast<float>(i) * kCupboardStep * POSX + kCupboardLeft +
@@ -215,10 +220,11 @@ bool IroningView::touchBegan(Touch* touch) {
 
     if (backButtonTouched(p) != BackTap::Missed) return false;
 
+    // The iron has its own home, its stand; the cloth's saved place is never the iron's.
     if (ironTool->getBoundingBox().containsPoint(p) && isIronHeld == 0) {
         isIronHeld = 1;
-        savedPosition = ironTool->getPosition();
-        savedZOrder = ironTool->getLocalZOrder();
+        if (hintOverlay && pointingAtIron) hintOverlay->HideArrowHint();
+        pointingAtIron = false;
         return true;
     }
 
@@ -230,6 +236,8 @@ bool IroningView::touchBegan(Touch* touch) {
             hintOverlay->HideArrowHint();
             hintOverlay->ShowArrowHint(kTableArrowAt, 0, 0, 0);
         }
+        pointingAtIron = false;
+        stopActionByTag(kFoldVoiceTag);
         pickedIndex = i;
         isClothTaken = 1;
         currentCloth = i;
@@ -250,6 +258,7 @@ bool IroningView::foldTouched(const Vec2& p) {
         return false;
 
     // Whether the scene was idle is taken before the fold's own tap voice, which runs as an action.
+    stopActionByTag(kFoldVoiceTag); // its cloth is folded: the voice asking for it is dropped
     const bool wasIdle = idle(this);
     if (hintOverlay) hintOverlay->HideArrowHint();
     playVocal("Tap Button.mp3", 0);
@@ -327,8 +336,10 @@ void IroningView::ironReachesSpot() {
     if (smoke) smoke->setPosition(kSmokeAt);
     if (idle(this)) runAction(SoundAction::create("iron.mp3", 0.5f, 0));
     const int cloth = currentCloth;
-    runAction(Sequence::create(DelayTime::create(kIroningTime),
-                               CallFunc::create([this, cloth] { clothIroned(cloth); })));
+    auto* ironing =
+        Sequence::create(DelayTime::create(kIroningTime), CallFunc::create([this, cloth] { clothIroned(cloth); }));
+    ironing->setTag(kIroningTag);
+    runAction(ironing);
 }
 
 void IroningView::clothIroned(int cloth) {
@@ -342,6 +353,7 @@ void IroningView::clothIroned(int cloth) {
     tableCloth[cloth]->setPosition(kParkedPosition);
     runAction(Sequence::create(DelayTime::create(0.3f), SoundAction::create("sparkel.mp3", 0.5f, 0)));
     if (hintOverlay) hintOverlay->ShowArrowHint(windowPoint(kFoldArrowAt), 0, 0, 0);
+    pointingAtIron = false;
 
     if (toolParticle) {
         toolParticle->setPosition(windowPoint(kOnTableAt));
@@ -354,7 +366,13 @@ void IroningView::clothIroned(int cloth) {
                                    })));
     }
     ironedCloth[cloth]->setVisible(true);
-    if (firstTime) playVocal(kFoldVoices[random::next() % 2], kFoldVoiceDelay);
+    if (firstTime) {
+        const std::string voice = kFoldVoices[random::next() % 2];
+        auto* queued = Sequence::create(DelayTime::create(kFoldVoiceDelay),
+                                        CallFunc::create([this, voice] { playVocal(voice, 0); }));
+        queued->setTag(kFoldVoiceTag);
+        runAction(queued);
+    }
 }
 
 // Touch ended
@@ -366,8 +384,8 @@ void IroningView::touchEnded(Touch* touch) {
 
     if (isIronHeld == 1) {
         ironTool->setTexture("IV_tool.png");
-        ironTool->setPosition(savedPosition);
-        ironTool->setLocalZOrder(savedZOrder);
+        ironTool->setPosition(ironHome);
+        ironTool->setLocalZOrder(kIron.z);
         ironShadow->setPosition(windowPoint(kIronShadow.at));
         isIronHeld = 0;
         if (smoke) smoke->setPosition(kParkedPosition);
@@ -376,11 +394,13 @@ void IroningView::touchEnded(Touch* touch) {
     if (pickedIndex >= 0 && isClothTaken == 1) {
         playVocal("object Put.mp3", 0);
         if (hintOverlay) hintOverlay->HideArrowHint();
+        pointingAtIron = false;
         Sprite* cloth = cupboardCloth[pickedIndex];
         if (cloth->getBoundingBox().intersectsRect(tableRect)) {
             cloth->setPosition(kParkedPosition);
             tableCloth[pickedIndex]->setVisible(true);
             Appriciation();
+            pointAtIron();
         } else {
             isClothTaken = 0;
             cloth->setPosition(savedPosition);
@@ -389,7 +409,23 @@ void IroningView::touchEnded(Touch* touch) {
         }
     }
 
+    if (ironNeeded() && !pointingAtIron && isIronHeld == 0) pointAtIron();
     const Vec2 w = convertToWorldSpace(p);
     log("Vec2(%.0f * POSX, %.0f * POSY)", w.x, w.y);
     pickedIndex = -1;
+}
+
+bool IroningView::ironNeeded() const {
+    return isClothTaken == 1 && tableCloth[currentCloth]->isVisible() &&
+           !ironedCloth[currentCloth]->isVisible() && !getActionByTag(kIroningTag);
+}
+
+// The arrow stands just above the iron on its stand, its tip towards it.
+void IroningView::pointAtIron() {
+    if (!hintOverlay) return;
+    const float lift = ironTool->getBoundingBox().size.height / 2 +
+                       hintOverlay->getHintArrow()->getBoundingBox().size.height / 2;
+    const Vec2 world = convertToWorldSpace(ironHome + Vec2(0, lift));
+    hintOverlay->ShowArrowHint(hintOverlay->convertToNodeSpace(world), 0, 0, 0);
+    pointingAtIron = true;
 }

@@ -61,6 +61,9 @@ private:
     void clothIroned(int cloth);
     bool foldTouched(const engine::Vec2& p);
     void finishActivity();
+    // A creased cloth lies on the table and waits for the iron.
+    bool ironNeeded() const;
+    void pointAtIron();
 
     engine::SkeletonAnimation* princess = nullptr;
     engine::ParticleSystemQuad* phaseParticle = nullptr;
@@ -79,7 +82,10 @@ private:
     int currentCloth = 0;
     int isIronHeld = 0;
     int foldedCount = 0;
+    // The cloth's place before it was taken; the iron goes back to its own home.
     int savedZOrder = 0;
     engine::Vec2 savedPosition;
+    engine::Vec2 ironHome;
+    bool pointingAtIron = false;
     engine::Vec2 touchPoint;
 };
