@@ -94,9 +94,10 @@ constexpr Piece kBaskets[] = {
 };
 // clang-format on
 
-// Objects 28 to 31: the four garment groups; each group is one pile.
-constexpr Piece kColourDirtyPile{"colorcloth_dirty_%d.png", {150, 190, -1, true}, 0};
-constexpr Piece kWhiteDirtyPile{"blacknwhite_dirty_%d.png", {160, 200, -1, true}, 1};
+// Objects 28 to 31: the four garment groups; each group is one pile. The two dirty piles lie apart
+// on the floor, so that neither covers the other.
+constexpr Piece kColourDirtyPile{"colorcloth_dirty_%d.png", {110, 120, -1, true}, 0};
+constexpr Piece kWhiteDirtyPile{"blacknwhite_dirty_%d.png", {255, 215, -1, true}, 1};
 constexpr Piece kColourBasketPile{"thumb_clr_cth_dirty_%d.png", {754, 129}, 2};
 constexpr Piece kWhiteBasketPile{"thumb_cth_dirty_%d.png", {450, 129}, 2};
 constexpr float kBasketClothScaleX = 0.8f;
