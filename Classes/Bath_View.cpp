@@ -252,7 +252,9 @@ bool Bath_View::touchBegan(Touch* touch) {
     isLevelCompleted();
     // Only a tap on the busy button is refused: in this room the first tap starts the way out and
     // still goes through every rule below, so its moves and its end arrive too.
-    if (backButtonTouched(p) == BackTap::Busy) return false;
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTap == BackTap::Busy) return false;
     if (itemsDone != 1) {
         if (touchPan(p)) return true;
         if (takeBroomFromButton(p)) return true;

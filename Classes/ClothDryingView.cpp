@@ -305,7 +305,9 @@ bool ClothDryingView::touchBegan(Touch* touch) {
     touchPoint = layerPoint(this, touch);
     // Touches are refused while the clock counts the drying.
     if (clock->getNumberOfRunningActions() != 0) return false;
-    if (backButtonTouched(touchPoint) != BackTap::Missed) return false;
+    const BackTap backTap = backButtonTouched(touchPoint);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTap != BackTap::Missed) return false;
 
     for (int i = 0; i < kClothes; ++i) {
         Sprite* cloth = basketCloth[i];

@@ -218,7 +218,9 @@ bool IroningView::touchBegan(Touch* touch) {
     touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
-    if (backButtonTouched(p) != BackTap::Missed) return false;
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTap != BackTap::Missed) return false;
 
     // The iron has its own home, its stand; the cloth's saved place is never the iron's.
     if (ironTool->getBoundingBox().containsPoint(p) && isIronHeld == 0) {

@@ -430,7 +430,9 @@ bool KitchenCleanUp::touchBegan(Touch* touch) {
     draggedIndex = -1;
     towelHeld = 0;
 
-    if (backTapUnclaimed(backButtonTouched(touchPoint))) return false;
+    const BackTap backTap = backButtonTouched(touchPoint);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTapUnclaimed(backTap)) return false;
 
     const bool picked = pickUpItem();
     if (picked && draggedIndex < 0) return false; // a stain: wiped only with the towel, never moved

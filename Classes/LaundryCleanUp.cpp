@@ -337,7 +337,9 @@ void LaundryCleanUp::onTouchEnded(Touch* touch, Event*) {
 
 bool LaundryCleanUp::touchBegan(Touch* touch) {
     const Vec2 p = layerPoint(this, touch);
-    if (backTapUnclaimed(backButtonTouched(p))) return false;
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTapUnclaimed(backTap)) return false;
 
     // A second finger while one holds a garment: the held one goes back first, so nothing is
     // left marked as held with no finger on it.

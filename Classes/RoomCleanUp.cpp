@@ -292,7 +292,9 @@ bool RoomCleanUp::touchBegan(Touch* touch) {
 
     if (pickUpMakeup(p)) return true;
     sizeBroomHint();
-    if (backTapUnclaimed(backButtonTouched(p))) return false;
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTapUnclaimed(backTap)) return false;
     takeTowelFromButton(p);
     if (itemsDone != 1) {
         touchPan(p);
