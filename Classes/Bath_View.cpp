@@ -239,8 +239,11 @@ void Bath_View::onTouchMoved(Touch* touch, Event*) {
     touchMoved(touch);
 }
 
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
 void Bath_View::onTouchEnded(Touch* touch, Event*) {
     if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
     finger.release();
     touchEnded(touch);
 }

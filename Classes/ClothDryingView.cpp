@@ -295,8 +295,11 @@ void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
     touchMoved(touch);
 }
 
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
 void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
     if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
     finger.release();
     touchEnded(touch);
 }

@@ -417,8 +417,11 @@ void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
     touchMoved(touch);
 }
 
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
 void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
     if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
     finger.release();
     touchEnded(touch);
 }

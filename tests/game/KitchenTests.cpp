@@ -79,9 +79,11 @@ protected:
     // dustbin has come back.
     void wipeAt(Vec2 towelAt, int strokes) {
         begin(kitchen->getTowel()->getPosition());
+        Vec2 last = kitchen->getTowel()->getPosition();
         for (int k = 0; k < strokes; ++k)
-            move(towelAt + Vec2(static_cast<float>(k % 2), 0));
-        end(towelAt);
+            move(last = towelAt + Vec2(static_cast<float>(k % 2), 0));
+        end(last); // lifted where it last moved: a lift elsewhere is one more stroke
+
         stepSeconds(0.6);
     }
     void wipeStain(int i, int strokes = 50) { wipeAt(item(i)->getPosition(), strokes); }
