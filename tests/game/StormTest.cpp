@@ -180,7 +180,7 @@ TEST_F(StormTest, FingersThatLeaveTheWindowLeaveEveryToolAndItemInsideIt) {
     const double seconds = std::min(stormSeconds(), 20.0);
     const auto table = sceneTable();
     for (size_t i = 0; i < table.size(); ++i) {
-        for (unsigned round = 0; round < 3; ++round) {
+        for (unsigned round = 0; round < 4; ++round) {
             const unsigned seed = stormSeed(i) + 7919u * (round + 1);
             SCOPED_TRACE(std::string(table[i].className) + ": replay with VELLOMAR_STORM_SEED=" + std::to_string(seed));
             GameTest::TearDown();
@@ -188,7 +188,7 @@ TEST_F(StormTest, FingersThatLeaveTheWindowLeaveEveryToolAndItemInsideIt) {
             run(table[i].create());
             auto* layer = runningLayer<engine::Layer>();
             if (gametest::movableThings(layer).empty()) break; // a menu: nothing to carry
-            storm(seed, seconds / 3, Weather{false, 0.25});
+            storm(seed, seconds, Weather{false, 0.25});
             if (HasFatalFailure()) return;
             stepSeconds(3.0); // what goes home has arrived
             if (runningClass() != table[i].className) continue; // finished or left: nothing to check
