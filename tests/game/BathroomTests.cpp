@@ -285,6 +285,30 @@ TEST_F(BathroomTest, APassOfTheTowelEndsAtTheFirstPatchWiped) {
     EXPECT_EQ(second->getOpacity(), 255);
 }
 
+// Down into the bins' row away from the bins and along it, then lifted on a bin: the bin under the
+// finger judges the pan.
+TEST_F(BathroomTest, ACarriedPanLiftedWithTheFingerOnABinIsJudgedByThatBin) {
+    for (bool rightBin : {true, false}) {
+        SCOPED_TRACE(rightBin);
+        TearDown();
+        SetUp();
+        sweep(bath->getPinkItem(2));
+        stepSeconds(0.6);
+        Sprite* bin = rightBin ? bath->getPinkBin() : bath->getBlueBin();
+        Sprite* pan = bath->getDustPan();
+        const Vec2 from = pan->getPosition();
+        const Vec2 last(bin->getPosition().x, 60);
+        begin(from);
+        for (Vec2 p : walk({from, {700, 60}, last}, 10))
+            move(p);
+        EXPECT_TRUE(wholeInWindow(pan));
+        EXPECT_EQ(bath->getItemsBinned(), 0);
+        end(last);
+        EXPECT_EQ(bath->getItemsBinned(), rightBin ? 1 : 0);
+        EXPECT_EQ(isParked(pan), rightBin);
+    }
+}
+
 TEST_F(BathroomTest, BelowTheBinRowTheSweepStopsTheCarriedPanSlidesAlongAndARedItemStillFollows) {
     sweep(bath->getPinkItem(2));
     ASSERT_EQ(bath->getPanPhase(), Bath_View::kPanPink);
