@@ -316,10 +316,12 @@ bool RoomCleanUp::touchBegan(Touch* touch) {
 
 bool RoomCleanUp::pickUpMakeup(const Vec2& p) {
     for (int i = 0; i < kMakeups; ++i) {
-        // Refused while the broom and its pan are out, but the touch is answered.
+        // Refused while the broom and its pan are out, but the touch is answered (unless it lands
+        // on the pan or the broom, which answer it themselves).
         if (makeup[i]->getScale() != 0 && makeup[i]->getBoundingBox().containsPoint(p) &&
             !(dustPan->getChildrenCount() == 0 && isParked(dustPan))) {
-            softTap();
+            if (!dustPan->getBoundingBox().containsPoint(p) && !broom->getBoundingBox().containsPoint(p))
+                softTap();
             return false;
         }
         if (makeup[i]->getScale() != 0 && makeup[i]->getBoundingBox().containsPoint(p) &&

@@ -8,10 +8,12 @@
 #include "GameTestSupport.h"
 #include "IroningView.h"
 #include "KitchenCleanUp.h"
+#include "LevelScreen.h"
 #include "LaundryCleanUp.h"
 #include "MovableThings.h"
 #include "RoomCleanUp.h"
 
+#include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 
 #include <functional>
@@ -48,7 +50,10 @@ struct Case {
 class ChildPlayTest : public gametest::LayerTouchTest {
 public:
     using LayerTouchTest::dragUntil;
+    using LayerTouchTest::runningClass;
     using LayerTouchTest::step;
+    using LayerTouchTest::stepSeconds;
+    using LayerTouchTest::traced;
     using LayerTouchTest::walk;
     const Node* touchLayer() const override { return layer; }
 
@@ -287,6 +292,72 @@ TEST_F(ChildPlayTest, ADropIsJudgedWhereTheThingIsWhenTheFingerLifts) {
         end(held.drop);
         stepSeconds(2.2); // a handed-over cloth is pegged 2 s later
         EXPECT_TRUE(held.dropped()) << "not taken at its drop place " << dumpTrace(mark() > 15 ? mark() - 15 : 0);
+    }
+}
+
+// A touch a rule refuses is still answered with a soft tap: the level screen's first 2 s and its
+// busy buttons, the bedroom's makeup while the broom and its pan are out, a busy back button.
+TEST_F(ChildPlayTest, ARefusedTouchIsAnsweredWithASoftTapAndStaysRefused) {
+    struct Refused {
+        const char* what;
+        std::function<engine::Scene*()> create;
+        // Sets the refusal up and returns the window point of the refused touch.
+        std::function<Vec2(ChildPlayTest&)> arrange;
+        // The refusal held: nothing started.
+        std::function<bool(ChildPlayTest&, size_t)> refused;
+    };
+    const Refused cases[] = {
+        {"level button in the first 2 s", LevelScreen::createScene,
+         [](ChildPlayTest& t) { return t.windowOf(dynamic_cast<LevelScreen*>(t.layer)->getLevelButton(1)); },
+         [](ChildPlayTest& t, size_t from) { return t.runningClass() == "LevelScreen" && !t.traced(" scene ", from); }},
+        {"busy level button", LevelScreen::createScene,
+         [](ChildPlayTest& t) {
+             auto* level = dynamic_cast<LevelScreen*>(t.layer);
+             t.stepSeconds(2.1);
+             level->getLevelButton(2)->runAction(engine::DelayTime::create(5.0f));
+             return t.windowOf(level->getLevelButton(2));
+         },
+         [](ChildPlayTest& t, size_t from) { return !t.traced(" scene ", from); }},
+        {"makeup while the broom is out", RoomCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* room = t.room<RoomCleanUp>();
+             t.tapHere(room->getBroomButton()->getPosition());
+             // A makeup item away from the pan and the broom.
+             for (int i = 0; i < RoomCleanUp::kMakeups; ++i) {
+                 const Rect box = room->getMakeup(i)->getBoundingBox();
+                 if (!box.intersectsRect(room->getDustPan()->getBoundingBox()) &&
+                     !box.intersectsRect(room->getBroom()->getBoundingBox()))
+                     return t.windowOf(room->getMakeup(i));
+             }
+             ADD_FAILURE() << "every makeup item lies under a tool";
+             return Vec2();
+         },
+         [](ChildPlayTest& t, size_t) { return t.room<RoomCleanUp>()->getMakeupGate() != kGateOpen; }},
+        {"busy back button", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* room = t.room<KitchenCleanUp>();
+             t.stepSeconds(2.1);
+             room->getBackButton()->runAction(engine::DelayTime::create(5.0f));
+             return t.windowOf(room->getBackButton());
+         },
+         [](ChildPlayTest& t, size_t from) { return !t.traced(" scene ", from); }},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        run(c.create());
+        layer = runningLayer<engine::Layer>();
+        ASSERT_NE(layer, nullptr);
+        step(2);
+        const Vec2 at = c.arrange(*this);
+        const size_t from = mark();
+        touchBegan(at);
+        touchEnded(at);
+        step(2);
+        EXPECT_EQ(count("effect play Tap Button.mp3", from), 1u) << dumpTrace(from);
+        stepSeconds(0.5);
+        EXPECT_TRUE(c.refused(*this, from)) << dumpTrace(from);
     }
 }
 
