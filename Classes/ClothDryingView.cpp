@@ -130,14 +130,6 @@ constexpr float kClockLeavesAt = 6;
 constexpr float kClockRiseTime = 1;
 constexpr float kRedirectAfterRise = 2;
 
-void playOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
 Sprite* createScenery(Node* parent, const Scenery& s) {
     Sprite* sprite = createSprite(parent, s.file, windowPoint(s.at));
     if (sprite && s.widened) sprite->setScaleX(kBackdropWidening);

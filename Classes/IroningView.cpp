@@ -83,23 +83,8 @@ constexpr const char* kFoldVoices[] = {"Now fold it.mp3", "Fold this one.mp3"};
 constexpr int kFoldVoiceTag = 71;
 constexpr int kIroningTag = 72;
 
-std::string numbered(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
 Sprite* createFurniture(Node* parent, const Furniture& f) {
     return createSprite(parent, f.file, windowPoint(f.at), f.z);
-}
-
-bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-
-// An opaque colour with each channel the low byte of a 32-bit random number.
-Color4F randomOpaqueColour() {
-    auto channel = [] { return static_cast<float>(random::next() & 0xFFu) / 255.0f; };
-    const float r = channel(), g = channel(), b = channel();
-    return {r, g, b, 1.0f};
 }
 
 Vec2 foldedAt(float designX) {

@@ -204,23 +204,15 @@ constexpr DirtHint kDirtHints[] = {
 
 constexpr int kTasksWiped = KitchenCleanUp::kStains + 1; // the stains and the floor plate's dirt
 
-void playOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 Vec2 heldPosition(const Vec2& finger) { return finger + Vec2(0, static_cast<float>(I5_Width) + kHeldLift); }
 
-bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 
 Sprite* addPicture(Node* parent, const PlacedPicture& picture) {
     Sprite* sprite = picture.file ? Sprite::create(picture.file) : Sprite::create();
     sprite->setPosition(windowPoint(picture.at));
     parent->addChild(sprite, picture.z);
     return sprite;
-}
-
-Color4F randomOpaqueColour() {
-    auto channel = [] { return static_cast<float>(random::next() % 256) / 255.0f; };
-    const float r = channel(), g = channel(), b = channel();
-    return {r, g, b, 1.0f};
 }
 
 } // namespace

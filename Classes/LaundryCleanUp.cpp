@@ -147,12 +147,6 @@ constexpr float kBringOutVoiceLength = 1.5f;
 
 constexpr float kFinishWait = 2.0f;
 
-std::string numbered(const char* format, int i) {
-    char file[48];
-    std::snprintf(file, sizeof file, format, i + 1);
-    return file;
-}
-
 Vec2 at(const Piece& piece) { return windowPoint(piece.at); }
 
 Sprite* addPiece(Node* parent, const Piece& piece) {
@@ -283,13 +277,13 @@ void LaundryCleanUp::createMachine() {
 void LaundryCleanUp::createClothes() {
     for (int i = 0; i < kClothes; ++i)
         colourDirtyCloth[i] =
-            createSprite(this, numbered(kColourDirtyPile.file, i), at(kColourDirtyPile), kColourDirtyPile.z);
+            createSprite(this, numbered(kColourDirtyPile.file, i + 1), at(kColourDirtyPile), kColourDirtyPile.z);
     for (int i = 0; i < kClothes; ++i)
         whiteDirtyCloth[i] =
-            createSprite(this, numbered(kWhiteDirtyPile.file, i), at(kWhiteDirtyPile), kWhiteDirtyPile.z);
+            createSprite(this, numbered(kWhiteDirtyPile.file, i + 1), at(kWhiteDirtyPile), kWhiteDirtyPile.z);
 
     auto basketCloth = [this](const Piece& pile, int i) {
-        Sprite* cloth = createSprite(this, numbered(pile.file, i), at(pile), pile.z);
+        Sprite* cloth = createSprite(this, numbered(pile.file, i + 1), at(pile), pile.z);
         cloth->setScaleX(kBasketClothScaleX);
         cloth->setVisible(false);
         return cloth;
@@ -300,7 +294,7 @@ void LaundryCleanUp::createClothes() {
     }
 
     auto drumCloth = [this](const Piece& pile, int i) {
-        Sprite* cloth = createSprite(this, numbered(pile.file, i), at(pile), pile.z);
+        Sprite* cloth = createSprite(this, numbered(pile.file, i + 1), at(pile), pile.z);
         cloth->setScale(kDrumClothScale);
         cloth->setVisible(false);
         return cloth;
@@ -747,9 +741,9 @@ void LaundryCleanUp::spinDrumCloth(Load l, int i) {
                       Sequence::create(ScaleTo::create(1.0f, 0.5f), ScaleTo::create(1.0f, 0.7f, 0.7f))),
         DelayTime::create(0.5f)));
     d->runAction(Sequence::create(DelayTime::create(5.0f),
-                                  ImageChange::create(numbered(l.values.drumCleanFile, i), 0)));
+                                  ImageChange::create(numbered(l.values.drumCleanFile, i + 1), 0)));
     // Invisible now: it shows again when the clean garment comes back.
-    l.basket[i]->setTexture(numbered(l.values.basketCleanFile, i));
+    l.basket[i]->setTexture(numbered(l.values.basketCleanFile, i + 1));
 }
 
 void LaundryCleanUp::countdownTick() {

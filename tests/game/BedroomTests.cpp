@@ -300,7 +300,9 @@ TEST_F(BedroomTest, ACarriedPanSlidesAlongTheBinRowAndTheBinUnderTheLiftingFinge
         end(last);
         EXPECT_EQ(room->getItemsBinned(), c.rightBin ? 1 : 0);
         EXPECT_EQ(room->isParked(pan), c.rightBin);
-        if (!c.rightBin) EXPECT_TRUE(room->getIsPlaying()) << dumpTrace(from2);
+        if (!c.rightBin) {
+            EXPECT_TRUE(room->getIsPlaying()) << dumpTrace(from2);
+        }
     }
 }
 
