@@ -289,6 +289,21 @@ void IroningView::finishActivity() {
                                CallFunc::create([this] { completednredirect(); })));
 }
 
+bool IroningView::ironNeeded() const {
+    return isClothTaken == 1 && tableCloth[currentCloth]->isVisible() &&
+           !ironedCloth[currentCloth]->isVisible() && !getActionByTag(kIroningTag);
+}
+
+// The arrow stands just above the iron on its stand, its tip towards it.
+void IroningView::pointAtIron() {
+    if (!hintOverlay) return;
+    const float lift = ironTool->getBoundingBox().size.height / 2 +
+                       hintOverlay->getHintArrow()->getBoundingBox().size.height / 2;
+    const Vec2 world = convertToWorldSpace(ironHome + Vec2(0, lift));
+    hintOverlay->ShowArrowHint(hintOverlay->convertToNodeSpace(world), 0, 0, 0);
+    pointingAtIron = true;
+}
+
 // Touch moved
 
 void IroningView::touchMoved(Touch* touch) {
@@ -403,19 +418,4 @@ void IroningView::touchEnded(Touch* touch) {
     const Vec2 w = convertToWorldSpace(p);
     log("Vec2(%.0f * POSX, %.0f * POSY)", w.x, w.y);
     pickedIndex = -1;
-}
-
-bool IroningView::ironNeeded() const {
-    return isClothTaken == 1 && tableCloth[currentCloth]->isVisible() &&
-           !ironedCloth[currentCloth]->isVisible() && !getActionByTag(kIroningTag);
-}
-
-// The arrow stands just above the iron on its stand, its tip towards it.
-void IroningView::pointAtIron() {
-    if (!hintOverlay) return;
-    const float lift = ironTool->getBoundingBox().size.height / 2 +
-                       hintOverlay->getHintArrow()->getBoundingBox().size.height / 2;
-    const Vec2 world = convertToWorldSpace(ironHome + Vec2(0, lift));
-    hintOverlay->ShowArrowHint(hintOverlay->convertToNodeSpace(world), 0, 0, 0);
-    pointingAtIron = true;
 }
