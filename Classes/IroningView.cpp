@@ -49,9 +49,10 @@ constexpr Furniture kTableShadow{"IV_shadow.png", {435, 119, -1}, 3};
 constexpr const char* kIroningTable = "IV_table.png"; // at the table shadow's place
 constexpr int kIroningTableZ = 3;
 constexpr int kSmokeZ = 10;
-// The iron and its shadow are drawn in front of the princess, so that the iron at rest shows whole.
-constexpr Furniture kIronShadow{"IV_tool_shadow.png", {728, 205, -1}, kPrincessZ + 1};
-constexpr Furniture kIron{"IV_tool.png", {739, 292, -1}, kPrincessZ + 1};
+// The iron rests on the floor right of the table, clear of the princess (it stood mostly behind
+// her) and of the folded pile, and is drawn in front of her while it is carried past her.
+constexpr Furniture kIronShadow{"IV_tool_shadow.png", {837, 160, -1}, kPrincessZ + 1};
+constexpr Furniture kIron{"IV_tool.png", {848, 215, -1}, kPrincessZ + 1};
 constexpr const char* kIronInUse = "IV_use.png";
 
 // Object 15: the clothes. Cupboard x = i * 50 (scaled) + 720 (not scaled) + I5_Width.

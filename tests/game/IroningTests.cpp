@@ -38,7 +38,7 @@ protected:
         const Rect spot = view->ironingSpot();
         return {spot.getMidX(), spot.getMidY()};
     }
-    static Vec2 ironStand() { return {739 - 132, 292}; }
+    static Vec2 ironStand() { return {848 - 132, 215}; } // on the floor right of the table
     static Vec2 onTable() { return {365 - 132, 210}; }
 
     void putOnTable(int i) {
@@ -185,6 +185,7 @@ TEST_F(IroningTest, IronAndClothEachKeepTheirOwnHomeUnderTwoFingers) {
 TEST_F(IroningTest, TheIronAtRestShowsAndIsPointedAtWhileACreasedClothWaits) {
     Sprite* iron = view->getIronTool();
     EXPECT_TRUE(wholeInWindow(iron));
+    EXPECT_FALSE(windowBoxOf(iron).intersectsRect(windowBoxOf(view->getPrincess())));
     EXPECT_GT(iron->getLocalZOrder(), view->getPrincess()->getLocalZOrder());
     EXPECT_GT(view->getIronShadow()->getLocalZOrder(), view->getPrincess()->getLocalZOrder());
 
