@@ -12,6 +12,7 @@
 #include "LaundryCleanUp.h"
 #include "MovableThings.h"
 #include "RoomCleanUp.h"
+#include "ScreenMechanics.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
@@ -359,6 +360,54 @@ TEST_F(ChildPlayTest, ARefusedTouchIsAnsweredWithASoftTapAndStaysRefused) {
         stepSeconds(0.5);
         EXPECT_TRUE(c.refused(*this, from)) << dumpTrace(from);
     }
+}
+
+// What the rooms rely on: a node let go partly outside is moved the least that puts it wholly
+// inside; one wider than the window is centred; a parked one stays parked.
+TEST_F(ChildPlayTest, KeepInWindowMovesTheLeastAndLeavesParkedThingsAlone) {
+    run(engine::Scene::create());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* layer = engine::Layer::create();
+    scene->addChild(layer);
+    layer->setScale(0.8f, 1.0f); // squeezed as the rooms' layers may be
+    layer->setPosition(40, 0);
+    auto* node = engine::Node::create();
+    node->setContentSize({100, 60});
+    node->setAnchorPoint({0.5f, 0.5f});
+    layer->addChild(node);
+    // Each case: a layer point, and the window box's corner afterwards (-1: as before the call).
+    struct Case {
+        Vec2 at;
+        float minX, minY;
+    };
+    const Case cases[] = {
+        {{300, 300}, -1, -1}, // inside: unchanged
+        {{-400, 300}, 0, -1}, // off the left edge
+        {{2000, -50}, 944, 0}, // off the right and bottom edges
+        {{300, 900}, -1, 708}, // off the top
+    };
+    for (const Case& c : cases) {
+        node->setPosition(c.at);
+        const Rect before = windowBoxOf(node);
+        keepInWindow(node);
+        const Rect box = windowBoxOf(node);
+        EXPECT_NEAR(box.getMinX(), c.minX < 0 ? before.getMinX() : c.minX, 0.01) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(box.getMinY(), c.minY < 0 ? before.getMinY() : c.minY, 0.01) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(box.size.width, 80, 0.01);
+    }
+    node->setContentSize({2000, 60});
+    node->setPosition({0, 300});
+    keepInWindow(node);
+    EXPECT_NEAR(windowBoxOf(node).getMidX(), 512, 0.01);
+    node->setContentSize({100, 60});
+    park(node);
+    keepInWindow(node);
+    EXPECT_TRUE(isParked(node));
+
+    // A touch point off the view is read at the window's edge.
+    engine::Touch touch;
+    touch.setTouchInfo(3, {-120, 900}, {-120, -132}, true);
+    EXPECT_EQ(touchInWindow(&touch), Vec2(0, 768));
 }
 
 } // namespace
