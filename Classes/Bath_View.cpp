@@ -649,13 +649,11 @@ void Bath_View::touchEnded(Touch* touch) {
 
     towel->setLocalZOrder(1000);
     const bool panCarried = panTouched;
-    const bool redItemCarried = redItemDragging && redItemGate == kGateOpen && PickToolCount != 0;
     sweeperTouched = false;
     panTouched = false;
     redItemDragging = false;
     putTowelBack(p);
     backButton->setVisible(true);
-    if (redItemCarried) dropRedItemAt(p);
     releaseRedItem();
     releasePan(panCarried ? &p : nullptr);
     keepToolsInWindow();
@@ -673,14 +671,6 @@ void Bath_View::touchEnded(Touch* touch) {
         finishActivity();
     isLevelCompleted();
     log("Vec2(POSX*%.0f,POSY*%.0f)", p.x, p.y);
-}
-
-// A red item let go on the very move that brought it over the bin is judged where it is let go.
-void Bath_View::dropRedItemAt(const Vec2& p) {
-    Sprite* item = redItem[PickToolCount];
-    if (item->getScale() == 0 || !idle(item)) return; // the bin has it already
-    item->setPosition(p + Vec2(0, 50));
-    RedDustbin_Work();
 }
 
 // Whatever a finger let go stays where a finger can take it again.

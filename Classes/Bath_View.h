@@ -119,7 +119,6 @@ private:
     void releasePan(const engine::Vec2* finger);
     bool releasePanOnBin(const engine::Vec2& finger);
     void carryPanAlongBins(const engine::Vec2& p);
-    void dropRedItemAt(const engine::Vec2& p);
     void keepToolsInWindow();
     void finishActivity();
 

@@ -691,7 +691,6 @@ void RoomCleanUp::touchEnded(Touch* touch) {
     log("Vec2(%.0f * POSX, %.0f * POSY)", p.x, p.y);
     backButton->setVisible(true);
     const bool panCarried = panTouched;
-    if (makeupGate == kGateOpen && makeupDragging) dropMakeupAt(p);
     sweeperTouched = false;
     panTouched = false;
     sweeper->setLocalZOrder(10);
@@ -711,14 +710,6 @@ void RoomCleanUp::touchEnded(Touch* touch) {
         finishActivity();
     makeupDragging = false;
     keepToolsInWindow();
-}
-
-// A makeup item let go on the very move that brought it over the bin is judged where it is let go.
-void RoomCleanUp::dropMakeupAt(const Vec2& p) {
-    Sprite* item = makeup[PickToolCount];
-    if (item->getScale() == 0 || !idle(item)) return; // the bin has it already
-    item->setPosition(p + Vec2(0, 60));
-    RedDustbin_Work();
 }
 
 // Whatever a finger let go stays where a finger can take it again.

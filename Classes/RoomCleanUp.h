@@ -111,7 +111,6 @@ private:
     // `finger` is where a finger that carried the pan lifted (null when it carried none).
     void releasePan(const engine::Vec2* finger);
     void carryPanAlongBins(const engine::Vec2& p);
-    void dropMakeupAt(const engine::Vec2& p);
     void keepToolsInWindow();
     void releaseMakeup();
     void finishActivity();

@@ -276,6 +276,20 @@ TEST_F(ChildPlayTest, ASecondFingerNeverLeavesTheFirstFingersThingFollowingIt) {
     }
 }
 
+TEST_F(ChildPlayTest, ATapOnAThingLeavesItWhereItLies) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        const Vec2 before = held.node->getPosition();
+        tapAt(held.pick);
+        stepSeconds(1.0);
+        EXPECT_EQ(held.node->getPosition(), before);
+    }
+}
+
 TEST_F(ChildPlayTest, ADropIsJudgedWhereTheThingIsWhenTheFingerLifts) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(named(c));
