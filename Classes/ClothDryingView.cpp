@@ -271,6 +271,7 @@ void ClothDryingView::startCloud(int i) {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
     if (finger.held()) {
         Touch last = finger.last();
         finger.release();

@@ -178,6 +178,7 @@ void IroningView::randomAnimation() {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool IroningView::onTouchBegan(Touch* touch, Event*) {
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
     if (finger.held()) {
         Touch last = finger.last();
         finger.release();

@@ -397,6 +397,7 @@ void KitchenCleanUp::createEffectsAndHints() {
 // the last one held.
 
 bool KitchenCleanUp::onTouchBegan(Touch* touch, Event*) {
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
     finger.release();
     const bool claimed = touchBegan(touch);
     if (claimed) finger.follow(touch);

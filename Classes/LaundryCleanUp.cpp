@@ -311,6 +311,7 @@ void LaundryCleanUp::createClothes() {
 // the last one held.
 
 bool LaundryCleanUp::onTouchBegan(Touch* touch, Event*) {
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
     finger.release();
     const bool claimed = touchBegan(touch);
     if (claimed) finger.follow(touch);

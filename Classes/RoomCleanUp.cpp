@@ -264,6 +264,7 @@ void RoomCleanUp::createLayout() {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
     if (finger.held()) {
         Touch last = finger.last();
         finger.release();
