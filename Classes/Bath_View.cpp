@@ -220,14 +220,45 @@ void Bath_View::createHints() {
 
 // Touch began: the rules in order; a rule that claims the touch ends the handler.
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool Bath_View::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void Bath_View::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
+void Bath_View::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
+    finger.release();
+    touchEnded(touch);
+}
+
+bool Bath_View::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     isLevelCompleted();
     // Only a tap on the busy button is refused: in this room the first tap starts the way out and
     // still goes through every rule below, so its moves and its end arrive too.
-    if (backButtonTouched(p) == BackTap::Busy) return false;
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTap == BackTap::Busy) return false;
     if (itemsDone != 1) {
         if (touchPan(p)) return true;
         if (takeBroomFromButton(p)) return true;
@@ -383,11 +414,11 @@ bool Bath_View::takeTowel(const Vec2& p) {
 }
 
 // Touch moved: the rules in order. Once the broom was taken for the pink items, a move in the bins'
-// row ends before the pan and both sweeps; the towel, the sweeper, the broom and a red item have
-// followed the finger by then.
+// row ends before both sweeps; the towel, the sweeper, the broom and a red item have followed the
+// finger by then, and a carried pan follows it sideways along the row's top, never into the bins.
 
-void Bath_View::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void Bath_View::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     log("towelcount %d,istouch %d", towelState, 0);
@@ -397,7 +428,10 @@ void Bath_View::onTouchMoved(Touch* touch, Event*) {
     dragBroom(p);
     dragRedItem(p);
     if (broomForPink == 1) {
-        if (p.y < 100) return;
+        if (p.y < kBinsRowTop) {
+            carryPanAlongBins(p);
+            return;
+        }
         Broom_Work();
         if (panPhase == kPanPink && panTouched) dragPan(p);
     }
@@ -437,6 +471,7 @@ void Bath_View::dragBroom(const Vec2& p) {
     broom->setLocalZOrder(1000);
     dustPan->setLocalZOrder(1500);
     dustPan->setPosition(broom->getPosition() + Vec2(100, -170));
+    keepInWindow(dustPan); // a sweep near the floor must not push the pan off the window
     redItemGate = kGateOtherTool;
     towelState = kToolPutAway;
 }
@@ -446,10 +481,11 @@ void Bath_View::dragRedItem(const Vec2& p) {
     backButton->setVisible(false);
     Sprite* item = redItem[PickToolCount];
     item->setOpacity(kHeld);
-    RedDustbin_Work();
     item->setPosition(p + Vec2(0, 50));
     item->setLocalZOrder(1000);
     redItemMoved = 1;
+    RedDustbin_Work(); // judged where the item now is
+
 }
 
 void Bath_View::dragPan(const Vec2& p) {
@@ -457,6 +493,12 @@ void Bath_View::dragPan(const Vec2& p) {
     dustPan->setOpacity(kHeld);
     dustPan->setPosition(p + Vec2(0, -50));
     dustPan->setLocalZOrder(1100);
+    keepInWindow(dustPan);
+}
+
+void Bath_View::carryPanAlongBins(const Vec2& p) {
+    const bool carried = panTouched && ((panPhase == kPanPink) || (panPhase == kPanBlue && broomForBlue == 2));
+    if (carried) dragPan(Vec2(p.x, kBinsRowTop));
 }
 
 // Broom and dust pan
@@ -602,18 +644,20 @@ void Bath_View::RedDustbin_Work() {
 
 // Touch ended: the rules in order.
 
-void Bath_View::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void Bath_View::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     towel->setLocalZOrder(1000);
+    const bool panCarried = panTouched;
     sweeperTouched = false;
     panTouched = false;
     redItemDragging = false;
     putTowelBack(p);
     backButton->setVisible(true);
     releaseRedItem();
-    releasePan();
+    releasePan(panCarried ? &p : nullptr);
+    keepToolsInWindow();
     if (itemsBinned == kPinkItems + kBlueItems) {
         itemsDone = 1;
         broomButton->setOpacity(kFinished);
@@ -628,6 +672,14 @@ void Bath_View::onTouchEnded(Touch* touch, Event*) {
         finishActivity();
     isLevelCompleted();
     log("Vec2(POSX*%.0f,POSY*%.0f)", p.x, p.y);
+}
+
+// Whatever a finger let go stays where a finger can take it again.
+void Bath_View::keepToolsInWindow() {
+    for (Sprite* tool : {sweeper, broom, dustPan, towel})
+        keepInWindow(tool);
+    for (int i = 1; i <= kRedItems; ++i)
+        if (redItem[i]->getScale() != 0 && idle(redItem[i])) keepInWindow(redItem[i]);
 }
 
 void Bath_View::putTowelBack(const Vec2& p) {
@@ -651,7 +703,28 @@ void Bath_View::releaseRedItem() {
     }
 }
 
-void Bath_View::releasePan() {
+// A carried pan let go with the finger on a bin: that bin judges it, whatever path the finger took.
+bool Bath_View::releasePanOnBin(const Vec2& finger) {
+    Sprite* right = panPhase == kPanPink ? pinkBin : panPhase == kPanBlue ? blueBin : nullptr;
+    if (!right) return false;
+    if (right->getBoundingBox().containsPoint(finger)) {
+        if (right == pinkBin)
+            emptyPan(pinkBin, pinkItem[sweptPinkIndex], windowPoint(kPinkTarget), "pink_open.png", "pink_close.png");
+        else
+            emptyPan(blueBin, blueItem[sweptBlueIndex], windowPoint(kBlueTarget), "blue_open.png", "blue_close.png");
+        return true;
+    }
+    for (Sprite* bin : {pinkBin, blueBin, redBin}) {
+        if (bin != right && bin->getBoundingBox().containsPoint(finger)) {
+            wrongAppriciation();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Bath_View::releasePan(const Vec2* finger) {
+    if (finger && releasePanOnBin(*finger)) return;
     if (panPhase == kPanPink) {
         if (pan.over(pinkBin, 100))
             emptyPan(pinkBin, pinkItem[sweptPinkIndex], windowPoint(kPinkTarget), "pink_open.png",

@@ -45,8 +45,10 @@ public:
     static constexpr int kSweptTag = 10;
     static constexpr uint8_t kHeld = 250, kReady = 255, kFinished = 100;
     static constexpr int kPanPink = 3, kPanBlue = 4, kPanEmptied = 10;
-    static constexpr int kTowelHeld = 1, kToolPutAway = 10;
-    static constexpr int kGateOpen = 1, kGateReleased = 2, kGateOtherTool = 10;
+    static constexpr int kTowelHeld = ::kTowelHeld, kToolPutAway = ::kToolPutAway;
+    static constexpr int kGateOpen = ::kGateOpen, kGateReleased = ::kGateReleased, kGateOtherTool = ::kGateOtherTool;
+    // The bins' row: below this height the broom does not sweep and a carried pan stops sinking.
+    static constexpr float kBinsRowTop = 100;
 
     // Objects, for tests and tools (numbers from 1)
     engine::Sprite* getBroomButton() const { return broomButton; }
@@ -86,6 +88,11 @@ public:
     const engine::Vec2& getRedItemHome(int n) const { return redItemHome[n]; }
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
     void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void createItems();
@@ -109,7 +116,11 @@ private:
     // Touch ended rules
     void putTowelBack(const engine::Vec2& p);
     void releaseRedItem();
-    void releasePan();
+    // `finger` is where a finger that carried the pan lifted (null when it carried none).
+    void releasePan(const engine::Vec2* finger);
+    bool releasePanOnBin(const engine::Vec2& finger);
+    void carryPanAlongBins(const engine::Vec2& p);
+    void keepToolsInWindow();
     void finishActivity();
 
     void releaseHeldRedItem(int next);

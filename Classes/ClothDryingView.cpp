@@ -130,14 +130,6 @@ constexpr float kClockLeavesAt = 6;
 constexpr float kClockRiseTime = 1;
 constexpr float kRedirectAfterRise = 2;
 
-void playOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
 Sprite* createScenery(Node* parent, const Scenery& s) {
     Sprite* sprite = createSprite(parent, s.file, windowPoint(s.at));
     if (sprite && s.widened) sprite->setScaleX(kBackdropWidening);
@@ -276,11 +268,42 @@ void ClothDryingView::startCloud(int i) {
 
 // Touch began
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
+void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
+    finger.release();
+    touchEnded(touch);
+}
+
+bool ClothDryingView::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     // Touches are refused while the clock counts the drying.
     if (clock->getNumberOfRunningActions() != 0) return false;
-    if (backButtonTouched(touchPoint) != BackTap::Missed) return false;
+    const BackTap backTap = backButtonTouched(touchPoint);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTap != BackTap::Missed) return false;
 
     for (int i = 0; i < kClothes; ++i) {
         Sprite* cloth = basketCloth[i];
@@ -300,8 +323,8 @@ bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void ClothDryingView::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     if (dragIndex < 0) return;
     Sprite* cloth = basketCloth[dragIndex];
     cloth->setLocalZOrder(kDragZ);
@@ -310,8 +333,8 @@ void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
     backButton->setVisible(false);
 }
 
-void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void ClothDryingView::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     backButton->setVisible(true);
     if (dragIndex >= 0) {
         playOnce("object Put.mp3");

@@ -58,6 +58,11 @@ public:
     engine::Vec2 cloudStartOf(int i) const { return cloudStart[i]; }
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
     void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void startWater();

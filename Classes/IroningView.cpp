@@ -49,8 +49,10 @@ constexpr Furniture kTableShadow{"IV_shadow.png", {435, 119, -1}, 3};
 constexpr const char* kIroningTable = "IV_table.png"; // at the table shadow's place
 constexpr int kIroningTableZ = 3;
 constexpr int kSmokeZ = 10;
-constexpr Furniture kIronShadow{"IV_tool_shadow.png", {728, 205, -1}, 3};
-constexpr Furniture kIron{"IV_tool.png", {739, 292, -1}, 3};
+// The iron rests on the floor right of the table, clear of the princess (it stood mostly behind
+// her) and of the folded pile, and is drawn in front of her while it is carried past her.
+constexpr Furniture kIronShadow{"IV_tool_shadow.png", {837, 160, -1}, kPrincessZ + 1};
+constexpr Furniture kIron{"IV_tool.png", {848, 215, -1}, kPrincessZ + 1};
 constexpr const char* kIronInUse = "IV_use.png";
 
 // Object 15: the clothes. Cupboard x = i * 50 (scaled) + 720 (not scaled) + I5_Width.
@@ -78,24 +80,12 @@ constexpr float kFoldDelay = 0.5f, kFoldSlideTime = 1;
 // The fold voice starts when the sparkle of the ironed cloth has ended.
 constexpr float kFoldVoiceDelay = 0.8f;
 constexpr const char* kFoldVoices[] = {"Now fold it.mp3", "Fold this one.mp3"};
-
-std::string numbered(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
+// The queued fold voice, dropped when its cloth is folded or another one is taken.
+constexpr int kFoldVoiceTag = 71;
+constexpr int kIroningTag = 72;
 
 Sprite* createFurniture(Node* parent, const Furniture& f) {
     return createSprite(parent, f.file, windowPoint(f.at), f.z);
-}
-
-bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-
-// An opaque colour with each channel the low byte of a 32-bit random number.
-Color4F randomOpaqueColour() {
-    auto channel = [] { return static_cast<float>(random::next() & 0xFFu) / 255.0f; };
-    const float r = channel(), g = channel(), b = channel();
-    return {r, g, b, 1.0f};
 }
 
 Vec2 foldedAt(float designX) {
@@ -149,6 +139,7 @@ void IroningView::createLayout() {
     }
     ironShadow = createFurniture(this, kIronShadow);
     ironTool = createFurniture(this, kIron);
+    ironHome = ironTool->getPosition();
 
     for (int i = 0; i < kClothes; ++i) {
         const Vec2 inCupboard(static_cast<float>(i) * kCupboardStep * POSX + kCupboardLeft +
@@ -184,16 +175,48 @@ void IroningView::randomAnimation() {
 
 // Touch began
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool IroningView::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void IroningView::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
+void IroningView::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
+    finger.release();
+    touchEnded(touch);
+}
+
+bool IroningView::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
-    if (backButtonTouched(p) != BackTap::Missed) return false;
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTap != BackTap::Missed) return false;
 
+    // The iron has its own home, its stand; the cloth's saved place is never the iron's.
     if (ironTool->getBoundingBox().containsPoint(p) && isIronHeld == 0) {
         isIronHeld = 1;
-        savedPosition = ironTool->getPosition();
-        savedZOrder = ironTool->getLocalZOrder();
+        if (hintOverlay && pointingAtIron) hintOverlay->HideArrowHint();
+        pointingAtIron = false;
         return true;
     }
 
@@ -205,6 +228,8 @@ bool IroningView::onTouchBegan(Touch* touch, Event*) {
             hintOverlay->HideArrowHint();
             hintOverlay->ShowArrowHint(kTableArrowAt, 0, 0, 0);
         }
+        pointingAtIron = false;
+        stopActionByTag(kFoldVoiceTag);
         pickedIndex = i;
         isClothTaken = 1;
         currentCloth = i;
@@ -225,6 +250,7 @@ bool IroningView::foldTouched(const Vec2& p) {
         return false;
 
     // Whether the scene was idle is taken before the fold's own tap voice, which runs as an action.
+    stopActionByTag(kFoldVoiceTag); // its cloth is folded: the voice asking for it is dropped
     const bool wasIdle = idle(this);
     if (hintOverlay) hintOverlay->HideArrowHint();
     playVocal("Tap Button.mp3", 0);
@@ -265,10 +291,25 @@ void IroningView::finishActivity() {
                                CallFunc::create([this] { completednredirect(); })));
 }
 
+bool IroningView::ironNeeded() const {
+    return isClothTaken == 1 && tableCloth[currentCloth]->isVisible() &&
+           !ironedCloth[currentCloth]->isVisible() && !getActionByTag(kIroningTag);
+}
+
+// The arrow stands just above the iron on its stand, its tip towards it.
+void IroningView::pointAtIron() {
+    if (!hintOverlay) return;
+    const float lift = ironTool->getBoundingBox().size.height / 2 +
+                       hintOverlay->getHintArrow()->getBoundingBox().size.height / 2;
+    const Vec2 world = convertToWorldSpace(ironHome + Vec2(0, lift));
+    hintOverlay->ShowArrowHint(hintOverlay->convertToNodeSpace(world), 0, 0, 0);
+    pointingAtIron = true;
+}
+
 // Touch moved
 
-void IroningView::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void IroningView::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     if (pickedIndex >= 0 && isClothTaken == 1 && isIronHeld == 0) {
@@ -302,8 +343,10 @@ void IroningView::ironReachesSpot() {
     if (smoke) smoke->setPosition(kSmokeAt);
     if (idle(this)) runAction(SoundAction::create("iron.mp3", 0.5f, 0));
     const int cloth = currentCloth;
-    runAction(Sequence::create(DelayTime::create(kIroningTime),
-                               CallFunc::create([this, cloth] { clothIroned(cloth); })));
+    auto* ironing =
+        Sequence::create(DelayTime::create(kIroningTime), CallFunc::create([this, cloth] { clothIroned(cloth); }));
+    ironing->setTag(kIroningTag);
+    runAction(ironing);
 }
 
 void IroningView::clothIroned(int cloth) {
@@ -317,6 +360,7 @@ void IroningView::clothIroned(int cloth) {
     tableCloth[cloth]->setPosition(kParkedPosition);
     runAction(Sequence::create(DelayTime::create(0.3f), SoundAction::create("sparkel.mp3", 0.5f, 0)));
     if (hintOverlay) hintOverlay->ShowArrowHint(windowPoint(kFoldArrowAt), 0, 0, 0);
+    pointingAtIron = false;
 
     if (toolParticle) {
         toolParticle->setPosition(windowPoint(kOnTableAt));
@@ -329,20 +373,26 @@ void IroningView::clothIroned(int cloth) {
                                    })));
     }
     ironedCloth[cloth]->setVisible(true);
-    if (firstTime) playVocal(kFoldVoices[random::next() % 2], kFoldVoiceDelay);
+    if (firstTime) {
+        const std::string voice = kFoldVoices[random::next() % 2];
+        auto* queued = Sequence::create(DelayTime::create(kFoldVoiceDelay),
+                                        CallFunc::create([this, voice] { playVocal(voice, 0); }));
+        queued->setTag(kFoldVoiceTag);
+        runAction(queued);
+    }
 }
 
 // Touch ended
 
-void IroningView::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void IroningView::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
     backButton->setVisible(true);
 
     if (isIronHeld == 1) {
         ironTool->setTexture("IV_tool.png");
-        ironTool->setPosition(savedPosition);
-        ironTool->setLocalZOrder(savedZOrder);
+        ironTool->setPosition(ironHome);
+        ironTool->setLocalZOrder(kIron.z);
         ironShadow->setPosition(windowPoint(kIronShadow.at));
         isIronHeld = 0;
         if (smoke) smoke->setPosition(kParkedPosition);
@@ -351,11 +401,13 @@ void IroningView::onTouchEnded(Touch* touch, Event*) {
     if (pickedIndex >= 0 && isClothTaken == 1) {
         playVocal("object Put.mp3", 0);
         if (hintOverlay) hintOverlay->HideArrowHint();
+        pointingAtIron = false;
         Sprite* cloth = cupboardCloth[pickedIndex];
         if (cloth->getBoundingBox().intersectsRect(tableRect)) {
             cloth->setPosition(kParkedPosition);
             tableCloth[pickedIndex]->setVisible(true);
             Appriciation();
+            pointAtIron();
         } else {
             isClothTaken = 0;
             cloth->setPosition(savedPosition);
@@ -364,6 +416,7 @@ void IroningView::onTouchEnded(Touch* touch, Event*) {
         }
     }
 
+    if (ironNeeded() && !pointingAtIron && isIronHeld == 0) pointAtIron();
     const Vec2 w = convertToWorldSpace(p);
     log("Vec2(%.0f * POSX, %.0f * POSY)", w.x, w.y);
     pickedIndex = -1;

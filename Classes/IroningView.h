@@ -51,12 +51,20 @@ public:
     static const char* const kAnimationCycle[12];
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
     void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void ironReachesSpot();
     void clothIroned(int cloth);
     bool foldTouched(const engine::Vec2& p);
     void finishActivity();
+    // A creased cloth lies on the table and waits for the iron.
+    bool ironNeeded() const;
+    void pointAtIron();
 
     engine::SkeletonAnimation* princess = nullptr;
     engine::ParticleSystemQuad* phaseParticle = nullptr;
@@ -75,7 +83,10 @@ private:
     int currentCloth = 0;
     int isIronHeld = 0;
     int foldedCount = 0;
+    // The cloth's place before it was taken; the iron goes back to its own home.
     int savedZOrder = 0;
     engine::Vec2 savedPosition;
+    engine::Vec2 ironHome;
+    bool pointingAtIron = false;
     engine::Vec2 touchPoint;
 };

@@ -204,23 +204,15 @@ constexpr DirtHint kDirtHints[] = {
 
 constexpr int kTasksWiped = KitchenCleanUp::kStains + 1; // the stains and the floor plate's dirt
 
-void playOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 Vec2 heldPosition(const Vec2& finger) { return finger + Vec2(0, static_cast<float>(I5_Width) + kHeldLift); }
 
-bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 
 Sprite* addPicture(Node* parent, const PlacedPicture& picture) {
     Sprite* sprite = picture.file ? Sprite::create(picture.file) : Sprite::create();
     sprite->setPosition(windowPoint(picture.at));
     parent->addChild(sprite, picture.z);
     return sprite;
-}
-
-Color4F randomOpaqueColour() {
-    auto channel = [] { return static_cast<float>(random::next() % 256) / 255.0f; };
-    const float r = channel(), g = channel(), b = channel();
-    return {r, g, b, 1.0f};
 }
 
 } // namespace
@@ -401,17 +393,45 @@ void KitchenCleanUp::createEffectsAndHints() {
 
 // Touch began
 
+// One finger plays at a time: a new finger takes over, and the room's own began sends home what
+// the last one held.
+
 bool KitchenCleanUp::onTouchBegan(Touch* touch, Event*) {
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
+    finger.release();
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
+void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
+    finger.release();
+    touchEnded(touch);
+}
+
+bool KitchenCleanUp::touchBegan(Touch* touch) {
     if (phase == kFinishedPhase) return false;
-    touchPoint = touchToLayer(touch);
+    touchPoint = layerPoint(this, touch);
     letGoOfStrandedThings();
     draggedIndex = -1;
     towelHeld = 0;
 
-    if (backTapUnclaimed(backButtonTouched(touchPoint))) return false;
+    const BackTap backTap = backButtonTouched(touchPoint);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTapUnclaimed(backTap)) return false;
 
     const bool picked = pickUpItem();
-    if (picked && kindOf(draggedIndex) == ItemKind::Stain) return false; // wiped only with the towel
+    if (picked && draggedIndex < 0) return false; // a stain: wiped only with the towel, never moved
 
     if (!picked && pickUpTowel()) return true;
     if (turnStoveOff()) return true;
@@ -444,10 +464,13 @@ bool KitchenCleanUp::pickUpItem() {
     for (int i = 0; i < kItems; ++i) {
         Sprite* item = items[i];
         if (item->getOpacity() != kFree || !item->getBoundingBox().containsPoint(touchPoint)) continue;
-        draggedIndex = i;
         item->setOpacity(kHeld);
-        savedZ = item->getLocalZOrder();
-        savedPos = item->getPosition();
+        // A stain answers the touch but is never the dragged thing.
+        if (kindOf(i) != ItemKind::Stain) {
+            draggedIndex = i;
+            savedZ = item->getLocalZOrder();
+            savedPos = item->getPosition();
+        }
         playVocal(kindOf(i) == ItemKind::Glass ? "glass and jar pick.mp3" : "Tap Button.mp3", 0);
         hintShow();
         return true;
@@ -529,8 +552,8 @@ void KitchenCleanUp::pickUpPlate(Sprite* plate, int which) {
 
 // Touch moved
 
-void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void KitchenCleanUp::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     dragPlate();
     if (towelHeld == 1 && towel->getOpacity() == kHeld) wipeWithTowel();
     dragItem();
@@ -609,8 +632,8 @@ void KitchenCleanUp::dragItem() {
 
 // Touch ended
 
-void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void KitchenCleanUp::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     backButton->setVisible(true);
     if (towelHeld == 1 && towel->getBoundingBox().containsPoint(touchPoint)) putTowelBack();
     if (plateDrag == 1) dropPlate(sinkPlate, rackPlate[0], kWashed);

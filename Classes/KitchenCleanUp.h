@@ -95,6 +95,11 @@ public:
     static bool isParked(const engine::Node* node);
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
     void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
     void createScenery();

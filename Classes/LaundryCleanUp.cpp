@@ -94,9 +94,10 @@ constexpr Piece kBaskets[] = {
 };
 // clang-format on
 
-// Objects 28 to 31: the four garment groups; each group is one pile.
-constexpr Piece kColourDirtyPile{"colorcloth_dirty_%d.png", {150, 190, -1, true}, 0};
-constexpr Piece kWhiteDirtyPile{"blacknwhite_dirty_%d.png", {160, 200, -1, true}, 1};
+// Objects 28 to 31: the four garment groups; each group is one pile. The two dirty piles lie apart
+// on the floor, so that neither covers the other.
+constexpr Piece kColourDirtyPile{"colorcloth_dirty_%d.png", {110, 120, -1, true}, 0};
+constexpr Piece kWhiteDirtyPile{"blacknwhite_dirty_%d.png", {255, 215, -1, true}, 1};
 constexpr Piece kColourBasketPile{"thumb_clr_cth_dirty_%d.png", {754, 129}, 2};
 constexpr Piece kWhiteBasketPile{"thumb_cth_dirty_%d.png", {450, 129}, 2};
 constexpr float kBasketClothScaleX = 0.8f;
@@ -145,12 +146,6 @@ constexpr float kBringOutAfter = 6.0f;
 constexpr float kBringOutVoiceLength = 1.5f;
 
 constexpr float kFinishWait = 2.0f;
-
-std::string numbered(const char* format, int i) {
-    char file[48];
-    std::snprintf(file, sizeof file, format, i + 1);
-    return file;
-}
 
 Vec2 at(const Piece& piece) { return windowPoint(piece.at); }
 
@@ -282,13 +277,13 @@ void LaundryCleanUp::createMachine() {
 void LaundryCleanUp::createClothes() {
     for (int i = 0; i < kClothes; ++i)
         colourDirtyCloth[i] =
-            createSprite(this, numbered(kColourDirtyPile.file, i), at(kColourDirtyPile), kColourDirtyPile.z);
+            createSprite(this, numbered(kColourDirtyPile.file, i + 1), at(kColourDirtyPile), kColourDirtyPile.z);
     for (int i = 0; i < kClothes; ++i)
         whiteDirtyCloth[i] =
-            createSprite(this, numbered(kWhiteDirtyPile.file, i), at(kWhiteDirtyPile), kWhiteDirtyPile.z);
+            createSprite(this, numbered(kWhiteDirtyPile.file, i + 1), at(kWhiteDirtyPile), kWhiteDirtyPile.z);
 
     auto basketCloth = [this](const Piece& pile, int i) {
-        Sprite* cloth = createSprite(this, numbered(pile.file, i), at(pile), pile.z);
+        Sprite* cloth = createSprite(this, numbered(pile.file, i + 1), at(pile), pile.z);
         cloth->setScaleX(kBasketClothScaleX);
         cloth->setVisible(false);
         return cloth;
@@ -299,7 +294,7 @@ void LaundryCleanUp::createClothes() {
     }
 
     auto drumCloth = [this](const Piece& pile, int i) {
-        Sprite* cloth = createSprite(this, numbered(pile.file, i), at(pile), pile.z);
+        Sprite* cloth = createSprite(this, numbered(pile.file, i + 1), at(pile), pile.z);
         cloth->setScale(kDrumClothScale);
         cloth->setVisible(false);
         return cloth;
@@ -312,9 +307,37 @@ void LaundryCleanUp::createClothes() {
 
 // Touch began
 
+// One finger plays at a time: a new finger takes over, and the room's own began sends home what
+// the last one held.
+
 bool LaundryCleanUp::onTouchBegan(Touch* touch, Event*) {
-    const Vec2 p = touchToLayer(touch);
-    if (backTapUnclaimed(backButtonTouched(p))) return false;
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
+    finger.release();
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
+void LaundryCleanUp::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
+    finger.release();
+    touchEnded(touch);
+}
+
+bool LaundryCleanUp::touchBegan(Touch* touch) {
+    const Vec2 p = layerPoint(this, touch);
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTapUnclaimed(backTap)) return false;
 
     // A second finger while one holds a garment: the held one goes back first, so nothing is
     // left marked as held with no finger on it.
@@ -436,9 +459,9 @@ bool LaundryCleanUp::pickDrumLoad(Load l, const Vec2& p) {
 
 // Touch moved
 
-void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) {
+void LaundryCleanUp::touchMoved(Touch* touch) {
     if (touch->getID() != holdingTouchId) return;
-    const Vec2 p = touchToLayer(touch) + kDragLift;
+    const Vec2 p = layerPoint(this, touch) + kDragLift;
     for (int which : {kWhiteLoad, kColourLoad}) {
         Load l = load(which);
         dragDirtyCloth(l, p);
@@ -482,7 +505,7 @@ void LaundryCleanUp::dragDrumLoad(Load l, const Vec2& p) {
 
 // Touch ended
 
-void LaundryCleanUp::onTouchEnded(Touch* touch, Event*) {
+void LaundryCleanUp::touchEnded(Touch* touch) {
     backButton->setVisible(true);
     const Vec2 w = touch->getLocation();
     log("Vec2(%.0f * POSX, %.0f * POSY)", w.x, w.y);
@@ -719,9 +742,9 @@ void LaundryCleanUp::spinDrumCloth(Load l, int i) {
                       Sequence::create(ScaleTo::create(1.0f, 0.5f), ScaleTo::create(1.0f, 0.7f, 0.7f))),
         DelayTime::create(0.5f)));
     d->runAction(Sequence::create(DelayTime::create(5.0f),
-                                  ImageChange::create(numbered(l.values.drumCleanFile, i), 0)));
+                                  ImageChange::create(numbered(l.values.drumCleanFile, i + 1), 0)));
     // Invisible now: it shows again when the clean garment comes back.
-    l.basket[i]->setTexture(numbered(l.values.basketCleanFile, i));
+    l.basket[i]->setTexture(numbered(l.values.basketCleanFile, i + 1));
 }
 
 void LaundryCleanUp::countdownTick() {

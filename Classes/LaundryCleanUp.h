@@ -69,6 +69,11 @@ public:
     float getIdleBlinkDelay() const { return idleBlinkDelay; }
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     // One colour's sprites and fields, so that each rule is written once for both colours.
     struct Load;
     Load load(int which);

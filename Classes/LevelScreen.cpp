@@ -181,18 +181,34 @@ void LevelScreen::EnableKeyBack() { keyListener->setEnabled(true); }
 
 bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
     touchPoint = convertToNodeSpace(touch->getLocation());
-    if (homeButton->getOpacity() != kReady) return false;
+    // A refused touch on a button (the first 2 s, a busy button, a screen on its way out) is
+    // answered with a soft tap and nothing else.
+    auto onAButton = [this] {
+        if (homeButton->getBoundingBox().containsPoint(touchPoint)) return true;
+        for (const Sprite* button : levelButtons)
+            if (button->getBoundingBox().containsPoint(touchPoint)) return true;
+        return false;
+    };
+    if (homeButton->getOpacity() != kReady) {
+        if (onAButton()) softTap();
+        return false;
+    }
 
     if (homeButton->getBoundingBox().containsPoint(touchPoint)) {
-        if (homeButton->getNumberOfRunningActions() == 0) goHome();
+        if (homeButton->getNumberOfRunningActions() == 0)
+            goHome();
+        else
+            softTap();
         return false;
     }
     for (size_t i = 0; i < std::size(kLevelButtons); ++i) {
         Sprite* button = levelButtons[i];
-        if (button->getBoundingBox().containsPoint(touchPoint) && button->getNumberOfRunningActions() == 0) {
+        if (!button->getBoundingBox().containsPoint(touchPoint)) continue;
+        if (button->getNumberOfRunningActions() == 0)
             selectLevel(kLevelButtons[i].level, button);
-            break;
-        }
+        else
+            softTap();
+        break;
     }
     return true;
 }

@@ -261,13 +261,44 @@ void RoomCleanUp::createLayout() {
 
 // Touch began: the rules in order; a rule that claims the touch ends the handler.
 
+// One finger plays at a time: a new finger first lets go of what the last one held.
+
 bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
+    if (finger.held()) {
+        Touch last = finger.last();
+        finger.release();
+        touchEnded(&last);
+    }
+    const bool claimed = touchBegan(touch);
+    if (claimed) finger.follow(touch);
+    return claimed;
+}
+
+void RoomCleanUp::onTouchMoved(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    finger.moved(touch);
+    touchMoved(touch);
+}
+
+// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+// the thing is at release.
+void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
+    if (!finger.owns(touch)) return;
+    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
+    finger.release();
+    touchEnded(touch);
+}
+
+bool RoomCleanUp::touchBegan(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     if (pickUpMakeup(p)) return true;
     sizeBroomHint();
-    if (backTapUnclaimed(backButtonTouched(p))) return false;
+    const BackTap backTap = backButtonTouched(p);
+    if (backTap == BackTap::Busy) softTap(); // the way out has started: the touch is only answered
+    if (backTapUnclaimed(backTap)) return false;
     takeTowelFromButton(p);
     if (itemsDone != 1) {
         touchPan(p);
@@ -286,6 +317,14 @@ bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
 
 bool RoomCleanUp::pickUpMakeup(const Vec2& p) {
     for (int i = 0; i < kMakeups; ++i) {
+        // Refused while the broom and its pan are out, but the touch is answered (unless it lands
+        // on the pan or the broom, which answer it themselves).
+        if (makeup[i]->getScale() != 0 && makeup[i]->getBoundingBox().containsPoint(p) &&
+            !(dustPan->getChildrenCount() == 0 && isParked(dustPan))) {
+            if (!dustPan->getBoundingBox().containsPoint(p) && !broom->getBoundingBox().containsPoint(p))
+                softTap();
+            return false;
+        }
         if (makeup[i]->getScale() != 0 && makeup[i]->getBoundingBox().containsPoint(p) &&
             dustPan->getChildrenCount() == 0 && isParked(dustPan)) {
             releaseHeldMakeup(i);
@@ -294,7 +333,7 @@ bool RoomCleanUp::pickUpMakeup(const Vec2& p) {
             PickToolCount = i;
             park(towel);
             makeup[i]->runAction(Sequence::create(ScaleTo::create(0.1f, 0.7f), ScaleTo::create(0.0f, 1.0f)));
-            makeupGate = 1;
+            makeupGate = kGateOpen;
             scheduleOnce([this](float) { Hint_hand(); }, 0.0f, "Hint_hand");
             pointBinArrowAtRed();
             return true;
@@ -331,7 +370,7 @@ void RoomCleanUp::takeBroomFromButton(const Vec2& p) {
     if (!broomButton->getBoundingBox().containsPoint(p) || broomButton->getOpacity() != kReady) return;
     unschedule("broom_run");
     pan.hold();
-    towelState = 10;
+    towelState = kToolPutAway;
     broomButton->setTexture("broom_on.png");
     TapSound();
     broomButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.6f), ScaleTo::create(0.2f, 1.0f)));
@@ -362,7 +401,7 @@ void RoomCleanUp::takeSweeperFromButton(const Vec2& p) {
 
 bool RoomCleanUp::holdTowel(const Vec2& p) {
     if (!towel->getBoundingBox().containsPoint(p) || touchedWallDust != -1) return false;
-    towelState = 1;
+    towelState = kTowelHeld;
     hintShow();
     TapSound();
     towelSavedZ = towel->getLocalZOrder();
@@ -400,8 +439,8 @@ void RoomCleanUp::hintAtTappedLitter(const Vec2& p) {
 // Touch moved: the rules in order. In the bins' row the broom and the pan are not worked once the
 // broom was taken, and neither is the sweeper after them.
 
-void RoomCleanUp::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void RoomCleanUp::touchMoved(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     if (dustPan->getBoundingBox().containsPoint(p)) pan.stopPulses();
@@ -410,13 +449,19 @@ void RoomCleanUp::onTouchMoved(Touch* touch, Event*) {
     dragMakeup(p);
 
     if (broomForPaper == 1) {
-        if (p.y < 100) return;
+        if (p.y < kBinsRowTop) {
+            carryPanAlongBins(p);
+            return;
+        }
         Broom_Work();
         if (panPhase == kPanPaper && panTouched) dragPan(p);
     }
     if (dustPan->getOpacity() == kHeld) park(broom);
     if (broomForBottle == 1) {
-        if (p.y < 100) return;
+        if (p.y < kBinsRowTop) {
+            carryPanAlongBins(p);
+            return;
+        }
         Broom_Work();
         if (panPhase == kPanBottle && panTouched) dragPan(p);
     }
@@ -431,12 +476,13 @@ void RoomCleanUp::dragBroom(const Vec2& p) {
     broom->setLocalZOrder(1100);
     dustPan->setLocalZOrder(1100);
     dustPan->setPosition(broom->getPosition() + Vec2(100, -170));
-    makeupGate = 10;
-    towelState = 10;
+    keepInWindow(dustPan); // a sweep near the floor must not push the pan off the window
+    makeupGate = kGateOtherTool;
+    towelState = kToolPutAway;
 }
 
 void RoomCleanUp::rubWithTowel(const Vec2& p) {
-    if (towelState != 1 || towel->getOpacity() != kHeld) return;
+    if (towelState != kTowelHeld || towel->getOpacity() != kHeld) return;
     towel->setLocalZOrder(1500);
     towel->setPosition(p);
     backButton->setVisible(false);
@@ -456,14 +502,14 @@ void RoomCleanUp::rubWithTowel(const Vec2& p) {
 }
 
 void RoomCleanUp::dragMakeup(const Vec2& p) {
-    if (makeupGate != 1 || !makeupDragging) return;
+    if (makeupGate != kGateOpen || !makeupDragging) return;
     backButton->setVisible(false);
     Sprite* item = makeup[PickToolCount];
     item->setOpacity(kHeld);
-    RedDustbin_Work();
     item->setPosition(p + Vec2(0, 60));
     item->setLocalZOrder(1600);
     makeupMoved = 1;
+    RedDustbin_Work(); // judged where the item now is
 }
 
 void RoomCleanUp::dragPan(const Vec2& p) {
@@ -471,6 +517,11 @@ void RoomCleanUp::dragPan(const Vec2& p) {
     dustPan->setOpacity(kHeld);
     dustPan->setPosition(p + Vec2(0, -50));
     dustPan->setLocalZOrder(1600);
+    keepInWindow(dustPan);
+}
+
+void RoomCleanUp::carryPanAlongBins(const Vec2& p) {
+    if (panTouched && (panPhase == kPanPaper || panPhase == kPanBottle)) dragPan(Vec2(p.x, kBinsRowTop));
 }
 
 void RoomCleanUp::dragSweeper(const Vec2& p) {
@@ -479,7 +530,7 @@ void RoomCleanUp::dragSweeper(const Vec2& p) {
     sweeper->setPosition(p);
     sweeper->setLocalZOrder(1500);
     Sweeper_Work();
-    makeupGate = 10;
+    makeupGate = kGateOtherTool;
 }
 
 // Broom and dust pan
@@ -634,12 +685,13 @@ void RoomCleanUp::dustOpacityChange(int index) {
 
 // Touch ended: the rules in order.
 
-void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = touchToLayer(touch);
+void RoomCleanUp::touchEnded(Touch* touch) {
+    touchPoint = layerPoint(this, touch);
     const Vec2 p = touchPoint;
 
     log("Vec2(%.0f * POSX, %.0f * POSY)", p.x, p.y);
     backButton->setVisible(true);
+    const bool panCarried = panTouched;
     sweeperTouched = false;
     panTouched = false;
     sweeper->setLocalZOrder(10);
@@ -648,30 +700,53 @@ void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
     towelState = 0;
     log("wallDustRemove %d", wallDustRemove);
 
-    releasePan();
+    releasePan(panCarried ? &p : nullptr);
     if (itemsBinned == kPapers + kBottles) {
         itemsDone = 1;
         broomButton->setOpacity(kFinished);
     }
     releaseMakeup();
-    if (itemsDone == 1 && floorDustDone == 1) makeupGate = 1;
+    if (itemsDone == 1 && floorDustDone == 1) makeupGate = kGateOpen;
     if (itemsDone == 1 && floorDustDone == 1 && wallDustRemove == kWallDusts && makeupBinned == kMakeups)
         finishActivity();
     makeupDragging = false;
+    keepToolsInWindow();
+}
+
+// Whatever a finger let go stays where a finger can take it again.
+void RoomCleanUp::keepToolsInWindow() {
+    for (Sprite* tool : {sweeper, broom, dustPan, towel})
+        keepInWindow(tool);
+    for (int i = 0; i < kMakeups; ++i)
+        if (makeup[i]->getScale() != 0 && idle(makeup[i])) keepInWindow(makeup[i]);
 }
 
 void RoomCleanUp::putTowelBack(const Vec2& p) {
-    if (towelState != 1 || !towel->getBoundingBox().containsPoint(p)) return;
+    if (towelState != kTowelHeld || !towel->getBoundingBox().containsPoint(p)) return;
     towel->runAction(Place::create(windowPoint(kRoomCentre)));
     towel->setLocalZOrder(towelSavedZ);
     towel->setOpacity(kReady);
 }
 
-void RoomCleanUp::releasePan() {
+void RoomCleanUp::releasePan(const Vec2* finger) {
     Sprite* bins[] = {blueBin, pinkBin, redBin};
     auto over = [&](Bin bin, float rise) { return pan.over(bins[static_cast<int>(bin)], rise); };
     for (const PanRelease& release : kPanReleases) {
         if (panPhase != release.phase) continue;
+        // A carried pan let go with the finger on a bin: that bin judges it, whatever the path.
+        if (finger) {
+            Sprite* right = bins[static_cast<int>(release.right)];
+            if (right->getBoundingBox().containsPoint(*finger)) {
+                emptyPan(release.phase);
+                return;
+            }
+            for (Sprite* bin : bins) {
+                if (bin != right && bin->getBoundingBox().containsPoint(*finger)) {
+                    wrongAppriciation();
+                    return;
+                }
+            }
+        }
         if (over(release.right, release.rightRise))
             emptyPan(release.phase);
         else if (over(release.wrongA, release.wrongARise) || over(release.wrongB, release.wrongBRise))
@@ -681,14 +756,14 @@ void RoomCleanUp::releasePan() {
 }
 
 void RoomCleanUp::releaseMakeup() {
-    if (makeupGate == 1) {
+    if (makeupGate == kGateOpen) {
         redBin->setTexture("red_close.png");
         makeup[PickToolCount]->setOpacity(kReady);
         makeup[PickToolCount]->setLocalZOrder(10);
         log("PickToolCount==%d", PickToolCount);
-        makeupGate = 2;
+        makeupGate = kGateReleased;
     }
-    if (makeupGate == 2 && !redBinBusy && makeupMoved == 1) {
+    if (makeupGate == kGateReleased && !redBinBusy && makeupMoved == 1) {
         makeup[PickToolCount]->setPosition(makeupHome[PickToolCount]);
         makeupMoved = 0;
     }
@@ -718,7 +793,7 @@ void RoomCleanUp::emptyPan(int phase) {
     flyIntoBin(item, windowPoint(release.target), 0.5f, release.shrink);
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
                                    park(dustPan);
-                                   makeupGate = 1;
+                                   makeupGate = kGateOpen;
                                    Appriciation();
                                })));
     openAndCloseBin(bin, release.openImage, release.closeImage);
@@ -751,7 +826,7 @@ void RoomCleanUp::pointBinArrowAt(float designX) {
 }
 
 void RoomCleanUp::hintShow() {
-    if (towelState != 1) return;
+    if (towelState != kTowelHeld) return;
     for (int i = 0; i < kWallDusts; ++i) {
         if (wallDust[i]->getOpacity() == 0) continue;
         const WallArrowHint& hint = kWallArrowHints[i];
@@ -768,7 +843,7 @@ void RoomCleanUp::Hint_ShowAerro() {
 }
 
 void RoomCleanUp::Hint_hand() {
-    if (makeupGate != 1) return;
+    if (makeupGate != kGateOpen) return;
     for (int i : kMakeupHintOrder) {
         if (makeup[i]->getScale() == 0) continue;
         const Vec2 above = makeup[i]->getPosition() + Vec2(0, kMakeupArrowRise[i] * POSY);

@@ -42,6 +42,8 @@ public:
     static constexpr int kSwallowTag = 30; // the red bin's swallowing action on a makeup item
     static constexpr uint8_t kHeld = 250, kReady = 255, kFinished = 100;
     static constexpr int kPanPaper = 3, kPanBottle = 4, kPanEmptied = 10;
+    // The bins' row: below this height the broom does not sweep and a carried pan stops sinking.
+    static constexpr float kBinsRowTop = 100;
 
     // Objects, for tests and tools
     engine::Sprite* getBroomButton() const { return broomButton; }
@@ -81,6 +83,11 @@ public:
     bool isParked(const engine::Node* node) const { return ::isParked(node); }
 
 private:
+    // The room's own touch rules, for the finger it follows.
+    bool touchBegan(engine::Touch* touch);
+    void touchMoved(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch);
+    PlayingFinger finger;
     void createLayout() override;
     void idleSteps(std::vector<IdleStep>& out) const override; // idle help: the next steps
 
@@ -102,7 +109,10 @@ private:
     void dragSweeper(const engine::Vec2& p);
     // Touch ended rules
     void putTowelBack(const engine::Vec2& p);
-    void releasePan();
+    // `finger` is where a finger that carried the pan lifted (null when it carried none).
+    void releasePan(const engine::Vec2* finger);
+    void carryPanAlongBins(const engine::Vec2& p);
+    void keepToolsInWindow();
     void releaseMakeup();
     void finishActivity();
 

@@ -22,11 +22,7 @@ SkeletonAnimation* addRoomPrincess(Node* room, const DesignPoint& at) {
     return princess;
 }
 
-bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-
 bool scaleIsOne(const Node* node) { return node->getScaleX() == 1.0f && node->getScaleY() == 1.0f; }
-
-void playOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 FiniteTimeAction* soundAction(const char* file) { return SoundAction::create(file, 0.5f, 0); }
 

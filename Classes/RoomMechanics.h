@@ -19,12 +19,13 @@ class Sprite;
 // the dust pan, rubbing dirt down, the celebration of a cleaned item and the hint arrows. Each room
 // keeps its own numbers and rules; these pieces take the numbers as arguments.
 
-// True when the engine reports no running action on the node.
-bool idle(const engine::Node* node);
+// The marks both cleaning rooms keep: the towel's state, and the gate of the items carried to the
+// red bin (open: one may be picked; released: one was let go; another tool is out).
+inline constexpr int kTowelHeld = 1, kToolPutAway = 10;
+inline constexpr int kGateOpen = 1, kGateReleased = 2, kGateOtherTool = 10;
+
 // True when both scale factors are exactly 1.
 bool scaleIsOne(const engine::Node* node);
-// Plays an effect once at full volume without keeping its id.
-void playOnce(const char* file);
 // A 0.5 s, not looping sound step for a sequence.
 engine::FiniteTimeAction* soundAction(const char* file);
 // The rooms' princess ("Princess" at 0.9 of the design scale, idling with "Idle_EB") added to `room`

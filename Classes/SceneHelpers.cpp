@@ -10,6 +10,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include <cstdio>
+
 using namespace engine;
 
 Vec2 windowPoint(const DesignPoint& p) {
@@ -59,6 +61,22 @@ void PrintAllAnimation(SkeletonAnimation* skeleton) {
     if (!skeleton || !skeleton->getSkeletonData()) return;
     for (const auto& animation : skeleton->getSkeletonData()->getAnimations())
         log("%s,%f", animation.getName().c_str(), animation.getDuration());
+}
+
+bool idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
+
+void playOnce(const char* file) { AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+std::string numbered(const char* format, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+Color4F randomOpaqueColour() {
+    auto channel = [] { return static_cast<float>(random::next() & 0xFFu) / 255.0f; };
+    const float r = channel(), g = channel(), b = channel();
+    return {r, g, b, 1.0f};
 }
 
 float randomRatio() { return static_cast<float>(random::next() / 4294967295.0); }

@@ -41,6 +41,15 @@ namespace engine {
 class FiniteTimeAction;
 }
 
+// True when the engine reports no running action on the node.
+bool idle(const engine::Node* node);
+// Plays an effect once at full volume without keeping its id.
+void playOnce(const char* file);
+// `format`, holding one %d, with `n` written in its place.
+std::string numbered(const char* format, int n);
+// An opaque colour with each channel the low byte of a fresh 32-bit random number, over 255.
+engine::Color4F randomOpaqueColour();
+
 // A uniform number in [0, 1]: a 32-bit random value divided by 4294967295.
 float randomRatio();
 

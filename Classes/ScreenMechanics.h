@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/input/Touch.h"
 
 #include <functional>
 
@@ -26,3 +27,47 @@ void gateKeyBack(engine::Layer* layer, engine::EventListenerKeyboard* keys,
 // The wobble of a button that leaves the screen, followed by an idle that never ends in practice,
 // so the button stays busy until the screen is gone.
 engine::FiniteTimeAction* createBusyForeverWobble();
+
+// The window in engine points (origin bottom-left).
+engine::Rect windowRect();
+// The touch point moved into the window: hosts may report a finger that slid off the view outside it.
+engine::Vec2 touchInWindow(const engine::Touch* touch);
+// Moves a node the least that puts its whole box inside the window (a box wider than the window is
+// centred on it). A node at the parking place or without a parent is left alone.
+void keepInWindow(engine::Node* node);
+
+// The one finger a room follows. Only the finger whose touch the room claimed moves what it picked;
+// the moves and the end of any other finger are ignored. A new claimed finger takes over: the room
+// lets the old one go first, where it last was, as if it had been lifted there.
+class PlayingFinger {
+public:
+    // Whether `touch` is the finger the room follows.
+    bool owns(const engine::Touch* touch) const { return held_ && touch->getID() == last_.getID(); }
+    // Another finger is down and followed: the room lets it go before the new touch begins.
+    bool heldByOther(const engine::Touch* touch) const { return held_ && touch->getID() != last_.getID(); }
+    // The followed finger as it last was (valid while held()).
+    const engine::Touch& last() const { return last_; }
+    bool held() const { return held_; }
+    // The room claimed `touch`: it is followed from now on.
+    void follow(const engine::Touch* touch) {
+        last_ = *touch;
+        held_ = true;
+    }
+    // A move of the followed finger: remembers where it is.
+    void moved(const engine::Touch* touch) {
+        if (owns(touch)) last_ = *touch;
+    }
+    // The followed finger lifted (or was let go): nothing is followed.
+    void release() { held_ = false; }
+
+private:
+    bool held_ = false;
+    engine::Touch last_;
+};
+
+// A touch point in `layer`'s coordinates, moved into the window first.
+engine::Vec2 layerPoint(const engine::Node* layer, const engine::Touch* touch);
+
+// The answer to a touch a rule refuses: "Tap Button.mp3" once, softly (gain 0.4), so a child knows
+// the touch was felt.
+void softTap();

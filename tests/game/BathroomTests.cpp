@@ -285,7 +285,31 @@ TEST_F(BathroomTest, APassOfTheTowelEndsAtTheFirstPatchWiped) {
     EXPECT_EQ(second->getOpacity(), 255);
 }
 
-TEST_F(BathroomTest, BelowTheBinRowTheBroomRulesStopButARedItemStillFollows) {
+// Down into the bins' row away from the bins and along it, then lifted on a bin: the bin under the
+// finger judges the pan.
+TEST_F(BathroomTest, ACarriedPanLiftedWithTheFingerOnABinIsJudgedByThatBin) {
+    for (bool rightBin : {true, false}) {
+        SCOPED_TRACE(rightBin);
+        TearDown();
+        SetUp();
+        sweep(bath->getPinkItem(2));
+        stepSeconds(0.6);
+        Sprite* bin = rightBin ? bath->getPinkBin() : bath->getBlueBin();
+        Sprite* pan = bath->getDustPan();
+        const Vec2 from = pan->getPosition();
+        const Vec2 last(bin->getPosition().x, 60);
+        begin(from);
+        for (Vec2 p : walk({from, {700, 60}, last}, 10))
+            move(p);
+        EXPECT_TRUE(wholeInWindow(pan));
+        EXPECT_EQ(bath->getItemsBinned(), 0);
+        end(last);
+        EXPECT_EQ(bath->getItemsBinned(), rightBin ? 1 : 0);
+        EXPECT_EQ(isParked(pan), rightBin);
+    }
+}
+
+TEST_F(BathroomTest, BelowTheBinRowTheSweepStopsTheCarriedPanSlidesAlongAndARedItemStillFollows) {
     sweep(bath->getPinkItem(2));
     ASSERT_EQ(bath->getPanPhase(), Bath_View::kPanPink);
     ASSERT_EQ(bath->getBroomForPink(), 1);
@@ -294,7 +318,14 @@ TEST_F(BathroomTest, BelowTheBinRowTheBroomRulesStopButARedItemStillFollows) {
     const Vec2 panAt = pan->getPosition();
     size_t from = mark();
     move({300, 90});
-    EXPECT_EQ(pan->getPosition(), panAt);
+    // Sideways with the finger, held at the row's top: it does not sink into the bins.
+    EXPECT_EQ(pan->getPosition().x, 300);
+    const float rowY = pan->getPosition().y;
+    EXPECT_GE(rowY, 50);
+    EXPECT_TRUE(wholeInWindow(pan));
+    move({420, 20});
+    EXPECT_EQ(pan->getPosition(), Vec2(420, rowY));
+    EXPECT_NE(pan->getPosition(), panAt);
     EXPECT_FALSE(traced("TO COMPLETED", from)); // the handler ended before its last rule
     move({300, 150});
     EXPECT_EQ(pan->getPosition(), Vec2(300, 100));

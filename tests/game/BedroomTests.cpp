@@ -264,6 +264,48 @@ TEST_F(BedroomTest, MovesInTheBinRowAreCutOffOnceTheBroomWasTaken) {
     }
 }
 
+// A child drags the pan down into the bins' row away from the bins, then along the row: the pan
+// follows sideways at the row's top and never sinks into the bins; lifted with the finger on the
+// load's bin it empties there, on another bin it is refused.
+TEST_F(BedroomTest, ACarriedPanSlidesAlongTheBinRowAndTheBinUnderTheLiftingFingerJudgesIt) {
+    struct Case {
+        bool bottle;
+        bool rightBin;
+    };
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(std::string(c.bottle ? "bottle" : "paper") + (c.rightBin ? " right bin" : " wrong bin"));
+        TearDown();
+        SetUp();
+        sweep(c.bottle ? room->getBottle(5) : room->getPaper(0));
+        stepSeconds(0.6);
+        Sprite* own = c.bottle ? room->getBlueBin() : room->getPinkBin();
+        Sprite* other = c.bottle ? room->getPinkBin() : room->getBlueBin();
+        Sprite* bin = c.rightBin ? own : other;
+        Sprite* pan = room->getDustPan();
+        const Vec2 from = pan->getPosition();
+        const Vec2 last(bin->getPosition().x, 60);
+        begin(from);
+        float rowY = -1;
+        for (Vec2 p : walk({from, {700, 60}, last}, 10)) {
+            move(p);
+            if (p.y >= RoomCleanUp::kBinsRowTop) continue;
+            EXPECT_NEAR(pan->getPosition().x, p.x, 0.01);
+            if (rowY < 0) rowY = pan->getPosition().y;
+            EXPECT_NEAR(pan->getPosition().y, rowY, 0.01) << "the pan sank at x " << p.x;
+        }
+        EXPECT_GE(rowY, RoomCleanUp::kBinsRowTop - 50);
+        EXPECT_TRUE(wholeInWindow(pan));
+        EXPECT_EQ(room->getItemsBinned(), 0); // nothing before the finger lifts
+        const size_t from2 = mark();
+        end(last);
+        EXPECT_EQ(room->getItemsBinned(), c.rightBin ? 1 : 0);
+        EXPECT_EQ(room->isParked(pan), c.rightBin);
+        if (!c.rightBin) {
+            EXPECT_TRUE(room->getIsPlaying()) << dumpTrace(from2);
+        }
+    }
+}
+
 TEST_F(BedroomTest, PaperInTheWrongBinIsRejectedAndInThePinkBinIsBinned) {
     sweep(room->getPaper(0));
     EXPECT_EQ(room->getPanPhase(), RoomCleanUp::kPanPaper);

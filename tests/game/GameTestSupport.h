@@ -57,12 +57,15 @@ protected:
     static engine::Touch touchAt(engine::Vec2 p);
     // The window point of the centre of a node's bounding box.
     static engine::Vec2 centreOf(const engine::Node* node);
+public:
     // A node's bounding box in window points (its four corners through the parent's transform).
     static engine::Rect windowBoxOf(const engine::Node* node);
     // A rectangle in `space`'s coordinates, in window points (its four corners through `space`).
     static engine::Rect windowRectOf(const engine::Node* space, const engine::Rect& rect);
     // True when the node's whole box lies inside the 1024 x 768 window, edges included.
     static bool wholeInWindow(const engine::Node* node);
+
+protected:
 
     // Trace queries: lines containing `part` (after line index `from`).
     bool traced(const std::string& part, size_t from = 0) const;

@@ -38,7 +38,7 @@ protected:
         const Rect spot = view->ironingSpot();
         return {spot.getMidX(), spot.getMidY()};
     }
-    static Vec2 ironStand() { return {739 - 132, 292}; }
+    static Vec2 ironStand() { return {848 - 132, 215}; } // on the floor right of the table
     static Vec2 onTable() { return {365 - 132, 210}; }
 
     void putOnTable(int i) {
@@ -153,6 +153,74 @@ TEST_F(IroningTest, ClothStillInTheOtherFingerIsNotIroned) {
     stepSeconds(2.1);
     EXPECT_FALSE(view->getIronedCloth(0)->isVisible());
     end({500, 500}, 0);
+}
+
+// The iron and a cloth each go back to their own home: a second finger taking a cloth while the
+// first holds the iron neither puts the iron into the cupboard nor the cloth onto the iron's stand.
+TEST_F(IroningTest, IronAndClothEachKeepTheirOwnHomeUnderTwoFingers) {
+    putOnTable(0);
+    Sprite* iron = view->getIronTool();
+    const int ironZ = iron->getLocalZOrder();
+    begin(ironStand(), 0);
+    move(ironStand() + Vec2(-40, 60), 0);
+    Sprite* cloth = view->getCupboardCloth(5);
+    const Vec2 clothHome = cloth->getPosition();
+    begin(cupboardAt(5), 1);
+    EXPECT_EQ(iron->getPosition(), ironStand());
+    EXPECT_EQ(iron->getLocalZOrder(), ironZ);
+    move({500, 600}, 1);
+    end({500, 600}, 1); // away from the table: back to the cupboard
+    end(ironStand() + Vec2(-40, 60), 0);
+    EXPECT_EQ(cloth->getPosition(), clothHome);
+    EXPECT_EQ(iron->getPosition(), ironStand());
+    EXPECT_EQ(iron->getLocalZOrder(), ironZ);
+    // The cupboard's top cloth is still a cloth, not the iron.
+    begin(cupboardAt(5));
+    EXPECT_EQ(view->getIsIronHeld(), 0);
+    end(cupboardAt(5));
+}
+
+// The iron at rest shows whole, in front of the princess, and an arrow points at it while a creased
+// cloth waits on the table.
+TEST_F(IroningTest, TheIronAtRestShowsAndIsPointedAtWhileACreasedClothWaits) {
+    Sprite* iron = view->getIronTool();
+    EXPECT_TRUE(wholeInWindow(iron));
+    EXPECT_FALSE(windowBoxOf(iron).intersectsRect(windowBoxOf(view->getPrincess())));
+    EXPECT_GT(iron->getLocalZOrder(), view->getPrincess()->getLocalZOrder());
+    EXPECT_GT(view->getIronShadow()->getLocalZOrder(), view->getPrincess()->getLocalZOrder());
+
+    putOnTable(1);
+    step(2);
+    const Sprite* arrow = view->getHintOverlay()->getHintArrow();
+    EXPECT_TRUE(gametest::arrowPointsAt(arrow, iron->getBoundingBox()));
+    // Taken, the arrow goes; put back without ironing, it comes again.
+    begin(ironStand());
+    EXPECT_FALSE(gametest::arrowPointsAt(arrow, iron->getBoundingBox()));
+    move(ironStand() + Vec2(0, 40));
+    end(ironStand() + Vec2(0, 40));
+    step(2);
+    EXPECT_TRUE(gametest::arrowPointsAt(arrow, iron->getBoundingBox()));
+    // Ironed: the arrow points at the ironed cloth instead.
+    ironOnce();
+    stepSeconds(2.1);
+    step(2);
+    EXPECT_TRUE(gametest::arrowPointsAt(arrow, view->getIronedCloth(1)->getBoundingBox()));
+}
+
+// A cloth folded before its fold voice plays drops the voice: it never plays over the next cloth.
+TEST_F(IroningTest, TheFoldVoiceIsDroppedOnceItsClothIsFolded) {
+    putOnTable(0);
+    stepSeconds(0.7);
+    ironOnce();
+    stepSeconds(2.1);
+    ASSERT_TRUE(view->getIronedCloth(0)->isVisible());
+    const size_t from = mark();
+    tapAt(onTable());
+    ASSERT_EQ(view->getFoldedCount(), 1);
+    putOnTable(1);
+    stepSeconds(2.0);
+    EXPECT_FALSE(traced("effect play Now fold it.mp3", from));
+    EXPECT_FALSE(traced("effect play Fold this one.mp3", from));
 }
 
 TEST_F(IroningTest, IronOnTheSpotIronsTheClothTwoSecondsLater) {

@@ -79,9 +79,11 @@ protected:
     // dustbin has come back.
     void wipeAt(Vec2 towelAt, int strokes) {
         begin(kitchen->getTowel()->getPosition());
+        Vec2 last = kitchen->getTowel()->getPosition();
         for (int k = 0; k < strokes; ++k)
-            move(towelAt + Vec2(static_cast<float>(k % 2), 0));
-        end(towelAt);
+            move(last = towelAt + Vec2(static_cast<float>(k % 2), 0));
+        end(last); // lifted where it last moved: a lift elsewhere is one more stroke
+
         stepSeconds(0.6);
     }
     void wipeStain(int i, int strokes = 50) { wipeAt(item(i)->getPosition(), strokes); }
@@ -177,6 +179,32 @@ TEST_F(KitchenTest, OverlappingItemsPickTheFirstInOrder) {
     EXPECT_EQ(rubbish->getOpacity(), KitchenCleanUp::kHeld);
     EXPECT_EQ(glass->getOpacity(), KitchenCleanUp::kFree);
     end(rubbish->getPosition());
+}
+
+// A finger that touches a stain while another carries an item never moves the stain: the first
+// finger's run to the top edge leaves it where the towel can wipe it, and the kitchen still ends.
+TEST_F(KitchenTest, ASecondFingerOnAStainNeverLetsTheFirstCarryItOff) {
+    const int peel = itemsOf(Kind::Rubbish)[0];
+    const int stain = 12; // the window stain
+    ASSERT_EQ(KitchenCleanUp::kindOf(stain), Kind::Stain);
+    const Vec2 stainAt = item(stain)->getPosition();
+    begin(pickPoint(peel), 0);
+    move(pickPoint(peel) + Vec2(20, 20), 0);
+    begin(stainAt, 1);
+    const Vec2 from = win(pickPoint(peel) + Vec2(20, 20));
+    for (float y = from.y; y <= 800; y += 20)
+        touchMoved({from.x, y}, 0);
+    touchEnded({from.x, 800}, 0);
+    end(stainAt, 1);
+    EXPECT_EQ(item(stain)->getPosition(), stainAt);
+    EXPECT_EQ(kitchen->getDraggedIndex(), -1);
+    stepSeconds(1.0);
+
+    const size_t done = mark();
+    doEverythingBut(Last::Rubbish);
+    if (HasFatalFailure()) return;
+    binRubbish(itemsOf(Kind::Rubbish).back());
+    EXPECT_EQ(count("log Clinik All Clear", done), 1u);
 }
 
 TEST_F(KitchenTest, AStainNeedsFiftyStrokesOrFortyNineAfterADirectTouch) {

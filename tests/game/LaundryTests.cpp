@@ -94,8 +94,19 @@ TEST_F(LaundryTest, PrincessStandsWhereTheLevelScreenLeftTheOffsetAndBlinksOnHer
     EXPECT_NE(princess->getCurrent(2), nullptr) << "no blink after " << d << " s";
 }
 
-TEST_F(LaundryTest, PilesGiveTheTopGarmentFirstWhiteBeforeColoured) {
-    // The two piles overlap: white lies on top, and within a pile the highest index.
+TEST_F(LaundryTest, PilesLieApartAndGiveTheirTopGarmentFirst) {
+    // Neither pile covers the other: the middle of each, and a finger's width around it, lies
+    // outside every garment of the other colour.
+    const Vec2 colourPile = room->getColourDirtyCloth(0)->getPosition();
+    for (int i = 0; i < N; ++i) {
+        const Rect white = room->getWhiteDirtyCloth(i)->getBoundingBox();
+        const Rect colour = room->getColourDirtyCloth(i)->getBoundingBox();
+        for (Vec2 d : {Vec2(-30, -30), Vec2(30, -30), Vec2(-30, 30), Vec2(30, 30)}) {
+            EXPECT_FALSE(white.containsPoint(colourPile + d)) << i;
+            EXPECT_FALSE(colour.containsPoint(whitePile() + d)) << i;
+        }
+    }
+
     begin(whitePile());
     EXPECT_EQ(room->getDragIndex(), N - 1);
     EXPECT_EQ(room->getWhiteDirtyCloth(N - 1)->getOpacity(), LaundryCleanUp::kHeld);
@@ -107,12 +118,12 @@ TEST_F(LaundryTest, PilesGiveTheTopGarmentFirstWhiteBeforeColoured) {
     EXPECT_EQ(room->getDragIndex(), N - 2);
     end(whitePile());
 
-    for (int i = 0; i < N; ++i)
-        drag(whitePile(), mid(room->getWhiteBasketRect()));
-    begin(whitePile()); // white all sorted: the coloured pile underneath answers now
+    // The coloured pile answers at its own place while white garments remain.
+    begin(colourPile);
     EXPECT_EQ(room->getDragIndex(), N - 1);
     EXPECT_EQ(room->getColourDirtyCloth(N - 1)->getOpacity(), LaundryCleanUp::kHeld);
-    end(whitePile());
+    EXPECT_EQ(room->getWhiteDirtyCloth(N - 2)->getOpacity(), LaundryCleanUp::kReady);
+    end(colourPile);
 }
 
 TEST_F(LaundryTest, SortingDropsAreJudgedByBasket) {

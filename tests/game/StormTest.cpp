@@ -5,6 +5,7 @@
 // names the seed so that it can be played again. scripts/storm runs ten minutes a scene under the
 // sanitizers.
 #include "GameTestSupport.h"
+#include "MovableThings.h"
 #include "SceneTable.h"
 
 #include "engine/scene/Node.h"
@@ -36,6 +37,11 @@ size_t countNodes(const engine::Node* node) {
     return n;
 }
 
+struct Weather {
+    bool keysAndBackground = true; // back keys and trips to the background
+    double offWindow = 0.02;       // chance that a move jumps anywhere, often well outside the window
+};
+
 class StormTest : public gametest::GameTest {
 protected:
     // Centres of everything visible: buttons, items, dirt, bins.
@@ -61,12 +67,14 @@ protected:
     };
 
     // One storm; returns false (with the reason) when a check fails.
-    void storm(unsigned seed, double seconds) {
+    void storm(unsigned seed, double seconds, Weather weather = Weather()) {
         std::mt19937 random(seed);
         auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
-        auto anywhere = [&random] {
-            return Vec2(std::uniform_real_distribution<float>(-20, 1044)(random),
-                        std::uniform_real_distribution<float>(-20, 788)(random));
+        auto anywhere = [&random, &weather] {
+            // Hosts deliver points off the view for a finger that slid off it.
+            const float margin = weather.offWindow > 0.02 ? 400.0f : 20.0f;
+            return Vec2(std::uniform_real_distribution<float>(-margin, 1024 + margin)(random),
+                        std::uniform_real_distribution<float>(-margin, 768 + margin)(random));
         };
         std::vector<Finger> fingers;
         double backgroundUntil = -1;
@@ -77,13 +85,13 @@ protected:
                     app->applicationWillEnterForeground();
                     backgroundUntil = -1;
                 }
-            } else if (chance(0.002)) {
+            } else if (weather.keysAndBackground && chance(0.002)) {
                 for (const Finger& f : fingers) touchEnded(f.at, f.id);
                 fingers.clear();
                 app->applicationDidEnterBackground();
                 backgroundUntil = now() + std::uniform_real_distribution<double>(0.2, 2.0)(random);
             } else {
-                if (chance(0.0005)) keyBack(); // rare, so that each screen is stormed for a while
+                if (weather.keysAndBackground && chance(0.0005)) keyBack(); // rare: each screen is stormed a while
                 const bool anotherFinger = !fingers.empty() && fingers.size() < 3 && chance(0.01);
                 if ((fingers.empty() && chance(0.08)) || anotherFinger) {
                     const std::vector<Vec2> points = targets();
@@ -106,7 +114,14 @@ protected:
                     if (chance(0.7)) {
                         f.at = f.at + Vec2(std::uniform_real_distribution<float>(-40, 40)(random),
                                            std::uniform_real_distribution<float>(-40, 40)(random));
-                        if (chance(0.02)) f.at = anywhere();
+                        if (chance(weather.offWindow)) f.at = anywhere();
+                        // A finger that left the window comes back onto something.
+                        const bool outside = f.at.x < 0 || f.at.x > 1024 || f.at.y < 0 || f.at.y > 768;
+                        if (outside && chance(0.2)) {
+                            const std::vector<Vec2> points = targets();
+                            if (!points.empty())
+                                f.at = points[std::uniform_int_distribution<size_t>(0, points.size() - 1)(random)];
+                        }
                         touchMoved(f.at, f.id);
                     }
                     ++i;
@@ -156,6 +171,34 @@ TEST_F(StormTest, EveryScreenSurvivesAStormAndStillAnswers) {
         storm(seed, seconds);
         if (HasFatalFailure()) return;
         expectTheBackKeyAnswers();
+    }
+}
+
+// Fingers that leave the window, let go out there and come back: afterwards no tool or item a
+// finger carries rests outside the window in any room.
+TEST_F(StormTest, FingersThatLeaveTheWindowLeaveEveryToolAndItemInsideIt) {
+    const double seconds = std::min(stormSeconds(), 20.0);
+    const auto table = sceneTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        for (unsigned round = 0; round < 4; ++round) {
+            const unsigned seed = stormSeed(i) + 7919u * (round + 1);
+            SCOPED_TRACE(std::string(table[i].className) + ": replay with VELLOMAR_STORM_SEED=" + std::to_string(seed));
+            GameTest::TearDown();
+            GameTest::SetUp();
+            run(table[i].create());
+            auto* layer = runningLayer<engine::Layer>();
+            if (gametest::movableThings(layer).empty()) break; // a menu: nothing to carry
+            storm(seed, seconds, Weather{false, 0.25});
+            if (HasFatalFailure()) return;
+            stepSeconds(3.0); // what goes home has arrived
+            if (runningClass() != table[i].className) continue; // finished or left: nothing to check
+            for (const auto& thing : gametest::movableThings(runningLayer<engine::Layer>())) {
+                const engine::Rect box = windowBoxOf(thing.node);
+                EXPECT_FALSE(gametest::restsOutsideTheWindow(thing.node))
+                    << thing.name << " rests at (" << box.getMinX() << ", " << box.getMinY() << ") size "
+                    << box.size.width << " x " << box.size.height;
+            }
+        }
     }
 }
 

@@ -1,0 +1,427 @@
+// The rooms played the way a small child plays them: the same gestures tried on every thing a finger
+// carries in every room. A thing let go outside the window comes back inside it and can be taken
+// again; a second finger never leaves the first one's thing moving; a drop is judged where the
+// thing is when the finger lifts.
+#include "Bath_View.h"
+#include "ClothDryingView.h"
+#include "GameApplication.h"
+#include "GameTestSupport.h"
+#include "IroningView.h"
+#include "KitchenCleanUp.h"
+#include "LevelScreen.h"
+#include "LaundryCleanUp.h"
+#include "MovableThings.h"
+#include "RoomCleanUp.h"
+#include "ScreenMechanics.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Node;
+using engine::Rect;
+using engine::Sprite;
+using engine::Vec2;
+
+class ChildPlayTest;
+
+// What a case sets up: the thing, where a finger takes it (layer points), and for a thing with a
+// drop place, where it is dropped and how the room shows that it took it.
+struct Held {
+    Node* node = nullptr;
+    Vec2 pick;
+    Vec2 drop;
+    std::function<bool()> dropped;
+    // Whether it can be taken and moved again once let go (the iron moves only while a cloth waits).
+    bool retake = true;
+};
+
+struct Case {
+    const char* room;
+    const char* thing;
+    std::function<engine::Scene*()> create;
+    std::function<Held(ChildPlayTest&)> take;
+};
+
+class ChildPlayTest : public gametest::LayerTouchTest {
+public:
+    using LayerTouchTest::dragUntil;
+    using LayerTouchTest::runningClass;
+    using LayerTouchTest::step;
+    using LayerTouchTest::stepSeconds;
+    using LayerTouchTest::traced;
+    using LayerTouchTest::walk;
+    const Node* touchLayer() const override { return layer; }
+
+    void open(const Case& c) {
+        run(c.create());
+        layer = runningLayer<engine::Layer>();
+        ASSERT_NE(layer, nullptr);
+        step(5);
+    }
+    template <typename T> T* room() const { return dynamic_cast<T*>(layer); }
+    void tapHere(Vec2 local) {
+        tapAt(local);
+        step(30);
+    }
+    Vec2 windowOf(const Node* node) const { return centreOf(node); }
+
+    engine::Layer* layer = nullptr;
+};
+
+Vec2 mid(const Rect& r) { return {r.getMidX(), r.getMidY()}; }
+const Vec2 kLaundryLift{0, 50};
+
+int firstOfKind(KitchenCleanUp::ItemKind kind) {
+    for (int i = 0; i < KitchenCleanUp::kItems; ++i)
+        if (KitchenCleanUp::kindOf(i) == kind) return i;
+    return -1;
+}
+
+// Every thing a finger carries in every room, each ready to be taken.
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"Bath_View", "broom", Bath_View::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<Bath_View>();
+             t.tapHere(r->getBroomButton()->getPosition());
+             return Held{r->getBroom(), r->getBroom()->getPosition(), {}, {}};
+         }},
+        {"Bath_View", "sweeper", Bath_View::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<Bath_View>();
+             t.tapHere(r->getSweeperButton()->getPosition());
+             return Held{r->getSweeper(), r->getSweeper()->getPosition(), {}, {}};
+         }},
+        {"Bath_View", "towel", Bath_View::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<Bath_View>();
+             t.tapHere(r->getTowelButton()->getPosition());
+             return Held{r->getTowel(), r->getTowel()->getPosition(), {}, {}};
+         }},
+        {"Bath_View", "red item", Bath_View::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<Bath_View>();
+             return Held{r->getRedItem(1), r->getRedItem(1)->getPosition(), r->getRedBin()->getPosition(),
+                         [r] { return r->getRedItemsBinned() == 1; }};
+         }},
+        {"RoomCleanUp", "broom", RoomCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<RoomCleanUp>();
+             t.tapHere(r->getBroomButton()->getPosition());
+             return Held{r->getBroom(), r->getBroom()->getPosition(), {}, {}};
+         }},
+        {"RoomCleanUp", "sweeper", RoomCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<RoomCleanUp>();
+             t.tapHere(r->getSweeperButton()->getPosition());
+             return Held{r->getSweeper(), r->getSweeper()->getPosition(), {}, {}};
+         }},
+        {"RoomCleanUp", "towel", RoomCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<RoomCleanUp>();
+             t.tapHere(r->getTowelButton()->getPosition());
+             return Held{r->getTowel(), r->getTowel()->getPosition(), {}, {}};
+         }},
+        {"RoomCleanUp", "makeup", RoomCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<RoomCleanUp>();
+             return Held{r->getMakeup(0), r->getMakeup(0)->getPosition(), r->getRedBin()->getPosition(),
+                         [r] { return r->getMakeupBinned() == 1; }};
+         }},
+        {"KitchenCleanUp", "rubbish", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Rubbish));
+             // A held thing rides 82 above the finger.
+             return Held{item, item->getPosition(), mid(r->getBinRect()) - Vec2(0, 82),
+                         [r] { return r->getTrashBinned() == 1; }};
+         }},
+        {"KitchenCleanUp", "towel", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             return Held{r->getTowel(), r->getTowel()->getPosition(), {}, {}};
+         }},
+        {"LaundryCleanUp", "white garment", LaundryCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<LaundryCleanUp>();
+             Sprite* g = r->getWhiteDirtyCloth(LaundryCleanUp::kClothes - 1);
+             return Held{g, g->getPosition(), mid(r->getWhiteBasketRect()) - kLaundryLift,
+                         [r] { return r->getWhiteBasketCount() == 1; }};
+         }},
+        {"LaundryCleanUp", "coloured garment", LaundryCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<LaundryCleanUp>();
+             Sprite* g = r->getColourDirtyCloth(LaundryCleanUp::kClothes - 1);
+             return Held{g, g->getPosition(), mid(r->getColourBasketRect()) - kLaundryLift,
+                         [r] { return r->getColourBasketCount() == 1; }};
+         }},
+        {"ClothDryingView", "basket cloth", ClothDryingView::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<ClothDryingView>();
+             Sprite* c = r->getBasketCloth(ClothDryingView::kClothes - 1);
+             return Held{c, c->getPosition(), r->handOverPoint(), [r] { return r->getHungCount() == 1; }};
+         }},
+        {"IroningView", "cloth", IroningView::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<IroningView>();
+             Sprite* c = r->getCupboardCloth(IroningView::kClothes - 1);
+             return Held{c, c->getPosition(), r->getTableRect().origin + Vec2(25, 25),
+                         [r] { return r->getTableCloth(IroningView::kClothes - 1)->isVisible(); }};
+         }},
+        {"IroningView", "iron", IroningView::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<IroningView>();
+             // A creased cloth on the table first: only then does the iron move.
+             Sprite* c = r->getCupboardCloth(0);
+             const Vec2 drop = r->getTableRect().origin + Vec2(25, 25);
+             t.dragUntil(c->getPosition(), t.walk({c->getPosition(), drop}), [] { return false; });
+             t.step();
+             return Held{r->getIronTool(), r->getIronTool()->getPosition(), {}, {}, false};
+         }},
+    };
+    return all;
+}
+
+// The far points a finger slides to, one beyond each edge of the window (window points).
+const Vec2 kBeyond[] = {{-300, 400}, {1350, 300}, {500, -300}, {600, 1100}};
+
+std::string named(const Case& c) { return std::string(c.room) + " " + c.thing; }
+
+// Whatever a finger carries stays where a finger can take it again.
+void expectNothingOutside(ChildPlayTest& t, const std::string& what) {
+    for (const auto& thing : gametest::movableThings(t.layer)) {
+        const Rect box = gametest::GameTest::windowBoxOf(thing.node);
+        EXPECT_FALSE(gametest::restsOutsideTheWindow(thing.node))
+            << what << ": " << thing.name << " at (" << box.getMinX() << ", " << box.getMinY() << ")";
+    }
+}
+
+TEST_F(ChildPlayTest, EveryThingDraggedOutOfTheWindowAndLetGoThereComesBackAndIsTakenAgain) {
+    for (const Case& c : cases()) {
+        for (Vec2 beyond : kBeyond) {
+            const std::string what = named(c) + " to (" + std::to_string(beyond.x) + ", " +
+                                     std::to_string(beyond.y) + ")";
+            SCOPED_TRACE(what);
+            TearDown();
+            SetUp();
+            open(c);
+            const Held held = c.take(*this);
+            ASSERT_NE(held.node, nullptr);
+            const Vec2 from = win(held.pick);
+            touchBegan(from);
+            for (Vec2 p : walk({from, beyond}, 20))
+                touchMoved(p);
+            touchEnded(beyond);
+            stepSeconds(3.0);
+            expectNothingOutside(*this, what);
+
+            // Taken again where it now lies, it follows the finger (unless it was used up or put away
+            // on the way).
+            if (!held.retake || !gametest::inGame(held.node)) continue;
+            const Vec2 again = windowOf(held.node);
+            std::vector<Vec2> before;
+            for (const auto& thing : gametest::movableThings(layer))
+                before.push_back(thing.node->getPosition());
+            touchBegan(again);
+            for (Vec2 p : walk({again, again + Vec2(12, 12)}, 3))
+                touchMoved(p);
+            // The thing, or the one of its pile that a finger takes first, follows.
+            bool moved = false;
+            const auto things = gametest::movableThings(layer);
+            for (size_t i = 0; i < things.size(); ++i)
+                moved = moved || things[i].node->getPosition() != before[i];
+            EXPECT_TRUE(moved) << "nothing taken again at (" << again.x << ", " << again.y << ")";
+            touchEnded(again + Vec2(12, 12));
+        }
+    }
+}
+
+TEST_F(ChildPlayTest, ASecondFingerNeverLeavesTheFirstFingersThingFollowingIt) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        ASSERT_NE(held.node, nullptr);
+        // The second finger lands on a stain in the kitchen (it must never be moved) and on the
+        // window's middle elsewhere.
+        Vec2 second = {512, 384};
+        std::vector<std::pair<Node*, Vec2>> stains;
+        if (auto* kitchen = room<KitchenCleanUp>()) {
+            for (int i = 0; i < KitchenCleanUp::kItems; ++i)
+                if (KitchenCleanUp::kindOf(i) == KitchenCleanUp::ItemKind::Stain)
+                    stains.emplace_back(kitchen->getItem(i), kitchen->getItem(i)->getPosition());
+            second = windowOf(stains.back().first);
+        }
+        const Vec2 from = win(held.pick);
+        touchBegan(from, 0);
+        touchMoved(from + Vec2(10, 10), 0);
+        touchBegan(second, 1);
+        // The first finger runs to the top edge and beyond, and lifts there.
+        for (Vec2 p : walk({from + Vec2(10, 10), {from.x, 768}, {from.x, 900}}, 20))
+            touchMoved(p, 0);
+        touchEnded({from.x, 900}, 0);
+        touchEnded(second, 1);
+        stepSeconds(3.0);
+        expectNothingOutside(*this, named(c));
+        for (const auto& [stain, at] : stains)
+            EXPECT_EQ(stain->getPosition(), at) << "a stain moved";
+    }
+}
+
+TEST_F(ChildPlayTest, ATapOnAThingLeavesItWhereItLies) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        const Vec2 before = held.node->getPosition();
+        tapAt(held.pick);
+        stepSeconds(1.0);
+        EXPECT_EQ(held.node->getPosition(), before);
+    }
+}
+
+TEST_F(ChildPlayTest, ADropIsJudgedWhereTheThingIsWhenTheFingerLifts) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        if (!held.dropped) continue;
+        // Carried most of the way, then lifted on the drop place without a move onto it.
+        begin(held.pick);
+        for (Vec2 p : walk({held.pick, held.pick + (held.drop - held.pick) * 0.6f}, 10)) {
+            move(p);
+            step();
+        }
+        end(held.drop);
+        stepSeconds(2.2); // a handed-over cloth is pegged 2 s later
+        EXPECT_TRUE(held.dropped()) << "not taken at its drop place " << dumpTrace(mark() > 15 ? mark() - 15 : 0);
+    }
+}
+
+// A touch a rule refuses is still answered with a soft tap: the level screen's first 2 s and its
+// busy buttons, the bedroom's makeup while the broom and its pan are out, a busy back button.
+TEST_F(ChildPlayTest, ARefusedTouchIsAnsweredWithASoftTapAndStaysRefused) {
+    struct Refused {
+        const char* what;
+        std::function<engine::Scene*()> create;
+        // Sets the refusal up and returns the window point of the refused touch.
+        std::function<Vec2(ChildPlayTest&)> arrange;
+        // The refusal held: nothing started.
+        std::function<bool(ChildPlayTest&, size_t)> refused;
+    };
+    const Refused cases[] = {
+        {"level button in the first 2 s", LevelScreen::createScene,
+         [](ChildPlayTest& t) { return t.windowOf(dynamic_cast<LevelScreen*>(t.layer)->getLevelButton(1)); },
+         [](ChildPlayTest& t, size_t from) { return t.runningClass() == "LevelScreen" && !t.traced(" scene ", from); }},
+        {"busy level button", LevelScreen::createScene,
+         [](ChildPlayTest& t) {
+             auto* level = dynamic_cast<LevelScreen*>(t.layer);
+             t.stepSeconds(2.1);
+             level->getLevelButton(2)->runAction(engine::DelayTime::create(5.0f));
+             return t.windowOf(level->getLevelButton(2));
+         },
+         [](ChildPlayTest& t, size_t from) { return !t.traced(" scene ", from); }},
+        {"makeup while the broom is out", RoomCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* room = t.room<RoomCleanUp>();
+             t.tapHere(room->getBroomButton()->getPosition());
+             // A makeup item away from the pan and the broom.
+             for (int i = 0; i < RoomCleanUp::kMakeups; ++i) {
+                 const Rect box = room->getMakeup(i)->getBoundingBox();
+                 if (!box.intersectsRect(room->getDustPan()->getBoundingBox()) &&
+                     !box.intersectsRect(room->getBroom()->getBoundingBox()))
+                     return t.windowOf(room->getMakeup(i));
+             }
+             ADD_FAILURE() << "every makeup item lies under a tool";
+             return Vec2();
+         },
+         [](ChildPlayTest& t, size_t) { return t.room<RoomCleanUp>()->getMakeupGate() != kGateOpen; }},
+        {"busy back button", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* room = t.room<KitchenCleanUp>();
+             t.stepSeconds(2.1);
+             room->getBackButton()->runAction(engine::DelayTime::create(5.0f));
+             return t.windowOf(room->getBackButton());
+         },
+         [](ChildPlayTest& t, size_t from) { return !t.traced(" scene ", from); }},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        run(c.create());
+        layer = runningLayer<engine::Layer>();
+        ASSERT_NE(layer, nullptr);
+        step(2);
+        const Vec2 at = c.arrange(*this);
+        const size_t from = mark();
+        touchBegan(at);
+        touchEnded(at);
+        step(2);
+        EXPECT_EQ(count("effect play Tap Button.mp3", from), 1u) << dumpTrace(from);
+        stepSeconds(0.5);
+        EXPECT_TRUE(c.refused(*this, from)) << dumpTrace(from);
+    }
+}
+
+// What the rooms rely on: a node let go partly outside is moved the least that puts it wholly
+// inside; one wider than the window is centred; a parked one stays parked.
+TEST_F(ChildPlayTest, KeepInWindowMovesTheLeastAndLeavesParkedThingsAlone) {
+    run(engine::Scene::create());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* layer = engine::Layer::create();
+    scene->addChild(layer);
+    layer->setScale(0.8f, 1.0f); // squeezed as the rooms' layers may be
+    layer->setPosition(40, 0);
+    auto* node = engine::Node::create();
+    node->setContentSize({100, 60});
+    node->setAnchorPoint({0.5f, 0.5f});
+    layer->addChild(node);
+    // Each case: a layer point, and the window box's corner afterwards (-1: as before the call).
+    struct Case {
+        Vec2 at;
+        float minX, minY;
+    };
+    const Case cases[] = {
+        {{300, 300}, -1, -1}, // inside: unchanged
+        {{-400, 300}, 0, -1}, // off the left edge
+        {{2000, -50}, 944, 0}, // off the right and bottom edges
+        {{300, 900}, -1, 708}, // off the top
+    };
+    for (const Case& c : cases) {
+        node->setPosition(c.at);
+        const Rect before = windowBoxOf(node);
+        keepInWindow(node);
+        const Rect box = windowBoxOf(node);
+        EXPECT_NEAR(box.getMinX(), c.minX < 0 ? before.getMinX() : c.minX, 0.01) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(box.getMinY(), c.minY < 0 ? before.getMinY() : c.minY, 0.01) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(box.size.width, 80, 0.01);
+    }
+    node->setContentSize({2000, 60});
+    node->setPosition({0, 300});
+    keepInWindow(node);
+    EXPECT_NEAR(windowBoxOf(node).getMidX(), 512, 0.01);
+    node->setContentSize({100, 60});
+    park(node);
+    keepInWindow(node);
+    EXPECT_TRUE(isParked(node));
+
+    // A touch point off the view is read at the window's edge.
+    engine::Touch touch;
+    touch.setTouchInfo(3, {-120, 900}, {-120, -132}, true);
+    EXPECT_EQ(touchInWindow(&touch), Vec2(0, 768));
+}
+
+} // namespace
