@@ -635,9 +635,13 @@ void Skeleton::updateCache() {
             sortBone(c.target);
             Bone* parent = c.bones[0];
             sortBone(parent);
+            // The child is updated before the constraint too, so that at mix 0 it sits where its
+            // parent's unconstrained pose puts it.
+            Bone* child = c.bones.back();
+            if (child != parent) sortBone(child);
             cache_.push_back({1, &c});
             sortReset(parent->children);
-            sorted_[size_t(c.bones.back()->data->index)] = 1;
+            sorted_[size_t(child->data->index)] = 1;
         } else {
             TransformConstraint& c = transform_[p.index];
             c.active = c.target->active && std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&

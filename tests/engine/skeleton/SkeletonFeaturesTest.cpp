@@ -3,6 +3,7 @@
 #include "../EngineTestSupport.h"
 
 #include "engine/render/Texture2D.h"
+#include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 #include <cmath>
@@ -73,6 +74,9 @@ TEST_F(SkeletonFeatures, TwoBoneIkBendsToReachTheTargetAndOneBoneIkPoints) {
         {nullptr, 0, 0, 90, {100, 0}},
         {"flip", 0, 90, 0, {0, 100}},
         {"half", 0.5f, 0, 45, {100, 0}},
+        // Mix keyed down to 0 while upper turns a quarter: at 0 the pair is as unconstrained, lower
+        // straight on from upper's tip (the constraint must not leave lower where it last put it).
+        {"letgo", 1, 90, 90, {0, 100}},
     };
     for (const auto& c : cases) {
         Skeleton sk(data);
@@ -198,6 +202,30 @@ TEST_F(SkeletonFeatures, MeshVerticesPlainWeightedDeformedAndLinked) {
     EXPECT_EQ(copy.region->name, "lower");
     EXPECT_NEAR(copy.frameUvs[0][0], 60 / 64.f, 1e-6f); // bottom-left of the turned region
     EXPECT_NEAR(copy.frameUvs[0][1], 16 / 64.f, 1e-6f);
+}
+
+TEST_F(SkeletonFeatures, DeformKeyedWithTheAttachmentItMoves) {
+    auto data = load("mesh.json");
+    ASSERT_TRUE(data);
+    // The burst slot is empty in the setup pose; the animation shows "puff" and deforms it on the same
+    // keys, each key moving part of the list from an offset: vertex 2 by (5, 5) at 0, vertex 3 by
+    // (-10, 0) at 1. Halfway: vertex 2 by (2.5, 2.5), vertex 3 by (-5, 0), all moved by bone a's (10, 5).
+    // Played on a loop, 1.5 s in is the same moment.
+    const std::vector<float> want{10, 5, 30, 5, 32.5f, 57.5f, 5, 55};
+    Skeleton sk(data);
+    AnimationState state(data);
+    state.setAnimation(0, "burst", true);
+    for (float step : {0.5f, 1.0f}) {
+        state.update(step);
+        state.apply(sk);
+        sk.updateWorldTransform();
+        const Slot& burst = *sk.findSlot("burst");
+        ASSERT_TRUE(burst.attachment);
+        std::vector<float> w(8);
+        sk.computeWorldVertices(burst, *burst.attachment, w.data());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(w[i], want[i], 1e-3f) << "after " << step << " number " << i;
+    }
 }
 
 TEST_F(SkeletonFeatures, MeshesDrawAsTrianglesAndClippingCutsUpToTheEndSlot) {
