@@ -174,35 +174,6 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
         }
     }
 
-    for (const DeformTimeline& tl : deforms_) {
-        Slot& slot = slots[size_t(tl.slot)];
-        if (!slot.attachment || slot.attachment->deformSource() != tl.attachment) continue;
-        float pos;
-        if (!tl.position.sample(time, pos)) continue;
-        const float alpha = alphaOf(tl.position.propertyId());
-        if (alpha <= 0) continue;
-        const Attachment& a = *tl.attachment;
-        const size_t n = a.deformLength();
-        // A key without vertices is the setup pose (bind positions of a weighted mesh).
-        auto setupAt = [&a](size_t i) { return a.bones.empty() ? a.vertices[i] : a.vertices[i / 2 * 3 + i % 2]; };
-        auto keyVertices = [&](size_t k, size_t i) {
-            const std::vector<float>& v = tl.vertices[k];
-            return v.empty() ? setupAt(i) : v[i];
-        };
-        const size_t k = std::min(size_t(std::max(0.0f, std::floor(pos))), tl.vertices.size() - 1);
-        const float f = k + 1 < tl.vertices.size() ? pos - float(k) : 0;
-        if (slot.deform.size() != n) {
-            slot.deform.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                slot.deform[i] = setupAt(i);
-        }
-        for (size_t i = 0; i < n; ++i) {
-            float v = keyVertices(k, i);
-            if (f > 0) v += (keyVertices(k + 1, i) - v) * f;
-            slot.deform[i] = blend(slot.deform[i], v, alpha);
-        }
-    }
-
     if (how.attachments) {
         for (const AttachmentTimeline& tl : attachments_) {
             if (tl.times.empty() || time < tl.times[0]) continue;
@@ -251,6 +222,40 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
                 }
             }
             slot.sequenceIndex = std::clamp(index, 0, count - 1);
+        }
+    }
+
+    // After the attachment keys: a deform keyed with the attachment it belongs to applies on that frame.
+    for (const DeformTimeline& tl : deforms_) {
+        Slot& slot = slots[size_t(tl.slot)];
+        if (!slot.attachment || slot.attachment->deformSource() != tl.attachment) continue;
+        float pos;
+        if (!tl.position.sample(time, pos)) continue;
+        const float alpha = alphaOf(tl.position.propertyId());
+        if (alpha <= 0) continue;
+        const size_t n = tl.setup.size();
+        // A key without vertices is the setup pose (bind positions of a weighted mesh).
+        auto keyVertices = [&tl](size_t k) { return tl.vertices[k].empty() ? tl.setup.data() : tl.vertices[k].data(); };
+        const size_t k = std::min(size_t(std::max(0.0f, std::floor(pos))), tl.vertices.size() - 1);
+        const float f = k + 1 < tl.vertices.size() ? pos - float(k) : 0;
+        const float* from = keyVertices(k);
+        const float* to = f > 0 ? keyVertices(k + 1) : from;
+        const bool fresh = slot.deform.size() != n;
+        if (fresh) slot.deform.resize(n);
+        float* out = slot.deform.data();
+        if (fresh && alpha >= 1) {
+            // Every vertex is keyed: nothing of the setup pose to blend from.
+            if (f > 0)
+                for (size_t i = 0; i < n; ++i)
+                    out[i] = from[i] + (to[i] - from[i]) * f;
+            else
+                std::copy(from, from + n, out);
+            continue;
+        }
+        if (fresh) std::copy(tl.setup.begin(), tl.setup.end(), out);
+        for (size_t i = 0; i < n; ++i) {
+            const float v = from[i] + (to[i] - from[i]) * f;
+            out[i] += (v - out[i]) * alpha;
         }
     }
 

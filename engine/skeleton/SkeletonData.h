@@ -188,6 +188,7 @@ struct DeformTimeline {
     const Attachment* attachment = nullptr;
     CurveTimeline position;
     std::vector<std::vector<float>> vertices;
+    std::vector<float> setup; // the attachment's setup vertices (bind positions), deformLength() of them
 };
 
 enum class SequenceMode : uint8_t { Hold, Once, Loop, Pingpong, OnceReverse, LoopReverse, PingpongReverse };

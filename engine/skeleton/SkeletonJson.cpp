@@ -1139,6 +1139,9 @@ private:
         tl.position.property = TimelineProperty::Deform;
         tl.position.target = int(size_t(&att - data_->attachments_.data()));
         const size_t n = att.deformLength();
+        tl.setup.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            tl.setup[i] = att.bones.empty() ? att.vertices[i] : att.vertices[i / 2 * 3 + i % 2];
         std::vector<RawCurve> raw;
         for (const Json& key : keys) {
             const std::string kw = w + " key " + std::to_string(raw.size());
@@ -1153,9 +1156,7 @@ private:
                 if (!integer(key, "offset", 0, offset, kw) || !floats(*vit, offsets, kw, "vertices")) return false;
                 if (offset < 0 || size_t(offset) + offsets.size() > n)
                     return fail(kw + ": offsets run past the attachment's " + std::to_string(n) + " numbers");
-                v.resize(n);
-                for (size_t i = 0; i < n; ++i)
-                    v[i] = att.bones.empty() ? att.vertices[i] : att.vertices[i / 2 * 3 + i % 2];
+                v = tl.setup;
                 for (size_t i = 0; i < offsets.size(); ++i)
                     v[size_t(offset) + i] += offsets[i] * scale_;
             }
