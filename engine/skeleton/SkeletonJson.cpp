@@ -5,7 +5,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/storage/FileUtils.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/skeleton/JsonDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +15,12 @@
 
 namespace engine::skeleton {
 
-// A plain (tree-map) object: key lookup stays logarithmic however many keys an object has. The file
-// order of animations is recorded while parsing.
-using Json = nlohmann::json;
+// Read in one pass into a tree that keeps the file's key order (animations are listed in it).
+using Json = JsonValue;
 
 namespace {
 
-constexpr Json::size_type kMaxElements = 1 << 20;
+constexpr size_t kMaxElements = 1 << 20;
 constexpr double kMaxValue = 1e9;
 
 bool hexDigit(char c, int& v) {
@@ -72,33 +71,6 @@ struct RawCurve {
     float c[kMaxCurveGroups][4] = {};
 };
 
-// Records the names of the animations in file order (the parsed object keeps its keys sorted). A
-// second, lexing-only pass: the parser's own callback mode is quadratic on long arrays of objects.
-struct AnimationOrder {
-    std::vector<std::string> names;
-    int depth = 0;
-    bool inAnimations = false;
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(Json::number_integer_t) { return true; }
-    bool number_unsigned(Json::number_unsigned_t) { return true; }
-    bool number_float(Json::number_float_t, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(Json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return ++depth, true; }
-    bool end_object() { return --depth, true; }
-    bool start_array(std::size_t) { return ++depth, true; }
-    bool end_array() { return --depth, true; }
-    bool key(std::string& k) {
-        if (depth == 1)
-            inAnimations = k == "animations";
-        else if (depth == 2 && inAnimations && names.size() < kMaxElements)
-            names.push_back(k);
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-};
-
 } // namespace
 
 class SkeletonJsonReader {
@@ -107,12 +79,10 @@ public:
 
     std::shared_ptr<SkeletonData> read(const std::string& text, std::shared_ptr<const Atlas> atlas) {
         if (!atlas) return fail("no atlas"), nullptr;
-        const Json root = Json::parse(text, nullptr, false);
-        if (root.is_discarded()) return fail("not valid JSON (malformed or truncated)"), nullptr;
+        JsonDocument doc;
+        if (!doc.parse(text)) return fail("not valid JSON (malformed or truncated)"), nullptr;
+        const Json& root = doc.root();
         if (!root.is_object()) return fail("top level is not an object"), nullptr;
-        AnimationOrder order;
-        Json::sax_parse(text, &order);
-        animationOrder_ = std::move(order.names);
         data_ = std::make_shared<SkeletonData>();
         data_->atlas_ = atlas;
         atlas_ = atlas.get();
@@ -131,7 +101,6 @@ private:
     std::shared_ptr<SkeletonData> data_;
     const Atlas* atlas_ = nullptr;
     int major_ = 4;
-    std::vector<std::string> animationOrder_;
     std::unordered_map<std::string, int> ikIds_, transformIds_;
     size_t drawOrderEntries_ = 0;
     std::map<std::string, int> unsupported_;
@@ -454,7 +423,7 @@ private:
                 if (!str(s, "name", name, present, where)) return false;
                 if (!present) return fail(where + " has no name");
                 auto att = s.find("attachments");
-                static const Json kEmpty = Json::object();
+                static const Json& kEmpty = Json::emptyObject();
                 if (!readSkin(name, att == s.end() ? kEmpty : *att, &s)) return false;
             }
         } else if (it->is_object()) {
@@ -819,17 +788,16 @@ private:
         auto it = root.find("animations");
         if (it == root.end()) return true;
         if (!it->is_object()) return fail("'animations' is not an object");
-        // File order; the object itself is sorted by name.
-        std::vector<std::string> order;
-        std::unordered_set<std::string> seen;
-        for (const std::string& n : animationOrder_)
-            if (it->contains(n) && seen.insert(n).second) order.push_back(n);
+        // File order; a name given twice is read once, at its first place, with its last body.
+        std::unordered_map<std::string_view, const Json*> last;
         for (const auto& item : it->items())
-            if (seen.insert(item.key()).second) order.push_back(item.key());
-        for (const std::string& name : order) {
+            last[item.keyView()] = &item;
+        for (const auto& item : it->items()) {
+            const std::string name = item.key();
+            if (data_->animationIds_.count(name)) continue;
             Animation anim;
             anim.name_ = name;
-            if (!readAnimation((*it)[name], anim)) return false;
+            if (!readAnimation(*last[item.keyView()], anim)) return false;
             anim.finish();
             data_->animationIds_.emplace(name, int(data_->animations_.size()));
             data_->animations_.push_back(std::move(anim));
