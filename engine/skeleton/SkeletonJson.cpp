@@ -71,6 +71,38 @@ struct RawCurve {
     float c[kMaxCurveGroups][4] = {};
 };
 
+// Where a value sits, for error messages: its text is put together only when a fault is reported.
+// Parts are views of strings that outlive it (literals, names held by the caller, the parsed tree).
+class Where {
+public:
+    Where(const char* text) : parts_{text}, count_(1) {}
+    Where(const std::string& text) : parts_{text}, count_(1) {}
+    Where(const Where* parent, std::initializer_list<std::string_view> parts, long long index = -1)
+        : parent_(parent), index_(index) {
+        for (std::string_view p : parts)
+            if (count_ < kParts) parts_[count_++] = p;
+    }
+    std::string str() const {
+        std::string s = parent_ ? parent_->str() : std::string();
+        for (int i = 0; i < count_; ++i)
+            s.append(parts_[i]);
+        if (index_ >= 0) s += std::to_string(index_);
+        return s;
+    }
+
+private:
+    static constexpr int kParts = 8;
+    const Where* parent_ = nullptr;
+    std::string_view parts_[kParts];
+    int count_ = 0;
+    long long index_ = -1;
+};
+std::string operator+(const Where& w, std::string_view s) {
+    std::string r = w.str();
+    r.append(s);
+    return r;
+}
+
 } // namespace
 
 class SkeletonJsonReader {
@@ -120,7 +152,7 @@ private:
     void unsupported(const std::string& what) { ++unsupported_[what]; }
 
     // Optional number: absent gives def; present but not a number in range (as a float) is a fault.
-    bool num(const Json& obj, const char* key, float def, float& out, const std::string& where) {
+    bool num(const Json& obj, const char* key, float def, float& out, const Where& where) {
         auto it = obj.find(key);
         if (it == obj.end()) {
             out = def;
@@ -131,7 +163,7 @@ private:
         return true;
     }
 
-    bool integer(const Json& obj, const char* key, int def, int& out, const std::string& where) {
+    bool integer(const Json& obj, const char* key, int def, int& out, const Where& where) {
         float f;
         if (!num(obj, key, float(def), f, where)) return false;
         if (f != std::floor(f) || std::fabs(f) > 1e8f) return fail(where + ": '" + key + "' is not an integer");
@@ -139,7 +171,7 @@ private:
         return true;
     }
 
-    bool boolean(const Json& obj, const char* key, bool def, bool& out, const std::string& where) {
+    bool boolean(const Json& obj, const char* key, bool def, bool& out, const Where& where) {
         auto it = obj.find(key);
         if (it == obj.end()) {
             out = def;
@@ -151,7 +183,7 @@ private:
     }
 
     // Optional string: absent leaves out untouched and present false.
-    bool str(const Json& obj, const char* key, std::string& out, bool& present, const std::string& where) {
+    bool str(const Json& obj, const char* key, std::string& out, bool& present, const Where& where) {
         present = false;
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) return true;
@@ -161,7 +193,7 @@ private:
         return true;
     }
 
-    bool color(const Json& obj, const char* key, size_t digits, Color4F& out, const std::string& where) {
+    bool color(const Json& obj, const char* key, size_t digits, Color4F& out, const Where& where) {
         std::string s;
         bool present;
         if (!str(obj, key, s, present, where)) return false;
@@ -170,7 +202,7 @@ private:
         return true;
     }
 
-    bool floats(const Json& arr, std::vector<float>& out, const std::string& where, const char* what) {
+    bool floats(const Json& arr, std::vector<float>& out, const Where& where, const char* what) {
         if (!arr.is_array()) return fail(where + ": '" + what + "' is not an array");
         if (arr.size() > kMaxElements) return fail(where + ": '" + what + "' is too long");
         out.resize(arr.size());
@@ -179,7 +211,7 @@ private:
         return true;
     }
 
-    bool boneList(const Json& obj, const char* key, std::vector<int>& out, const std::string& where) {
+    bool boneList(const Json& obj, const char* key, std::vector<int>& out, const Where& where) {
         auto it = obj.find(key);
         if (it == obj.end()) return true;
         if (!it->is_array()) return fail(where + ": '" + key + "' is not an array");
@@ -356,7 +388,7 @@ private:
     }
 
     // Mixes of a transform constraint or of its keys, under both generations of names.
-    bool transformMixes(const Json& c, float out[6], const std::string& w) {
+    bool transformMixes(const Json& c, float out[6], const Where& w) {
         if (major_ < 4) {
             float translate, scale;
             if (!num(c, "rotateMix", 1, out[0], w) || !num(c, "translateMix", 1, translate, w) ||
@@ -438,7 +470,7 @@ private:
         return true;
     }
 
-    bool skinList(const Json& s, const char* key, std::vector<int>& out, const std::string& where,
+    bool skinList(const Json& s, const char* key, std::vector<int>& out, const Where& where,
                   const std::function<int(const std::string&)>& find) {
         auto it = s.find(key);
         if (it == s.end()) return true;
@@ -495,7 +527,7 @@ private:
         return true;
     }
 
-    bool readSequence(const Json& a, Attachment& att, const std::string& w) {
+    bool readSequence(const Json& a, Attachment& att, const Where& w) {
         auto it = a.find("sequence");
         if (it == a.end()) {
             if (att.type == AttachmentType::LinkedMesh) return true; // its region is found once linked
@@ -524,7 +556,7 @@ private:
     }
 
     // vertexCount vertices, plain (x, y each) or weighted.
-    bool readVertices(const Json& a, int vertexCount, Attachment& att, const std::string& w) {
+    bool readVertices(const Json& a, int vertexCount, Attachment& att, const Where& w) {
         auto it = a.find("vertices");
         if (it == a.end()) return fail(w + " has no 'vertices'");
         std::vector<float> raw;
@@ -595,7 +627,7 @@ private:
             ra.corners[i] = ra.frameCorners[size_t(ra.sequenceSetup)][size_t(i)];
     }
 
-    bool readAttachment(const Json& a, const std::string& key, int slot, Attachment& att, const std::string& w) {
+    bool readAttachment(const Json& a, const std::string& key, int slot, Attachment& att, const Where& w) {
         bool present;
         std::string type = "region";
         if (!str(a, "type", type, present, w)) return false;
@@ -654,7 +686,7 @@ private:
             if (!boolean(a, "deform", true, timelines, w) || !boolean(a, "timelines", timelines, timelines, w))
                 return false;
             if (!readSequence(a, att, w)) return false;
-            links_.push_back({data_->attachments_.size(), slot, parent, skin, timelines, w});
+            links_.push_back({data_->attachments_.size(), slot, parent, skin, timelines, w.str()});
             return true;
         }
         if (type == "clipping") {
@@ -805,7 +837,7 @@ private:
         return true;
     }
 
-    bool keyTime(const Json& key, float last, bool first, float& time, const std::string& kw) {
+    bool keyTime(const Json& key, float last, bool first, float& time, const Where& kw) {
         if (!key.is_object()) return fail(kw + " is not an object");
         if (!num(key, "time", 0, time, kw)) return false;
         if (time < 0 || (!first && time < last)) return fail(kw + ": keys are not in time order");
@@ -840,7 +872,7 @@ private:
     // a 4.x curve holds `groups` groups of four numbers, channel c using group c.
     template <typename ReadValues>
     bool readCurveKeys(const Json& keys, int channels, int groups, const TimelineProperty* props, int target,
-                       float valueScale, bool unwrapRotation, const std::string& w, Animation& anim,
+                       float valueScale, bool unwrapRotation, const Where& w, Animation& anim,
                        ReadValues readValues) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
@@ -854,7 +886,7 @@ private:
         }
         float lastTime = 0;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(raw.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(raw.size()));
             float time, v[kMaxCurveGroups] = {};
             if (!keyTime(key, lastTime, raw.empty(), time, kw)) return false;
             lastTime = time;
@@ -882,7 +914,7 @@ private:
         return true;
     }
 
-    bool readCurve(const Json& key, int groups, RawCurve& rc, const std::string& kw) {
+    bool readCurve(const Json& key, int groups, RawCurve& rc, const Where& kw) {
         auto it = key.find("curve");
         if (it == key.end()) return true;
         if (it->is_string()) {
@@ -910,7 +942,7 @@ private:
         return true;
     }
 
-    bool readBoneTimelines(const Json& bones, Animation& anim, const std::string& aw) {
+    bool readBoneTimelines(const Json& bones, Animation& anim, const Where& aw) {
         if (!bones.is_object()) return fail(aw + ": 'bones' is not an object");
         using P = TimelineProperty;
         for (const auto& boneItem : bones.items()) {
@@ -922,17 +954,17 @@ private:
             for (const auto& tlItem : timelines.items()) {
                 const std::string& type = tlItem.key();
                 const Json& keys = tlItem.value();
-                const std::string w = aw + ", bone '" + boneName + "' " + type;
+                const Where w(&aw, {", bone '", boneName, "' ", type});
                 auto two = [&](P px, P py, float def, float scale) {
                     const P props[2] = {px, py};
                     return readCurveKeys(keys, 2, 2, props, bone, scale, false, w, anim,
-                                         [&](const Json& k, float* v, const std::string& kw) {
+                                         [&](const Json& k, float* v, const Where& kw) {
                                              return num(k, "x", def, v[0], kw) && num(k, "y", def, v[1], kw);
                                          });
                 };
                 auto one = [&](P p, float def, float scale, bool unwrap, const char* field) {
                     return readCurveKeys(keys, 1, 1, &p, bone, scale, unwrap, w, anim,
-                                         [&](const Json& k, float* v, const std::string& kw) {
+                                         [&](const Json& k, float* v, const Where& kw) {
                                              return num(k, k.contains(field) ? field : "value", def, v[0], kw);
                                          });
                 };
@@ -965,7 +997,7 @@ private:
         return true;
     }
 
-    bool readSlotTimelines(const Json& slots, Animation& anim, const std::string& aw) {
+    bool readSlotTimelines(const Json& slots, Animation& anim, const Where& aw) {
         if (!slots.is_object()) return fail(aw + ": 'slots' is not an object");
         using P = TimelineProperty;
         static const P kRgba[4] = {P::ColorR, P::ColorG, P::ColorB, P::ColorA};
@@ -978,12 +1010,12 @@ private:
             for (const auto& tlItem : timelines.items()) {
                 const std::string& type = tlItem.key();
                 const Json& keys = tlItem.value();
-                const std::string w = aw + ", slot '" + slotName + "' " + type;
+                const Where w(&aw, {", slot '", slotName, "' ", type});
                 // The light colour is played; a dark one is checked and left out.
                 auto hex = [&](const char* field, size_t digits, int channels, int groups, bool dark) {
                     if (dark) unsupported("dark tint colour");
                     return readCurveKeys(keys, channels, groups, kRgba, slot, 1, false, w, anim,
-                                         [&](const Json& k, float* v, const std::string& kw) {
+                                         [&](const Json& k, float* v, const Where& kw) {
                                              Color4F c, d;
                                              if (!color(k, field, digits, c, kw)) return false;
                                              if (dark && !color(k, "dark", 6, d, kw)) return false;
@@ -1008,7 +1040,7 @@ private:
                     ok = hex("light", 6, 3, 6, true);
                 else if (type == "alpha")
                     ok = readCurveKeys(keys, 1, 1, &kRgba[3], slot, 1, false, w, anim,
-                                       [&](const Json& k, float* v, const std::string& kw) {
+                                       [&](const Json& k, float* v, const Where& kw) {
                                            return num(k, "value", 1, v[0], kw);
                                        });
                 else
@@ -1019,13 +1051,13 @@ private:
         return true;
     }
 
-    bool readAttachmentKeys(const Json& keys, int slot, const std::string& w, Animation& anim) {
+    bool readAttachmentKeys(const Json& keys, int slot, const Where& w, Animation& anim) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
         AttachmentTimeline tl;
         tl.slot = slot;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(tl.times.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(tl.times.size()));
             float time;
             if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
             std::string name;
@@ -1044,18 +1076,19 @@ private:
         return true;
     }
 
-    bool readIkTimelines(const Json& all, Animation& anim, const std::string& aw) {
+    bool readIkTimelines(const Json& all, Animation& anim, const Where& aw) {
         if (!all.is_object()) return fail(aw + ": 'ik' is not an object");
         using P = TimelineProperty;
         for (const auto& item : all.items()) {
-            const std::string w = aw + ", ik '" + item.key() + "'";
+            const std::string name = item.key();
+            const Where w(&aw, {", ik '", name, "'"});
             auto found = ikIds_.find(item.key());
             const int index = found == ikIds_.end() ? -1 : found->second;
             if (index < 0) return fail(aw + " names missing ik constraint '" + item.key() + "'");
             const Json& keys = item.value();
             const P props[2] = {P::IkMix, P::IkSoftness};
             if (!readCurveKeys(keys, 2, 2, props, index, 1, false, w, anim,
-                               [&](const Json& k, float* v, const std::string& kw) {
+                               [&](const Json& k, float* v, const Where& kw) {
                                    if (!num(k, "mix", 1, v[0], kw) || !num(k, "softness", 0, v[1], kw)) return false;
                                    v[1] *= scale_;
                                    return true;
@@ -1076,17 +1109,18 @@ private:
         return true;
     }
 
-    bool readTransformTimelines(const Json& all, Animation& anim, const std::string& aw) {
+    bool readTransformTimelines(const Json& all, Animation& anim, const Where& aw) {
         if (!all.is_object()) return fail(aw + ": 'transform' is not an object");
         using P = TimelineProperty;
         for (const auto& item : all.items()) {
-            const std::string w = aw + ", transform '" + item.key() + "'";
+            const std::string name = item.key();
+            const Where w(&aw, {", transform '", name, "'"});
             auto found = transformIds_.find(item.key());
             const int index = found == transformIds_.end() ? -1 : found->second;
             if (index < 0) return fail(aw + " names missing transform constraint '" + item.key() + "'");
             const P props[6] = {P::MixRotate, P::MixX, P::MixY, P::MixScaleX, P::MixScaleY, P::MixShearY};
             if (!readCurveKeys(item.value(), 6, 6, props, index, 1, false, w, anim,
-                               [&](const Json& k, float* v, const std::string& kw) {
+                               [&](const Json& k, float* v, const Where& kw) {
                                    return transformMixes(k, v, kw);
                                }))
                 return false;
@@ -1094,7 +1128,7 @@ private:
         return true;
     }
 
-    bool readDeformKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const std::string& w) {
+    bool readDeformKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
         if (keys.size() > kMaxElements) return fail(w + " has too many keys");
@@ -1112,7 +1146,7 @@ private:
             tl.setup[i] = att.bones.empty() ? att.vertices[i] : att.vertices[i / 2 * 3 + i % 2];
         std::vector<RawCurve> raw;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(raw.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(raw.size()));
             float time;
             if (!keyTime(key, tl.position.times.empty() ? 0 : tl.position.times.back(), raw.empty(), time, kw))
                 return false;
@@ -1144,7 +1178,7 @@ private:
         return true;
     }
 
-    bool readSequenceKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const std::string& w) {
+    bool readSequenceKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (att.regions.size() < 1) return fail(w + ": the attachment has no pictures");
         SequenceTimeline tl;
@@ -1156,7 +1190,7 @@ private:
             {"onceReverse", SequenceMode::OnceReverse}, {"loopReverse", SequenceMode::LoopReverse},
             {"pingpongReverse", SequenceMode::PingpongReverse}};
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(tl.keys.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(tl.keys.size()));
             SequenceTimeline::Key k{};
             if (!keyTime(key, tl.keys.empty() ? 0 : tl.keys.back().time, tl.keys.empty(), k.time, kw)) return false;
             std::string mode = "hold";
@@ -1179,7 +1213,7 @@ private:
 
     // SKIN -> SLOT -> ATTACHMENT -> body, calling each(slot, attachment, body, where).
     template <typename Each>
-    bool forAttachments(const Json& bySkin, const std::string& aw, const char* part, Each each) {
+    bool forAttachments(const Json& bySkin, const Where& aw, const char* part, Each each) {
         if (!bySkin.is_object()) return fail(aw + ": '" + part + "' is not an object");
         for (const auto& skinItem : bySkin.items()) {
             if (!data_->findSkin(skinItem.key())) return fail(aw + " names missing skin '" + skinItem.key() + "'");
@@ -1189,7 +1223,7 @@ private:
                 if (slot < 0) return fail(aw + " names missing slot '" + slotItem.key() + "'");
                 if (!slotItem.value().is_object()) return fail(aw + ": slot '" + slotItem.key() + "' is not an object");
                 for (const auto& attItem : slotItem.value().items()) {
-                    const std::string w = aw + ", " + part + " of '" + attItem.key() + "' on slot '" + slotItem.key() + "'";
+                    const Where w(&aw, {", ", part, " of '", attItem.keyView(), "' on slot '", slotItem.keyView(), "'"});
                     const Attachment* att = findInSkin(skinItem.key(), slot, attItem.key());
                     if (!att) return fail(w + ": no such attachment in skin '" + skinItem.key() + "'");
                     if (!each(slot, *att, attItem.value(), w)) return false;
@@ -1199,12 +1233,12 @@ private:
         return true;
     }
 
-    bool readDrawOrder(const Json& keys, Animation& anim, const std::string& w) {
+    bool readDrawOrder(const Json& keys, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         DrawOrderTimeline& tl = anim.drawOrder_;
         const int n = int(data_->slots_.size());
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(tl.times.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(tl.times.size()));
             float time;
             if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
             std::vector<int> order;
@@ -1249,11 +1283,11 @@ private:
         return true;
     }
 
-    bool readEventKeys(const Json& keys, Animation& anim, const std::string& w) {
+    bool readEventKeys(const Json& keys, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         std::vector<Event>& out = anim.events_.events;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(out.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(out.size()));
             Event e;
             if (!keyTime(key, out.empty() ? 0 : out.back().time, out.empty(), e.time, kw)) return false;
             std::string name;
@@ -1290,12 +1324,12 @@ private:
                 ok = readTransformTimelines(value, anim, aw);
             else if (part == "deform")
                 ok = forAttachments(value, aw, "deform", [&](int slot, const Attachment& att, const Json& keys,
-                                                             const std::string& w) {
+                                                             const Where& w) {
                     return readDeformKeys(keys, slot, att, anim, w);
                 });
             else if (part == "attachments")
                 ok = forAttachments(value, aw, "attachments", [&](int slot, const Attachment& att, const Json& tls,
-                                                                  const std::string& w) {
+                                                                  const Where& w) {
                     if (!tls.is_object()) return fail(w + " is not an object");
                     for (const auto& tl : tls.items()) {
                         if (tl.key() == "deform") {
