@@ -63,7 +63,7 @@ struct Attachment {
     std::vector<std::array<Vec2, 4>> frameCorners;
     Vec2 corners[4];
 
-    // Mesh, clipping, bounding box: vertices in the bone's space (x, y pairs) when `bones` is empty;
+    // Mesh, clipping, bounding box, path: vertices in the bone's space (x, y pairs) when `bones` is empty;
     // weighted otherwise: per vertex, bones holds the count n then n bone indices, and `vertices` holds
     // (bind x, bind y, weight) for each of them.
     std::vector<float> vertices;
@@ -74,6 +74,9 @@ struct Attachment {
     std::vector<int> triangles;
     int hull = 0;
     int endSlot = -1; // clipping: last slot clipped
+    // Path: closed into a loop; distances measured along the curves; each curve's cumulative length.
+    bool closed = false, constantSpeed = true;
+    std::vector<float> lengths;
     // The mesh whose deform keys move this one: a linked mesh's parent; null: itself.
     const Attachment* timelineAttachment = nullptr;
     const Attachment* deformSource() const { return timelineAttachment ? timelineAttachment : this; }

@@ -291,7 +291,7 @@ private:
             else if (inherit == "noScaleOrReflection")
                 bone.inherit = Inherit::NoScaleOrReflection;
             else
-                return fail(w + ": unknown inheritance '" + inherit + "'");
+                unsupported("inheritance '" + inherit + "'"); // played as normal
             bone.index = static_cast<int>(data_->bones_.size());
             data_->boneIds_.emplace(bone.name, bone.index);
             data_->bones_.push_back(std::move(bone));
@@ -335,7 +335,7 @@ private:
             else if (blend == "screen")
                 slot.blend = BlendMode::Screen;
             else
-                return fail(w + ": unknown blend '" + blend + "'");
+                unsupported("blend '" + blend + "'"); // drawn as normal
             slot.index = static_cast<int>(data_->slots_.size());
             data_->slotIds_.emplace(slot.name, slot.index);
             data_->slots_.push_back(std::move(slot));
@@ -718,8 +718,20 @@ private:
             return true;
         }
         if (type == "path") {
+            // Three vertices per point (in-handle, point, out-handle), deformable like a mesh's.
             att.type = AttachmentType::Path;
-            return true;
+            int count;
+            if (!integer(a, "vertexCount", 0, count, w) || !boolean(a, "closed", false, att.closed, w) ||
+                !boolean(a, "constantSpeed", true, att.constantSpeed, w))
+                return false;
+            if (count < 0 || count > 100000) return fail(w + ": 'vertexCount' out of range");
+            auto lengths = a.find("lengths");
+            if (lengths != a.end()) {
+                if (!floats(*lengths, att.lengths, w, "lengths")) return false;
+                for (float& l : att.lengths)
+                    l *= scale_;
+            }
+            return readVertices(a, count, att, w);
         }
         // A kind this runtime does not know: kept by name so keys may show it, never drawn.
         att.type = AttachmentType::Point;
@@ -922,7 +934,7 @@ private:
             if (s == "stepped")
                 rc.type = CurveType::Stepped;
             else if (s != "linear")
-                return fail(kw + ": unknown curve '" + s + "'");
+                unsupported("curve '" + s + "'"); // played as linear
             return true;
         }
         rc.type = CurveType::Bezier;
@@ -1133,7 +1145,7 @@ private:
         if (keys.empty()) return true;
         if (keys.size() > kMaxElements) return fail(w + " has too many keys");
         if (att.type != AttachmentType::Mesh && att.type != AttachmentType::Clipping &&
-            att.type != AttachmentType::BoundingBox)
+            att.type != AttachmentType::BoundingBox && att.type != AttachmentType::Path)
             return fail(w + ": the attachment has no vertices");
         DeformTimeline tl;
         tl.slot = slot;
@@ -1201,7 +1213,7 @@ private:
             bool known = false;
             for (const auto& [n, m] : kModes)
                 if (mode == n) k.mode = m, known = true;
-            if (!known) return fail(kw + ": unknown sequence mode '" + mode + "'");
+            if (!known) unsupported("sequence mode '" + mode + "'"); // held
             if (k.index < 0) return fail(kw + ": negative sequence index");
             tl.keys.push_back(k);
         }

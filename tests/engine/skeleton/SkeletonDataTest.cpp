@@ -455,7 +455,7 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
     const std::pair<const char*, const char*> fixtures[] = {
         {"two_bone.json", "two_bone.atlas"}, {"mesh.json", "two_bone.atlas"}, {"clip.json", "two_bone.atlas"},
         {"ik.json", "two_bone.atlas"},       {"transform.json", "two_bone.atlas"},
-        {"features.json", "features.atlas"}};
+        {"features.json", "features.atlas"}, {"path.json", "two_bone.atlas"}};
     // Whatever is read plays: every animation posed at a few times, every vertex computed.
     auto play = [](const std::shared_ptr<SkeletonData>& data) {
         Skeleton sk(data);

@@ -228,6 +228,22 @@ TEST_F(SkeletonFeatures, DeformKeyedWithTheAttachmentItMoves) {
     }
 }
 
+TEST_F(SkeletonFeatures, PathVerticesLoadAndDeform) {
+    auto data = load("path.json");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    const Slot& rail = *sk.findSlot("rail");
+    ASSERT_TRUE(rail.attachment);
+    EXPECT_EQ(rail.attachment->type, AttachmentType::Path);
+    EXPECT_EQ(rail.attachment->vertexCount, 6);
+    // The key lifts the end point (vertex 4, number 9 of the list) by 50.
+    data->findAnimation("lift")->apply(sk, 1);
+    sk.updateWorldTransform();
+    std::vector<float> w(12);
+    sk.computeWorldVertices(rail, *rail.attachment, w.data());
+    EXPECT_EQ(w, (std::vector<float>{-100, 0, 0, 0, 100, 0, 200, 0, 300, 50, 400, 0}));
+}
+
 TEST_F(SkeletonFeatures, MeshesDrawAsTrianglesAndClippingCutsUpToTheEndSlot) {
     auto data = load("mesh.json");
     ASSERT_TRUE(data);
