@@ -1261,8 +1261,7 @@ private:
                 drawOrderEntries_ += size_t(n);
                 if (drawOrderEntries_ > 4 * kMaxElements) return fail(kw + ": too many draw order keys for the slots");
                 order.assign(size_t(n), -1);
-                std::vector<int> unchanged;
-                int original = 0;
+                std::vector<std::pair<int, int>> moves; // (slot, offset), sorted by slot
                 for (const Json& o : *it) {
                     if (!o.is_object()) return fail(kw + ": an offset is not an object");
                     std::string slotName;
@@ -1271,19 +1270,46 @@ private:
                     if (!str(o, "slot", slotName, present, kw) || !integer(o, "offset", 0, offset, kw)) return false;
                     const int slot = data_->findSlot(slotName);
                     if (slot < 0) return fail(kw + " names missing slot '" + slotName + "'");
-                    if (slot < original) return fail(kw + ": offsets are not in slot order");
+                    moves.emplace_back(slot, offset);
+                }
+                std::stable_sort(moves.begin(), moves.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                // Free places: the first at or after i is after[i] followed to its end (n: none), the last at
+                // or before i is before[i + 1] followed likewise (0: none).
+                std::vector<int> after(size_t(n) + 1), before(size_t(n) + 1);
+                for (int i = 0; i <= n; ++i)
+                    after[size_t(i)] = before[size_t(i)] = i;
+                auto follow = [](std::vector<int>& link, int i) {
+                    int root = i;
+                    while (link[size_t(root)] != root)
+                        root = link[size_t(root)];
+                    while (link[size_t(i)] != root) {
+                        const int next = link[size_t(i)];
+                        link[size_t(i)] = root;
+                        i = next;
+                    }
+                    return root;
+                };
+                std::vector<int> unchanged;
+                int original = 0;
+                for (size_t m = 0; m < moves.size(); ++m) {
+                    const int slot = moves[m].first;
+                    if (m + 1 < moves.size() && moves[m + 1].first == slot) continue; // listed twice: the last counts
                     while (original != slot)
                         unchanged.push_back(original++);
-                    const int place = original + offset;
-                    if (place < 0 || place >= n || order[size_t(place)] != -1)
-                        return fail(kw + ": slot '" + slotName + "' moves to a taken or missing place");
-                    order[size_t(place)] = original++;
+                    // A place past either end is the end itself; a place already taken gives way to the
+                    // nearest free one after it, else before it.
+                    const int place = std::clamp(original + moves[m].second, 0, n - 1);
+                    int free = follow(after, place);
+                    if (free == n) free = follow(before, place + 1) - 1;
+                    order[size_t(free)] = original++;
+                    after[size_t(free)] = free + 1;
+                    before[size_t(free) + 1] = free;
                 }
                 while (original < n)
                     unchanged.push_back(original++);
                 for (int i = n - 1; i >= 0; --i)
                     if (order[size_t(i)] == -1) {
-                        if (unchanged.empty()) return fail(kw + ": offsets do not fit the slots");
                         order[size_t(i)] = unchanged.back();
                         unchanged.pop_back();
                     }

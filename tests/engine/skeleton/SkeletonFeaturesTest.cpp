@@ -295,6 +295,18 @@ TEST_F(SkeletonFeatures, DrawOrderKeysSkinBonesAndSequences) {
     sk.beginPose();
     drawOrder.apply(sk, 1);
     EXPECT_EQ(order(), "s0 s1 s2 hatSlot flip ");
+    // Five slots. At 0, s0 moves one place past the last: it is drawn last. At 1, s0 and s2 swap, each
+    // moving into the place the other left (listed out of slot order). At 2, s0 goes to place 4, s1 to
+    // 4 as well, which is taken, so the one before it (3), and flip to 0.
+    const struct {
+        float time;
+        const char* order;
+    } shuffles[] = {{0, "s1 s2 hatSlot flip s0 "}, {1, "s2 s1 s0 hatSlot flip "}, {2, "flip s2 hatSlot s1 s0 "}};
+    for (const auto& c : shuffles) {
+        sk.beginPose();
+        data->findAnimation("shuffle")->apply(sk, c.time);
+        EXPECT_EQ(order(), c.order) << c.time;
+    }
 
     // The hat bone is a skin bone: inactive (and its slot undrawn) until a skin lists it.
     SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
