@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine::skeleton {
@@ -48,8 +49,11 @@ public:
     float getMixDuration() const { return mixDuration_; }
     void setMixDuration(float d) { mixDuration_ = std::isfinite(d) ? std::max(d, 0.0f) : 0; }
     float getMixTime() const { return mixTime_; }
-    // The entry being mixed out into this one, or null.
+    // The entry being mixed out into this one, or null; the entry this one is mixing out into, or null.
     TrackEntry* getMixingFrom() const { return mixingFrom_; }
+    TrackEntry* getMixingTo() const { return mixingTo_; }
+    // True: while this entry mixes in, the entry it replaces keeps every value it keys at full weight.
+    void setHoldPrevious(bool hold) { holdPrevious_ = hold; }
     // While mixing into this entry, the old entry keeps setting attachments, the draw order and firing
     // events until the mix passes these fractions (0: the new entry's from the start).
     void setAttachmentThreshold(float t) { attachmentThreshold_ = t; }
@@ -70,6 +74,15 @@ private:
     const Animation* animation_ = nullptr;
     TrackEntry* next_ = nullptr;
     TrackEntry* mixingFrom_ = nullptr;
+    TrackEntry* mixingTo_ = nullptr;
+    bool holdPrevious_ = false;
+    // The mix fraction the entry it interrupted had reached (1 when it interrupted no mix).
+    float interruptAlpha_ = 1;
+    // Per timeline of the animation: its mode (decided when the track's entries change), the newer
+    // entry whose mix fades a HoldMix timeline, and the rotation mixes' memory.
+    std::vector<Animation::Mode> modes_;
+    std::vector<const TrackEntry*> holdMixEntry_;
+    std::vector<float> holdMix_, rotations_;
     int track_ = 0;
     bool loop_ = false;
     float delay_ = 0;
@@ -142,7 +155,10 @@ private:
     void setCurrent(int track, TrackEntry* entry);
     void advance(TrackEntry* entry, float delta);
     void updateMixingFrom(TrackEntry* to, float delta);
-    void applyEntry(Skeleton& skeleton, TrackEntry* entry, TrackEntry* to);
+    float applyMixingFrom(Skeleton& skeleton, TrackEntry* to, Animation::Blend blend);
+    void applyEntry(Skeleton& skeleton, TrackEntry* entry, Animation::Apply& how);
+    void computeModes();
+    void computeHold(TrackEntry* entry);
     void queue(TrackEntry* entry, TrackEventType type, const Event* event = nullptr);
     void drain();
     bool checkTrack(int track, const char* what) const;
@@ -154,6 +170,8 @@ private:
     std::vector<Queued> queue_;
     std::vector<Event> fired_;
     bool draining_ = false;
+    bool modesDirty_ = true;
+    std::unordered_set<uint64_t> claimed_; // properties keyed by an older entry, while modes are decided
     TrackListener listener_;
     std::map<std::pair<const Animation*, const Animation*>, float> mixes_;
     float defaultMix_ = 0;

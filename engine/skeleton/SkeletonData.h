@@ -157,6 +157,10 @@ enum class TimelineProperty : uint8_t {
     MixScaleY,
     MixShearY,
     Deform, // a deform timeline's position between its keys (see DeformTimeline)
+    Attachment, // a slot's attachment keys (target: the slot)
+    Sequence,   // a sequence attachment's frame keys (target: the slot)
+    IkSwitch,   // an IK constraint's bend direction, compress and stretch keys
+    DrawOrder,
 };
 enum class CurveType : uint8_t { Linear, Stepped, Bezier };
 
@@ -242,23 +246,45 @@ public:
     // Writes the keyed values at `time` over the skeleton's current pose, as a first play would.
     void apply(Skeleton& skeleton, float time) const;
 
-    // The general form. Continuous values move from the current pose toward the keyed one by `alpha`
-    // (values `holdFor` does not key by `holdAlpha`, for mixing). Attachment keys set the key at `time`,
-    // except on a slot whose attachment the game set: that one changes only when the entry starts
-    // (lastTime < 0) or a key lies in (lastTime, time]; `wrapped` says that time has gone round a loop
-    // since lastTime. Events keyed in that span are appended to *fired.
+    // How a timeline of an entry on a track is blended: from the setup pose (Setup), from the pose
+    // below toward the keys (First, on track 0; Replace above it, which leaves the pose alone before
+    // the first key).
+    enum class Blend : uint8_t { Setup, First, Replace };
+    // What an entry does with one timeline, decided from the entries around it (see AnimationState):
+    // Subsequent blends over what an older entry left; First starts from the setup pose; the Hold
+    // modes keep a value that the next newer entry keys at full weight while mixing out.
+    enum class Mode : uint8_t { Subsequent, First, HoldSubsequent, HoldFirst, HoldMix };
+
+    // The general form. Attachment keys set the key at `time`, except on a slot whose attachment the
+    // game set: that one changes only when the entry starts (lastTime < 0) or a key lies in
+    // (lastTime, time]; `wrapped` says that time has gone round a loop since lastTime. Events keyed in
+    // that span are appended to *fired.
     struct Apply {
         float lastTime = -1, time = 0;
         bool wrapped = false;
-        float alpha = 1;
-        const Animation* holdFor = nullptr; // mixing out: values `holdFor` keys too stay at alpha 1
-        float holdAlpha = 1;                // alpha of the values it does not key
+        Blend blend = Blend::First; // of Subsequent timelines (and of all without modes)
+        float alpha = 1;            // the entry's weight (mixing in: times its mix)
+        // Per timeline (timelineCount()): its mode; null: every timeline blends by `blend`.
+        const Mode* modes = nullptr;
+        // Mixing out: Hold timelines weigh alphaHold (HoldMix also times holdMix[i]), the others alphaMix.
+        bool out = false;
+        float alphaHold = 1, alphaMix = 1;
+        const float* holdMix = nullptr;
+        // Two per timeline: the turn a rotation mix went last frame, so that it keeps its direction;
+        // firstFrame starts them afresh. Null: each mix of a rotation takes the shorter arc.
+        float* rotations = nullptr;
+        bool firstFrame = false;
         bool attachments = true, drawOrder = true;
         std::vector<Event>* fired = nullptr;
     };
     void apply(Skeleton& skeleton, const Apply& how) const;
-    // True when some curve or deform timeline of this animation writes that property.
+    // True when some timeline of this animation writes that property.
     bool keys(uint64_t propertyId) const;
+    // What each timeline writes, in the order Apply::modes follows.
+    const std::vector<uint64_t>& getTimelineIds() const { return ids_; }
+    size_t timelineCount() const { return ids_.size(); }
+    // Attachment and draw order timelines are never held while mixing out.
+    bool holdable(size_t timeline) const;
 
 private:
     friend class SkeletonJsonReader;
@@ -274,6 +300,7 @@ private:
     DrawOrderTimeline drawOrder_;
     EventTimeline events_;
     std::vector<uint64_t> properties_; // sorted
+    std::vector<uint64_t> ids_;        // per timeline: curves, deforms, attachments, sequences, IK switches, draw order
 };
 
 // Everything read from a skeleton file: shared by every skeleton made from it, never changed.

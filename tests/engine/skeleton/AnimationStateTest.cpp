@@ -373,3 +373,60 @@ TEST(SkeletonMixing, AHigherTrackKeepsItsAttachmentWhileALowerOneLoopsOverItsKey
     rig.step(kFrame);
     EXPECT_EQ(rig.shown(), "A");
 }
+
+namespace {
+
+// A keys b's x at 100 and c's at 40; B keys b's x at 200 and d's rotation at 90; C keys b's x at 0.
+struct ThreeRig {
+    std::shared_ptr<SkeletonData> data = SkeletonData::createFromFiles(
+        std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/mixing.json",
+        std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/two_bone.atlas", 1);
+    Skeleton skeleton{data};
+    AnimationState state{data};
+    void step(float dt) {
+        state.update(dt);
+        state.apply(skeleton);
+    }
+    float x(const char* bone) { return skeleton.findBone(bone)->x; }
+};
+
+} // namespace
+
+TEST(SkeletonMixing, AnInterruptedMixHoldsWhatTheNewerEntriesKeyAndFadesTheRest) {
+    ThreeRig rig;
+    rig.state.setMix("A", "B", 0.4f);
+    rig.state.setMix("B", "C", 0.5f);
+    rig.state.setAnimation(0, "A", true);
+    rig.step(0.1f);
+    rig.state.setAnimation(0, "B", true);
+    rig.step(0.2f); // B half mixed in
+    TrackEntry* c = rig.state.setAnimation(0, "C", true);
+    rig.step(0.1f);
+    // B is at 0.75 of its mix from A, C at 0.2 of its mix from B, which it interrupted at 0.5.
+    // A holds b's x (newer entries key it) at full weight: 100; c's x, keyed by A alone, fades to
+    // setup by B's mix: 40 x 0.25 = 10. B weighs the interrupted fraction times what is left of C's
+    // mix, 0.5 x 0.8 = 0.4, over that: b's x 100 + 0.4 x (200 - 100) = 140, d's rotation, keyed by B
+    // alone, 0.4 x 90 = 36. C blends b's x at its own 0.2: 140 + 0.2 x (0 - 140) = 112.
+    EXPECT_NEAR(rig.x("b"), 112, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 10, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 36, 1e-3f);
+    ASSERT_TRUE(c->getMixingFrom() && c->getMixingFrom()->getMixingFrom());
+    EXPECT_EQ(c->getMixingFrom()->getMixingTo(), c);
+    // Once C's mix is done only C is left: setup everywhere but b's x, which it keys at 0.
+    rig.step(0.5f);
+    EXPECT_EQ(c->getMixingFrom(), nullptr);
+    EXPECT_NEAR(rig.x("b"), 0, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 0, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 0, 1e-3f);
+}
+
+TEST(SkeletonMixing, AHigherTracksAlphaBlendsOverTheLowerTrackAndFromSetupWhereNoneKeys) {
+    ThreeRig rig;
+    rig.state.setAnimation(0, "A", true);
+    rig.state.setAnimation(1, "B", true)->setAlpha(0.5f);
+    rig.step(0.1f);
+    // b's x: halfway from A's 100 to B's 200; d's rotation, which no lower track keys, half of 90.
+    EXPECT_NEAR(rig.x("b"), 150, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 45, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 40, 1e-3f);
+}
