@@ -255,6 +255,21 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
             want = keyed ? v : setup;
             break;
         }
+        case TimelineProperty::PathPosition:
+        case TimelineProperty::PathSpacing:
+        case TimelineProperty::PathMixRotate:
+        case TimelineProperty::PathMixX:
+        case TimelineProperty::PathMixY: {
+            PathConstraint& c = skeleton.getPathConstraints()[target];
+            const PathConstraintData& d = *c.data;
+            float* fields[5] = {&c.position, &c.spacing, &c.mixRotate, &c.mixX, &c.mixY};
+            const float setups[5] = {d.position, d.spacing, d.mixRotate, d.mixX, d.mixY};
+            const int k = int(tl.property) - int(TimelineProperty::PathPosition);
+            field = fields[k];
+            setup = setups[k];
+            want = keyed ? v : setup;
+            break;
+        }
         default:
             continue;
         }

@@ -68,6 +68,22 @@ struct TransformConstraint {
     void apply();
 };
 
+struct PathConstraint {
+    const PathConstraintData* data = nullptr;
+    std::vector<Bone*> bones;
+    Slot* target = nullptr;
+    float position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
+    bool active = true;
+    void setToSetupPose();
+    void apply(const Skeleton& skeleton);
+
+private:
+    // Positions (x, y, direction) along the path for each space; empty when the path is degenerate.
+    const float* computeWorldPositions(const Skeleton& skeleton, const Attachment& path, int spacesCount, bool tangents);
+    std::vector<float> spaces_, lengths_, positions_, vertices_, world_, curves_;
+    float segments_[10] = {};
+};
+
 // The pose of one instance of a skeleton: bone transforms, slot colours and attachments.
 class Skeleton {
 public:
@@ -86,10 +102,12 @@ public:
     const std::vector<Slot*>& getDrawOrder() const { return drawOrder_; }
     std::vector<IkConstraint>& getIkConstraints() { return ik_; }
     std::vector<TransformConstraint>& getTransformConstraints() { return transform_; }
+    std::vector<PathConstraint>& getPathConstraints() { return path_; }
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
     IkConstraint* findIkConstraint(const std::string& name);
     TransformConstraint* findTransformConstraint(const std::string& name);
+    PathConstraint* findPathConstraint(const std::string& name);
 
     // Everything back to the setup pose: bones, constraints, slot colours, attachments, draw order.
     void setToSetupPose();
@@ -125,8 +143,9 @@ private:
     void updateCache();
     void sortBone(Bone* bone);
     void sortReset(std::vector<Bone*>& bones);
+    void sortPathAttachment(const Attachment* attachment, Bone* slotBone);
     struct CacheItem {
-        uint8_t kind; // 0 bone, 1 ik, 2 transform
+        uint8_t kind; // 0 bone, 1 ik, 2 transform, 3 path
         void* item;
     };
     std::shared_ptr<const SkeletonData> data_;
@@ -135,6 +154,7 @@ private:
     std::vector<Slot*> drawOrder_;
     std::vector<IkConstraint> ik_;
     std::vector<TransformConstraint> transform_;
+    std::vector<PathConstraint> path_;
     std::vector<CacheItem> cache_;
     std::vector<uint8_t> sorted_;
     const Skin* skin_ = nullptr;

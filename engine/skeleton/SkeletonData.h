@@ -106,6 +106,24 @@ struct TransformConstraintData {
     float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
 };
 
+enum class PositionMode : uint8_t { Fixed, Percent };
+enum class SpacingMode : uint8_t { Length, Fixed, Percent, Proportional };
+enum class RotateMode : uint8_t { Tangent, Chain, ChainScale };
+
+// Moves bones along the path attachment its target slot shows.
+struct PathConstraintData {
+    std::string name;
+    int index = 0, order = 0;
+    bool skinRequired = false;
+    std::vector<int> bones;
+    int target = 0; // slot
+    PositionMode positionMode = PositionMode::Percent;
+    SpacingMode spacingMode = SpacingMode::Length;
+    RotateMode rotateMode = RotateMode::Tangent;
+    float offsetRotation = 0, position = 0, spacing = 0;
+    float mixRotate = 1, mixX = 1, mixY = 1;
+};
+
 struct EventData {
     std::string name;
     int intValue = 0;
@@ -130,7 +148,7 @@ struct Skin {
     // (slot index << 32 | attachment name id) -> index into SkeletonData::getAttachments().
     std::unordered_map<uint64_t, int> attachments;
     // Skin-only bones and constraints this skin turns on.
-    std::vector<int> bones, ik, transform;
+    std::vector<int> bones, ik, transform, path;
     static uint64_t key(int slot, int nameId) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(slot)) << 32) | static_cast<uint32_t>(nameId);
     }
@@ -160,6 +178,11 @@ enum class TimelineProperty : uint8_t {
     Attachment, // a slot's attachment keys (target: the slot)
     Sequence,   // a sequence attachment's frame keys (target: the slot)
     IkSwitch,   // an IK constraint's bend direction, compress and stretch keys
+    PathPosition,
+    PathSpacing,
+    PathMixRotate,
+    PathMixX,
+    PathMixY,
     DrawOrder,
 };
 enum class CurveType : uint8_t { Linear, Stepped, Bezier };
@@ -329,6 +352,7 @@ public:
     const std::vector<Attachment>& getAttachments() const { return attachments_; }
     const std::vector<IkConstraintData>& getIkConstraints() const { return ik_; }
     const std::vector<TransformConstraintData>& getTransformConstraints() const { return transform_; }
+    const std::vector<PathConstraintData>& getPathConstraints() const { return path_; }
     const std::vector<EventData>& getEvents() const { return events_; }
     // In file order.
     const std::vector<Animation>& getAnimations() const { return animations_; }
@@ -358,6 +382,7 @@ private:
     std::vector<Attachment> attachments_;
     std::vector<IkConstraintData> ik_;
     std::vector<TransformConstraintData> transform_;
+    std::vector<PathConstraintData> path_;
     std::vector<EventData> events_;
     std::vector<Animation> animations_;
     std::unordered_map<std::string, int> boneIds_, slotIds_, animationIds_, skinIds_, eventIds_;

@@ -119,7 +119,7 @@ public:
         data_->atlas_ = atlas;
         atlas_ = atlas.get();
         if (!readHeader(root) || !readBones(root) || !readSlots(root) || !readIk(root) ||
-            !readTransform(root) || !readUnsupportedConstraints(root) || !readSkins(root) ||
+            !readTransform(root) || !readPath(root) || !readUnsupportedConstraints(root) || !readSkins(root) ||
             !resolveLinkedMeshes() || !checkSetupAttachments() || !readEvents(root) || !readAnimations(root))
             return nullptr;
         for (const auto& [what, count] : unsupported_)
@@ -133,7 +133,7 @@ private:
     std::shared_ptr<SkeletonData> data_;
     const Atlas* atlas_ = nullptr;
     int major_ = 4;
-    std::unordered_map<std::string, int> ikIds_, transformIds_;
+    std::unordered_map<std::string, int> ikIds_, transformIds_, pathIds_;
     size_t drawOrderEntries_ = 0;
     std::map<std::string, int> unsupported_;
     struct PendingLink {
@@ -344,7 +344,7 @@ private:
     }
 
     bool constraintHeader(const Json& c, const char* kind, size_t index, std::string& name, int& order,
-                          bool& skin, std::vector<int>& bones, int& target, std::string& w) {
+                          bool& skin, std::vector<int>& bones, int& target, std::string& w, bool slotTarget = false) {
         w = std::string(kind) + " constraint #" + std::to_string(index);
         if (!c.is_object()) return fail(w + " is not an object");
         bool present;
@@ -356,7 +356,7 @@ private:
             !boneList(c, "bones", bones, w) || !str(c, "target", targetName, present, w))
             return false;
         if (bones.empty()) return fail(w + " moves no bones");
-        target = present ? data_->findBone(targetName) : -1;
+        target = !present ? -1 : slotTarget ? data_->findSlot(targetName) : data_->findBone(targetName);
         if (target < 0) return fail(w + " names missing target '" + targetName + "'");
         return true;
     }
@@ -431,9 +431,64 @@ private:
         return true;
     }
 
+    template <typename Enum, size_t N>
+    bool choice(const Json& c, const char* key, const std::pair<const char*, Enum> (&names)[N], Enum& out,
+                const Where& w) {
+        std::string value;
+        bool present;
+        if (!str(c, key, value, present, w)) return false;
+        if (!present) return true;
+        for (const auto& [n, e] : names)
+            if (value == n) return out = e, true;
+        unsupported(std::string(key) + " '" + value + "'"); // the default is used
+        return true;
+    }
+
+    bool readPath(const Json& root) {
+        auto it = root.find("path");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return fail("'path' is not an array");
+        static const std::pair<const char*, PositionMode> kPosition[] = {{"fixed", PositionMode::Fixed},
+                                                                         {"percent", PositionMode::Percent}};
+        static const std::pair<const char*, SpacingMode> kSpacing[] = {{"length", SpacingMode::Length},
+                                                                       {"fixed", SpacingMode::Fixed},
+                                                                       {"percent", SpacingMode::Percent},
+                                                                       {"proportional", SpacingMode::Proportional}};
+        static const std::pair<const char*, RotateMode> kRotate[] = {{"tangent", RotateMode::Tangent},
+                                                                     {"chain", RotateMode::Chain},
+                                                                     {"chainScale", RotateMode::ChainScale}};
+        for (const Json& c : *it) {
+            PathConstraintData d;
+            std::string w;
+            if (!constraintHeader(c, "path", data_->path_.size(), d.name, d.order, d.skinRequired, d.bones, d.target,
+                                  w, true))
+                return false;
+            if (!choice(c, "positionMode", kPosition, d.positionMode, w) ||
+                !choice(c, "spacingMode", kSpacing, d.spacingMode, w) || !choice(c, "rotateMode", kRotate, d.rotateMode, w) ||
+                !num(c, "rotation", 0, d.offsetRotation, w) || !num(c, "position", 0, d.position, w) ||
+                !num(c, "spacing", 0, d.spacing, w) || !pathMixes(c, d.mixRotate, d.mixX, d.mixY, w))
+                return false;
+            if (d.positionMode == PositionMode::Fixed) d.position *= scale_;
+            if (d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed) d.spacing *= scale_;
+            d.index = int(data_->path_.size());
+            if (!pathIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
+            data_->path_.push_back(std::move(d));
+        }
+        return true;
+    }
+
+    // A path constraint's mixes or those of its keys, under both generations of names.
+    bool pathMixes(const Json& c, float& rotate, float& x, float& y, const Where& w) {
+        if (major_ < 4) {
+            if (!num(c, "rotateMix", 1, rotate, w) || !num(c, "translateMix", 1, x, w)) return false;
+            y = x;
+            return true;
+        }
+        return num(c, "mixRotate", 1, rotate, w) && num(c, "mixX", 1, x, w) && num(c, "mixY", x, y, w);
+    }
+
     bool readUnsupportedConstraints(const Json& root) {
-        for (const auto& [key, what] : {std::pair<const char*, const char*>{"path", "path constraints"},
-                                        {"physics", "physics constraints"}}) {
+        for (const auto& [key, what] : {std::pair<const char*, const char*>{"physics", "physics constraints"}}) {
             auto it = root.find(key);
             if (it == root.end()) continue;
             if (!it->is_array()) return fail(std::string("'") + key + "' is not an array");
@@ -499,7 +554,8 @@ private:
             if (!skinList(*skinObject, "bones", skin.bones, where,
                           [this](const std::string& n) { return data_->findBone(n); }) ||
                 !skinList(*skinObject, "ik", skin.ik, where, byName(data_->ik_)) ||
-                !skinList(*skinObject, "transform", skin.transform, where, byName(data_->transform_)))
+                !skinList(*skinObject, "transform", skin.transform, where, byName(data_->transform_)) ||
+                !skinList(*skinObject, "path", skin.path, where, byName(data_->path_)))
                 return false;
         }
         for (const auto& slotItem : body.items()) {
@@ -1140,6 +1196,45 @@ private:
         return true;
     }
 
+    bool readPathTimelines(const Json& all, Animation& anim, const Where& aw) {
+        if (!all.is_object()) return fail(aw + ": 'path' is not an object");
+        using P = TimelineProperty;
+        for (const auto& item : all.items()) {
+            const std::string name = item.key();
+            auto found = pathIds_.find(name);
+            if (found == pathIds_.end()) return fail(aw + " names missing path constraint '" + name + "'");
+            const int index = found->second;
+            const PathConstraintData& d = data_->path_[size_t(index)];
+            if (!item.value().is_object()) return fail(aw + ": path '" + name + "' is not an object");
+            for (const auto& tl : item.value().items()) {
+                const std::string type = tl.key();
+                const Where w(&aw, {", path '", name, "' ", type});
+                auto one = [&](P p, const char* older, float valueScale) {
+                    return readCurveKeys(tl.value(), 1, 1, &p, index, valueScale, false, w, anim,
+                                         [&](const Json& k, float* v, const Where& kw) {
+                                             return num(k, k.contains(older) ? older : "value", 0, v[0], kw);
+                                         });
+                };
+                bool ok = true;
+                if (type == "position")
+                    ok = one(P::PathPosition, "position", d.positionMode == PositionMode::Fixed ? scale_ : 1);
+                else if (type == "spacing")
+                    ok = one(P::PathSpacing, "spacing",
+                             d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed ? scale_ : 1);
+                else if (type == "mix") {
+                    const P props[3] = {P::PathMixRotate, P::PathMixX, P::PathMixY};
+                    ok = readCurveKeys(tl.value(), 3, 3, props, index, 1, false, w, anim,
+                                       [&](const Json& k, float* v, const Where& kw) {
+                                           return pathMixes(k, v[0], v[1], v[2], kw);
+                                       });
+                } else
+                    unsupported("path '" + type + "' keys");
+                if (!ok) return false;
+            }
+        }
+        return true;
+    }
+
     bool readDeformKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
@@ -1385,7 +1480,7 @@ private:
             else if (part == "events")
                 ok = readEventKeys(value, anim, aw + " events");
             else if (part == "path")
-                unsupported("path constraint keys");
+                ok = readPathTimelines(value, anim, aw);
             else if (part == "physics")
                 unsupported("physics keys");
             else

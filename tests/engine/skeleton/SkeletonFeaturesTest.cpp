@@ -7,6 +7,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
 #include <cmath>
+#include <fstream>
 
 using namespace engine;
 using namespace engine::skeleton;
@@ -14,6 +15,11 @@ using namespace engine::skeleton;
 namespace {
 
 const std::string kDir = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class RecordingBackend : public RenderBackend {
 public:
@@ -244,6 +250,79 @@ TEST_F(SkeletonFeatures, PathVerticesLoadAndDeform) {
     EXPECT_EQ(w, (std::vector<float>{-100, 0, 0, 0, 100, 0, 200, 0, 300, 50, 400, 0}));
 }
 
+TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
+    // Three chained bones of length 50 follow the rail's path. "line" runs straight from (0, 0) to
+    // (300, 0) with its handles a third of the way along, so distance and curve parameter agree.
+    // "arc" has handles (100, 100) and (200, 100): the point at parameter t is (300t, 300t(1 - t)),
+    // heading atan(1 - 2t); it is measured by its stored length, 400, evenly in t. "bend" is the same
+    // curve measured along itself; by symmetry its middle is (150, 75), heading flat.
+    const std::string base = readFile(kDir + "path.json");
+    const std::string modes = R"("positionMode": "fixed", "spacingMode": "length", "spacing": 10)";
+    struct Pose {
+        float x, y, degrees, scale;
+    };
+    const struct {
+        const char* path;
+        std::string modes;
+        Pose bones[3];
+    } cases[] = {
+        // Length: each bone's own length plus the spacing apart.
+        {"line", modes, {{0, 0, 0, 1}, {60, 0, 0, 1}, {120, 0, 0, 1}}},
+        {"arc", modes, {{0, 0, 45, 1}, {45, 38.25f, 34.992f, 1}, {90, 63, 21.801f, 1}}},
+        // Fixed: the spacing as a distance; past the open end the path goes on straight.
+        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)", {{0, 0, 0, 1}, {100, 0, 0, 1}, {200, 0, 0, 1}}},
+        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 200)", {{0, 0, 0, 1}, {200, 0, 0, 1}, {400, 0, 0, 1}}},
+        {"arc", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)", {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
+        // Percent: fractions of the path's length (300, or 400 as stored), the position too.
+        {"line", R"("position": 0.1, "spacingMode": "percent", "spacing": 0.25)", {{30, 0, 0, 1}, {105, 0, 0, 1}, {180, 0, 0, 1}}},
+        {"arc", R"("spacingMode": "percent", "spacing": 0.25)", {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
+        // Proportional: three spaces share the spacing (a fraction) of the length by the bones' lengths.
+        {"line", R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 0.5)", {{0, 0, 0, 1}, {75, 0, 0, 1}, {150, 0, 0, 1}}},
+        {"arc", R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 1)", {{0, 0, 45, 1}, {150, 75, 0, 1}, {300, 0, -45, 1}}},
+        // Constant speed on the curve: half its length is its middle.
+        {"bend", R"("position": 0.5, "spacingMode": "fixed", "spacing": 0)", {{150, 75, 0, 1}, {150, 75, 0, 1}, {150, 75, 0, 1}}},
+        // Chain scale: each bone turns to the next point and stretches to reach it, 100 for its 50.
+        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100, "rotateMode": "chainScale")",
+         {{0, 0, 0, 2}, {100, 0, 0, 2}, {200, 0, 0, 2}}},
+    };
+    for (const auto& c : cases) {
+        std::string json = base;
+        json.replace(json.find(modes), modes.size(), c.modes);
+        const std::string setup = R"("attachment": "line")";
+        json.replace(json.find(setup), setup.size(), std::string(R"("attachment": ")") + c.path + "\"");
+        std::string error;
+        auto data = SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1, &error);
+        ASSERT_TRUE(data) << error;
+        Skeleton sk(data);
+        sk.updateWorldTransform();
+        for (int i = 0; i < 3; ++i) {
+            const Bone& b = *sk.findBone("b" + std::to_string(i + 1));
+            const Pose& want = c.bones[i];
+            const std::string what = std::string(c.path) + " " + c.modes + " b" + std::to_string(i + 1);
+            EXPECT_NEAR(b.world.tx, want.x, 0.05f) << what;
+            EXPECT_NEAR(b.world.ty, want.y, 0.05f) << what;
+            expectWorld(b, want.degrees, want.scale, {b.world.tx, b.world.ty}, what);
+        }
+    }
+
+    // Keys: the position slides 50 along at half time; a mix of a half moves each bone halfway from
+    // where its parents put it (50, 100) to the path (100, 200) and turns it half.
+    std::string json = base;
+    json.replace(json.find(modes), modes.size(), R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)");
+    auto data = SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1, nullptr);
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    data->findAnimation("slide")->apply(sk, 0.5f);
+    sk.updateWorldTransform();
+    EXPECT_NEAR(sk.findBone("b1")->world.tx, 50, 1e-3f);
+    EXPECT_NEAR(sk.findBone("b3")->world.tx, 250, 1e-3f);
+    sk.beginPose();
+    data->findAnimation("half")->apply(sk, 0);
+    sk.updateWorldTransform();
+    EXPECT_NEAR(sk.findBone("b2")->world.tx, 75, 1e-3f);
+    EXPECT_NEAR(sk.findBone("b3")->world.tx, 150, 1e-3f);
+}
+
 TEST_F(SkeletonFeatures, MeshesDrawAsTrianglesAndClippingCutsUpToTheEndSlot) {
     auto data = load("mesh.json");
     ASSERT_TRUE(data);
@@ -342,7 +421,7 @@ TEST_F(SkeletonFeatures, LeftOutFeaturesAreLoggedOnceAndTwoColourKeysKeepTheirLi
     for (const std::string& l : logLines)
         if (l.find("features.json") != std::string::npos) {
             ++lines;
-            for (const char* what : {"path constraints", "physics constraints", "dark tint colour", "physics keys"})
+            for (const char* what : {"physics constraints", "dark tint colour", "physics keys"})
                 EXPECT_NE(l.find(what), std::string::npos) << l;
         }
     EXPECT_EQ(lines, 1u);
