@@ -270,6 +270,23 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
             want = keyed ? v : setup;
             break;
         }
+        case TimelineProperty::PhysicsInertia:
+        case TimelineProperty::PhysicsStrength:
+        case TimelineProperty::PhysicsDamping:
+        case TimelineProperty::PhysicsMass:
+        case TimelineProperty::PhysicsWind:
+        case TimelineProperty::PhysicsGravity:
+        case TimelineProperty::PhysicsMix: {
+            PhysicsConstraint& c = skeleton.getPhysicsConstraints()[target];
+            const PhysicsConstraintData& d = *c.data;
+            float* fields[7] = {&c.inertia, &c.strength, &c.damping, &c.mass, &c.wind, &c.gravity, &c.mix};
+            const float setups[7] = {d.inertia, d.strength, d.damping, d.mass, d.wind, d.gravity, d.mix};
+            const int k = int(tl.property) - int(TimelineProperty::PhysicsInertia);
+            field = fields[k];
+            setup = setups[k];
+            want = keyed ? v : setup;
+            break;
+        }
         default:
             continue;
         }
@@ -424,6 +441,14 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
                 drawOrder[i] = &slots[i];
         }
     }
+
+    // Physics resets happen when a key is passed, by the entry mixing in.
+    if (!how.out && how.lastTime >= 0)
+        for (const PhysicsResetTimeline& tl : physicsResets_) {
+            if (!crossedAny(tl.times, how)) continue;
+            for (PhysicsConstraint& c : skeleton.getPhysicsConstraints())
+                if (tl.constraint < 0 || c.data->index == tl.constraint) c.reset(skeleton);
+        }
 
     if (how.fired && !events_.events.empty()) {
         // Keys after lastTime (to the end when the time wrapped), then from the start up to time.

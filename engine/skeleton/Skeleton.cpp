@@ -789,6 +789,170 @@ void PathConstraint::apply(const Skeleton& skeleton) {
     }
 }
 
+// ---- Physics constraints
+
+void PhysicsConstraint::setToSetupPose() {
+    const PhysicsConstraintData& d = *data;
+    inertia = d.inertia, strength = d.strength, damping = d.damping, mass = d.mass;
+    wind = d.wind, gravity = d.gravity, mix = d.mix;
+}
+
+void PhysicsConstraint::reset(const Skeleton& skeleton) {
+    remaining = 0;
+    lastTime = skeleton.getTime();
+    reset_ = true;
+    xOffset = xVelocity = yOffset = yVelocity = 0;
+    rotateOffset = rotateVelocity = scaleOffset = scaleVelocity = 0;
+}
+
+void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
+    if (mix == 0) return;
+    const PhysicsConstraintData& d = *data;
+    const bool moveX = d.x > 0, moveY = d.y > 0, rotateOrShearX = d.rotate > 0 || d.shearX > 0, scaleX = d.scaleX > 0;
+    Bone& b = *bone;
+    const float l = b.data->length;
+    M m = fromAffine(b.world);
+    switch (physics) {
+    case Physics::None:
+        return;
+    case Physics::Reset:
+        reset(skeleton);
+        [[fallthrough]];
+    case Physics::Update: {
+        const float delta = std::max(skeleton.getTime() - lastTime, 0.0f);
+        remaining += delta;
+        lastTime = skeleton.getTime();
+        const float bx = b.world.tx, by = b.world.ty;
+        if (reset_) {
+            // The first update after a reset only records the pose.
+            reset_ = false;
+            ux = bx, uy = by;
+        } else {
+            float a = remaining, dampen = -1;
+            const float i = inertia, t = d.step, f = skeleton.getData()->getReferenceScale();
+            const float massInverse = mass > 0 ? 1 / mass : 0;
+            // How far the pose may carry the bone in this update.
+            const float qx = d.limit * delta, qy = qx;
+            if (moveX || moveY) {
+                if (moveX) {
+                    const float u = (ux - bx) * i;
+                    xOffset += std::clamp(u, -qx, qx);
+                    ux = bx;
+                }
+                if (moveY) {
+                    const float u = (uy - by) * i;
+                    yOffset += std::clamp(u, -qy, qy);
+                    uy = by;
+                }
+                if (a >= t) {
+                    dampen = std::pow(damping, 60 * t);
+                    const float mt = massInverse * t, e = strength, w = wind * f, g = gravity * f;
+                    do {
+                        if (moveX) {
+                            xVelocity += (w - xOffset * e) * mt;
+                            xOffset += xVelocity * t;
+                            xVelocity *= dampen;
+                        }
+                        if (moveY) {
+                            yVelocity -= (g + yOffset * e) * mt;
+                            yOffset += yVelocity * t;
+                            yVelocity *= dampen;
+                        }
+                        a -= t;
+                    } while (a >= t);
+                }
+                if (moveX) b.world.tx += xOffset * mix * d.x;
+                if (moveY) b.world.ty += yOffset * mix * d.y;
+            }
+            if (rotateOrShearX || scaleX) {
+                const float ca = std::atan2(m.c, m.a);
+                float c, sn, mr = 0;
+                const float dx = std::clamp(cx - b.world.tx, -qx, qx), dy = std::clamp(cy - b.world.ty, -qy, qy);
+                const float worldScaleX = std::sqrt(m.a * m.a + m.c * m.c);
+                if (rotateOrShearX) {
+                    mr = (d.rotate + d.shearX) * mix;
+                    float r = std::atan2(dy + ty, dx + tx) - ca - rotateOffset * mr;
+                    rotateOffset += (r - std::ceil(r / (2 * kPi) - 0.5f) * 2 * kPi) * i;
+                    r = rotateOffset * mr + ca;
+                    c = std::cos(r), sn = std::sin(r);
+                    if (scaleX) {
+                        const float len = l * worldScaleX;
+                        if (len > 0) scaleOffset += (dx * c + dy * sn) * i / len;
+                    }
+                } else {
+                    c = std::cos(ca), sn = std::sin(ca);
+                    const float len = l * worldScaleX;
+                    if (len > 0) scaleOffset += (dx * c + dy * sn) * i / len;
+                }
+                a = remaining;
+                if (a >= t) {
+                    if (dampen == -1) dampen = std::pow(damping, 60 * t);
+                    const float mt = massInverse * t, e = strength, w = wind, g = gravity, h = f > 0 ? l / f : 0;
+                    while (true) {
+                        a -= t;
+                        if (scaleX) {
+                            scaleVelocity += (w * c - g * sn - scaleOffset * e) * mt;
+                            scaleOffset += scaleVelocity * t;
+                            scaleVelocity *= dampen;
+                        }
+                        if (rotateOrShearX) {
+                            rotateVelocity -= ((w * sn + g * c) * h + rotateOffset * e) * mt;
+                            rotateOffset += rotateVelocity * t;
+                            rotateVelocity *= dampen;
+                            if (a < t) break;
+                            const float r = rotateOffset * mr + ca;
+                            c = std::cos(r), sn = std::sin(r);
+                        } else if (a < t) {
+                            break;
+                        }
+                    }
+                }
+            }
+            remaining = a;
+        }
+        cx = b.world.tx, cy = b.world.ty;
+        break;
+    }
+    case Physics::Pose:
+        if (moveX) b.world.tx += xOffset * mix * d.x;
+        if (moveY) b.world.ty += yOffset * mix * d.y;
+        break;
+    }
+    if (rotateOrShearX) {
+        float o = rotateOffset * mix;
+        if (d.shearX > 0) {
+            float r = 0;
+            if (d.rotate > 0) {
+                r = o * d.rotate;
+                const float sn = std::sin(r), c = std::cos(r), a = m.b;
+                m.b = c * a - sn * m.d;
+                m.d = sn * a + c * m.d;
+            }
+            r += o * d.shearX;
+            const float sn = std::sin(r), c = std::cos(r), a = m.a;
+            m.a = c * a - sn * m.c;
+            m.c = sn * a + c * m.c;
+        } else {
+            o *= d.rotate;
+            const float sn = std::sin(o), c = std::cos(o);
+            float a = m.a;
+            m.a = c * a - sn * m.c;
+            m.c = sn * a + c * m.c;
+            a = m.b;
+            m.b = c * a - sn * m.d;
+            m.d = sn * a + c * m.d;
+        }
+    }
+    if (scaleX) {
+        const float sc = 1 + scaleOffset * mix * d.scaleX;
+        m.a *= sc;
+        m.c *= sc;
+    }
+    if (physics != Physics::Pose) tx = l * m.a, ty = l * m.c;
+    setLinear(b.world, m);
+    b.updateAppliedTransform();
+}
+
 // ---- Skeleton
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
@@ -834,6 +998,13 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
         c.setToSetupPose();
         path_.push_back(std::move(c));
     }
+    for (const PhysicsConstraintData& d : data_->getPhysicsConstraints()) {
+        PhysicsConstraint c;
+        c.data = &d;
+        c.bone = &bones_[size_t(d.bone)];
+        c.setToSetupPose();
+        physics_.push_back(std::move(c));
+    }
     skin_ = data_->getDefaultSkin();
     setToSetupPose();
     updateCache();
@@ -868,6 +1039,17 @@ PathConstraint* Skeleton::findPathConstraint(const std::string& name) {
     return nullptr;
 }
 
+PhysicsConstraint* Skeleton::findPhysicsConstraint(const std::string& name) {
+    for (PhysicsConstraint& c : physics_)
+        if (c.data->name == name) return &c;
+    return nullptr;
+}
+
+void Skeleton::resetPhysics() {
+    for (PhysicsConstraint& c : physics_)
+        c.reset(*this);
+}
+
 void Skeleton::setToSetupPose() {
     setBonesToSetupPose();
     setSlotsToSetupPose();
@@ -881,6 +1063,8 @@ void Skeleton::setBonesToSetupPose() {
     for (TransformConstraint& c : transform_)
         c.setToSetupPose();
     for (PathConstraint& c : path_)
+        c.setToSetupPose();
+    for (PhysicsConstraint& c : physics_)
         c.setToSetupPose();
 }
 
@@ -1016,6 +1200,8 @@ void Skeleton::updateCache() {
         pending.push_back({transform_[i].data->order, 2, i});
     for (size_t i = 0; i < path_.size(); ++i)
         pending.push_back({path_[i].data->order, 3, i});
+    for (size_t i = 0; i < physics_.size(); ++i)
+        pending.push_back({physics_[i].data->order, 4, i});
     std::stable_sort(pending.begin(), pending.end(),
                      [](const Pending& a, const Pending& b) { return a.order < b.order; });
     for (const Pending& p : pending) {
@@ -1034,6 +1220,14 @@ void Skeleton::updateCache() {
             cache_.push_back({1, &c});
             sortReset(parent->children);
             sorted_[size_t(child->data->index)] = 1;
+        } else if (p.kind == 4) {
+            PhysicsConstraint& c = physics_[p.index];
+            c.active = c.bone->active && (!c.data->skinRequired || listed(&Skin::physics, c.data->index));
+            if (!c.active) continue;
+            sortBone(c.bone);
+            cache_.push_back({4, &c});
+            sortReset(c.bone->children);
+            sorted_[size_t(c.bone->data->index)] = 1;
         } else if (p.kind == 3) {
             PathConstraint& c = path_[p.index];
             Bone* slotBone = c.target->bone;
@@ -1077,7 +1271,7 @@ void Skeleton::updateCache() {
         sortBone(&b);
 }
 
-void Skeleton::updateWorldTransform() {
+void Skeleton::updateWorldTransform(Physics physics) {
     for (Bone& b : bones_) {
         b.ax = b.x, b.ay = b.y, b.arotation = b.rotation, b.ascaleX = b.scaleX, b.ascaleY = b.scaleY;
         b.ashearX = b.shearX, b.ashearY = b.shearY;
@@ -1094,6 +1288,9 @@ void Skeleton::updateWorldTransform() {
             break;
         case 3:
             static_cast<PathConstraint*>(item.item)->apply(*this);
+            break;
+        case 4:
+            static_cast<PhysicsConstraint*>(item.item)->apply(*this, physics);
             break;
         default:
             static_cast<TransformConstraint*>(item.item)->apply();

@@ -124,6 +124,18 @@ struct PathConstraintData {
     float mixRotate = 1, mixX = 1, mixY = 1;
 };
 
+// Moves one bone after its own motion, with inertia, a spring toward the animated pose, wind and gravity.
+struct PhysicsConstraintData {
+    std::string name;
+    int index = 0, order = 0;
+    bool skinRequired = false;
+    int bone = 0;
+    float x = 0, y = 0, rotate = 0, scaleX = 0, shearX = 0; // how much of each the motion moves, 0..1
+    float limit = 5000; // furthest the pose moves per second
+    float step = 1.0f / 60;
+    float inertia = 1, strength = 100, damping = 1, mass = 1, wind = 0, gravity = 0, mix = 1;
+};
+
 struct EventData {
     std::string name;
     int intValue = 0;
@@ -148,7 +160,7 @@ struct Skin {
     // (slot index << 32 | attachment name id) -> index into SkeletonData::getAttachments().
     std::unordered_map<uint64_t, int> attachments;
     // Skin-only bones and constraints this skin turns on.
-    std::vector<int> bones, ik, transform, path;
+    std::vector<int> bones, ik, transform, path, physics;
     static uint64_t key(int slot, int nameId) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(slot)) << 32) | static_cast<uint32_t>(nameId);
     }
@@ -183,6 +195,14 @@ enum class TimelineProperty : uint8_t {
     PathMixRotate,
     PathMixX,
     PathMixY,
+    PhysicsInertia,
+    PhysicsStrength,
+    PhysicsDamping,
+    PhysicsMass,
+    PhysicsWind,
+    PhysicsGravity,
+    PhysicsMix,
+    PhysicsReset, // keys that reset the constraint when passed
     DrawOrder,
 };
 enum class CurveType : uint8_t { Linear, Stepped, Bezier };
@@ -320,6 +340,11 @@ private:
     std::vector<DeformTimeline> deforms_;
     std::vector<SequenceTimeline> sequences_;
     std::vector<IkSwitchTimeline> ikSwitches_;
+    struct PhysicsResetTimeline {
+        int constraint = 0; // -1: every one
+        std::vector<float> times;
+    };
+    std::vector<PhysicsResetTimeline> physicsResets_;
     DrawOrderTimeline drawOrder_;
     EventTimeline events_;
     std::vector<uint64_t> properties_; // sorted
@@ -353,6 +378,9 @@ public:
     const std::vector<IkConstraintData>& getIkConstraints() const { return ik_; }
     const std::vector<TransformConstraintData>& getTransformConstraints() const { return transform_; }
     const std::vector<PathConstraintData>& getPathConstraints() const { return path_; }
+    const std::vector<PhysicsConstraintData>& getPhysicsConstraints() const { return physics_; }
+    // Length units of the editor's physics (wind and gravity are per this many units).
+    float getReferenceScale() const { return referenceScale_; }
     const std::vector<EventData>& getEvents() const { return events_; }
     // In file order.
     const std::vector<Animation>& getAnimations() const { return animations_; }
@@ -383,6 +411,8 @@ private:
     std::vector<IkConstraintData> ik_;
     std::vector<TransformConstraintData> transform_;
     std::vector<PathConstraintData> path_;
+    std::vector<PhysicsConstraintData> physics_;
+    float referenceScale_ = 100;
     std::vector<EventData> events_;
     std::vector<Animation> animations_;
     std::unordered_map<std::string, int> boneIds_, slotIds_, animationIds_, skinIds_, eventIds_;

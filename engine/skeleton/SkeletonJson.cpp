@@ -119,7 +119,7 @@ public:
         data_->atlas_ = atlas;
         atlas_ = atlas.get();
         if (!readHeader(root) || !readBones(root) || !readSlots(root) || !readIk(root) ||
-            !readTransform(root) || !readPath(root) || !readUnsupportedConstraints(root) || !readSkins(root) ||
+            !readTransform(root) || !readPath(root) || !readPhysics(root) || !readSkins(root) ||
             !resolveLinkedMeshes() || !checkSetupAttachments() || !readEvents(root) || !readAnimations(root))
             return nullptr;
         for (const auto& [what, count] : unsupported_)
@@ -133,7 +133,7 @@ private:
     std::shared_ptr<SkeletonData> data_;
     const Atlas* atlas_ = nullptr;
     int major_ = 4;
-    std::unordered_map<std::string, int> ikIds_, transformIds_, pathIds_;
+    std::unordered_map<std::string, int> ikIds_, transformIds_, pathIds_, physicsIds_;
     size_t drawOrderEntries_ = 0;
     std::map<std::string, int> unsupported_;
     struct PendingLink {
@@ -241,8 +241,10 @@ private:
             !str(*it, "hash", data_->hash_, present, "skeleton") ||
             !num(*it, "x", 0, data_->x_, "skeleton") || !num(*it, "y", 0, data_->y_, "skeleton") ||
             !num(*it, "width", 0, data_->width_, "skeleton") ||
-            !num(*it, "height", 0, data_->height_, "skeleton"))
+            !num(*it, "height", 0, data_->height_, "skeleton") ||
+            !num(*it, "referenceScale", 100, data_->referenceScale_, "skeleton"))
             return false;
+        data_->referenceScale_ *= scale_;
         if (!data_->version_.empty() && data_->version_[0] >= '0' && data_->version_[0] <= '9')
             major_ = std::atoi(data_->version_.c_str());
         return true;
@@ -487,13 +489,38 @@ private:
         return num(c, "mixRotate", 1, rotate, w) && num(c, "mixX", 1, x, w) && num(c, "mixY", x, y, w);
     }
 
-    bool readUnsupportedConstraints(const Json& root) {
-        for (const auto& [key, what] : {std::pair<const char*, const char*>{"physics", "physics constraints"}}) {
-            auto it = root.find(key);
-            if (it == root.end()) continue;
-            if (!it->is_array()) return fail(std::string("'") + key + "' is not an array");
-            for (size_t i = 0; i < it->size(); ++i)
-                unsupported(what);
+    bool readPhysics(const Json& root) {
+        auto it = root.find("physics");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return fail("'physics' is not an array");
+        for (const Json& c : *it) {
+            PhysicsConstraintData d;
+            std::string w = "physics constraint #" + std::to_string(data_->physics_.size());
+            if (!c.is_object()) return fail(w + " is not an object");
+            bool present;
+            if (!str(c, "name", d.name, present, w)) return false;
+            if (!present) return fail(w + " has no name");
+            w = "physics constraint '" + d.name + "'";
+            std::string bone;
+            float fps;
+            if (!integer(c, "order", 0, d.order, w) || !boolean(c, "skin", false, d.skinRequired, w) ||
+                !str(c, "bone", bone, present, w))
+                return false;
+            d.bone = present ? data_->findBone(bone) : -1;
+            if (d.bone < 0) return fail(w + " names missing bone '" + bone + "'");
+            if (!num(c, "x", 0, d.x, w) || !num(c, "y", 0, d.y, w) || !num(c, "rotate", 0, d.rotate, w) ||
+                !num(c, "scaleX", 0, d.scaleX, w) || !num(c, "shearX", 0, d.shearX, w) ||
+                !num(c, "limit", 5000, d.limit, w) || !num(c, "fps", 60, fps, w) ||
+                !num(c, "inertia", 1, d.inertia, w) || !num(c, "strength", 100, d.strength, w) ||
+                !num(c, "damping", 1, d.damping, w) || !num(c, "mass", 1, d.mass, w) ||
+                !num(c, "wind", 0, d.wind, w) || !num(c, "gravity", 0, d.gravity, w) || !num(c, "mix", 1, d.mix, w))
+                return false;
+            // Steps of at least a millisecond, so that a long frame cannot take forever.
+            d.step = 1 / std::clamp(fps, 1.0f, 1000.0f);
+            d.limit *= scale_;
+            d.index = int(data_->physics_.size());
+            if (!physicsIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
+            data_->physics_.push_back(std::move(d));
         }
         return true;
     }
@@ -555,7 +582,8 @@ private:
                           [this](const std::string& n) { return data_->findBone(n); }) ||
                 !skinList(*skinObject, "ik", skin.ik, where, byName(data_->ik_)) ||
                 !skinList(*skinObject, "transform", skin.transform, where, byName(data_->transform_)) ||
-                !skinList(*skinObject, "path", skin.path, where, byName(data_->path_)))
+                !skinList(*skinObject, "path", skin.path, where, byName(data_->path_)) ||
+                !skinList(*skinObject, "physics", skin.physics, where, byName(data_->physics_)))
                 return false;
         }
         for (const auto& slotItem : body.items()) {
@@ -1235,6 +1263,60 @@ private:
         return true;
     }
 
+    bool readPhysicsTimelines(const Json& all, Animation& anim, const Where& aw) {
+        if (!all.is_object()) return fail(aw + ": 'physics' is not an object");
+        using P = TimelineProperty;
+        static const std::pair<const char*, P> kValues[] = {
+            {"inertia", P::PhysicsInertia}, {"strength", P::PhysicsStrength}, {"damping", P::PhysicsDamping},
+            {"mass", P::PhysicsMass},       {"wind", P::PhysicsWind},         {"gravity", P::PhysicsGravity},
+            {"mix", P::PhysicsMix}};
+        for (const auto& item : all.items()) {
+            const std::string name = item.key();
+            int index = -1; // the empty name: every constraint
+            if (!name.empty()) {
+                auto found = physicsIds_.find(name);
+                if (found == physicsIds_.end()) return fail(aw + " names missing physics constraint '" + name + "'");
+                index = found->second;
+            }
+            if (!item.value().is_object()) return fail(aw + ": physics '" + name + "' is not an object");
+            for (const auto& tl : item.value().items()) {
+                const std::string type = tl.key();
+                const Where w(&aw, {", physics '", name, "' ", type});
+                if (type == "reset") {
+                    if (!tl.value().is_array()) return fail(w + " is not an array of keys");
+                    Animation::PhysicsResetTimeline reset;
+                    reset.constraint = index;
+                    for (const Json& key : tl.value()) {
+                        const Where kw(&w, {" key "}, static_cast<long long>(reset.times.size()));
+                        float time;
+                        if (!keyTime(key, reset.times.empty() ? 0 : reset.times.back(), reset.times.empty(), time, kw))
+                            return false;
+                        reset.times.push_back(time);
+                    }
+                    if (reset.times.empty()) continue;
+                    anim.duration_ = std::max(anim.duration_, reset.times.back());
+                    anim.physicsResets_.push_back(std::move(reset));
+                    continue;
+                }
+                bool known = false;
+                for (const auto& [n, p] : kValues) {
+                    if (type != n) continue;
+                    known = true;
+                    // A timeline for every constraint keys each one.
+                    const int first = index < 0 ? 0 : index, last = index < 0 ? int(data_->physics_.size()) : index + 1;
+                    for (int c = first; c < last; ++c)
+                        if (!readCurveKeys(tl.value(), 1, 1, &p, c, 1, false, w, anim,
+                                           [&](const Json& k, float* v, const Where& kw) {
+                                               return num(k, "value", 0, v[0], kw);
+                                           }))
+                            return false;
+                }
+                if (!known) unsupported("physics '" + type + "' keys");
+            }
+        }
+        return true;
+    }
+
     bool readDeformKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
@@ -1482,7 +1564,7 @@ private:
             else if (part == "path")
                 ok = readPathTimelines(value, anim, aw);
             else if (part == "physics")
-                unsupported("physics keys");
+                ok = readPhysicsTimelines(value, anim, aw);
             else
                 unsupported("'" + part + "' keys");
             if (!ok) return false;

@@ -455,7 +455,7 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
     const std::pair<const char*, const char*> fixtures[] = {
         {"two_bone.json", "two_bone.atlas"}, {"mesh.json", "two_bone.atlas"}, {"clip.json", "two_bone.atlas"},
         {"ik.json", "two_bone.atlas"},       {"transform.json", "two_bone.atlas"},
-        {"features.json", "features.atlas"}, {"path.json", "two_bone.atlas"}};
+        {"features.json", "features.atlas"}, {"path.json", "two_bone.atlas"}, {"physics.json", "two_bone.atlas"}};
     // Whatever is read plays: every animation posed at a few times, every vertex computed.
     auto play = [](const std::shared_ptr<SkeletonData>& data) {
         Skeleton sk(data);
@@ -476,8 +476,6 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
         const std::string json = readFile(kDir + jsonFile);
         auto atlas = Atlas::parse(readFile(kDir + atlasFile), nullptr);
         ASSERT_TRUE(atlas);
-        // Keys of what is left out (physics) are not read, so not checked.
-        const size_t unread = json.find("\"physics\": { \"wobble\"");
         const size_t end = json.find_last_of('}');
         for (size_t n = 0; n < end; ++n) {
             std::string error;
@@ -499,7 +497,7 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
             for (const char* other : {"\"7\"", "null", "[1]", "{}", "1e30", "-1e-30"}) {
                 std::string error;
                 auto data = SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
-                if ((other[0] == '"' || other[0] == '[' || other[0] == '{') && i < unread) {
+                if (other[0] == '"' || other[0] == '[' || other[0] == '{') {
                     EXPECT_FALSE(data) << jsonFile << " accepted " << other << " at " << i;
                 }
                 if (data) play(data);

@@ -323,6 +323,51 @@ TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
     EXPECT_NEAR(sk.findBone("b3")->world.tx, 150, 1e-3f);
 }
 
+TEST_F(SkeletonFeatures, PhysicsStepsAtItsFixedRateByTheSkeletonsClock) {
+    auto data = load("physics.json");
+    ASSERT_TRUE(data);
+    // The tail rests at (10, 5); wind 1 and gravity 1 are 100 units/s² each at the reference scale of
+    // 100, against a spring of strength 100, mass 1, no damping, 60 steps a second. The first update
+    // only records the pose. One step from rest: velocity 100 / 60, offset that / 60 = 1/36 (right with
+    // the wind, down with gravity). A second: velocity 100/60 + (100 - 100/36) / 60 = 3.287037, offset
+    // 1/36 + 3.287037 / 60 = 0.0825617.
+    Skeleton sk(data);
+    const Bone& tail = *sk.findBone("tail");
+    const float steps[][2] = {{1 / 36.0f, -1 / 36.0f}, {0.0825617f, -0.0825617f}};
+    for (const auto& want : steps) {
+        sk.update(1.0f / 60);
+        sk.updateWorldTransform();
+        EXPECT_NEAR(tail.world.tx, 10 + want[0], 1e-5f);
+        EXPECT_NEAR(tail.world.ty, 5 + want[1], 1e-5f);
+    }
+    // A reset puts the bone back on its pose; a clock that does not move moves nothing.
+    sk.resetPhysics();
+    for (int i = 0; i < 3; ++i) {
+        sk.updateWorldTransform();
+        EXPECT_FLOAT_EQ(tail.world.tx, 10);
+        EXPECT_FLOAT_EQ(tail.world.ty, 5);
+    }
+    // Keyed to mix 0, the constraint leaves the pose alone however the clock runs.
+    Skeleton calm(data);
+    data->findAnimation("calm")->apply(calm, 0);
+    for (int i = 0; i < 3; ++i) {
+        calm.update(1.0f / 60);
+        calm.updateWorldTransform();
+        EXPECT_FLOAT_EQ(calm.findBone("tail")->world.tx, 10);
+    }
+    // A reset key, when passed, does the same as a reset.
+    Skeleton again(data);
+    again.update(1.0f / 60);
+    again.updateWorldTransform();
+    EXPECT_GT(again.findBone("tail")->world.tx, 10);
+    Animation::Apply how;
+    how.lastTime = 0.4f;
+    how.time = 0.6f;
+    data->findAnimation("again")->apply(again, how);
+    again.updateWorldTransform();
+    EXPECT_FLOAT_EQ(again.findBone("tail")->world.tx, 10);
+}
+
 TEST_F(SkeletonFeatures, MeshesDrawAsTrianglesAndClippingCutsUpToTheEndSlot) {
     auto data = load("mesh.json");
     ASSERT_TRUE(data);
@@ -421,7 +466,7 @@ TEST_F(SkeletonFeatures, LeftOutFeaturesAreLoggedOnceAndTwoColourKeysKeepTheirLi
     for (const std::string& l : logLines)
         if (l.find("features.json") != std::string::npos) {
             ++lines;
-            for (const char* what : {"physics constraints", "dark tint colour", "physics keys"})
+            for (const char* what : {"dark tint colour"})
                 EXPECT_NE(l.find(what), std::string::npos) << l;
         }
     EXPECT_EQ(lines, 1u);
