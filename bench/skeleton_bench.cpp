@@ -1,5 +1,6 @@
 // Update and draw of 20 skeletons of 15 bones and 15 region attachments, timed per skeleton per frame;
-// one update of a 60-bone rig with two IK constraints and six meshes; one frame of a rig of twelve
+// one update of a 60-bone rig with two IK constraints and six meshes, and of the same with a path and a
+// physics constraint; one frame of a rig of twelve
 // wholly deformed meshes; reading export-like files of 100 KB and 1 MB, and files of 100,000 keys.
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
@@ -107,7 +108,7 @@ BENCHMARK(BM_SkeletonUpdateAndDraw);
 // A 60-bone rig: a spine of 10 and five limbs of 10; two limbs end in two-bone IK reaching a target
 // bone; six weighted meshes of 16 vertices hang on the limbs, with deform keys. Every bone's rotation is
 // keyed (bezier) over a 2 s loop.
-std::shared_ptr<SkeletonData> makeRig() {
+std::shared_ptr<SkeletonData> makeRig(bool pathAndPhysics = false) {
     const std::string atlas = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/page.png\nsize: 64, 64\n"
                               "skin\n  bounds: 0, 0, 32, 32\n";
     std::string bones = R"({"name": "b0", "length": 20})";
@@ -154,7 +155,18 @@ std::shared_ptr<SkeletonData> makeRig() {
     for (int i = 0; i < 60; ++i)
         timelines += std::string(i ? "," : "") + R"("b)" + std::to_string(i) +
                      R"(": {"rotate": [{"value": 0, "curve": [0.5, 4, 1.5, 8]}, {"time": 2, "value": 8}]})";
-    const std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [)" + bones + "], " + ik +
+    std::string constraints;
+    if (pathAndPhysics) {
+        // The last limb's ten bones along a curved, weighted path; the spine's tip swings with physics.
+        slots += R"(, {"name": "rail", "bone": "b0", "attachment": "rail"})";
+        skin += R"(, "rail": {"rail": {"type": "path", "lengths": [150, 300, 450], "vertexCount": 9, "vertices": [)"
+                R"(1, 0, -40, 0, 1, 1, 0, 0, 0, 1, 1, 0, 40, 20, 1, 1, 0, 80, 100, 1, 1, 0, 150, 60, 1, 1, 0, 220, 100, 1,)"
+                R"(1, 0, 260, 40, 1, 1, 0, 300, 0, 1, 1, 0, 340, -40, 1]}})";
+        constraints = R"(, "path": [{"name": "vine", "order": 2, "bones": ["b50", "b51", "b52", "b53", "b54", "b55",)"
+                      R"( "b56", "b57", "b58", "b59"], "target": "rail", "rotateMode": "chainScale"}],)"
+                      R"("physics": [{"name": "tip", "order": 3, "bone": "b9", "x": 1, "y": 1, "rotate": 1, "gravity": 2}])";
+    }
+    const std::string json = R"({"skeleton": {"spine": "4.2"}, "bones": [)" + bones + "], " + ik + constraints +
                              R"(, "slots": [)" + slots + R"(], "skins": [{"name": "default", "attachments": {)" +
                              skin + R"(}}], "animations": {"move": {"bones": {)" + timelines +
                              R"(}, "attachments": {"default": {)" + deforms + "}}}}}";
@@ -180,6 +192,29 @@ void BM_Rig60BonesTwoIkSixMeshes(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Rig60BonesTwoIkSixMeshes);
+
+// The same rig with a path constraint on a limb of ten bones and a physics constraint, whose clock
+// advances with the frames.
+void BM_Rig60BonesWithPathAndPhysics(benchmark::State& state) {
+    auto data = makeRig(true);
+    if (!data || data->getPathConstraints().empty() || data->getPhysicsConstraints().empty()) {
+        state.SkipWithError("rig without its constraints");
+        return;
+    }
+    Skeleton skeleton(data);
+    AnimationState tracks(data);
+    tracks.setAnimation(0, "move", true);
+    for (auto _ : state) {
+        tracks.update(kFrame);
+        skeleton.update(kFrame);
+        tracks.apply(skeleton);
+        skeleton.updateWorldTransform();
+        benchmark::DoNotOptimize(skeleton.getBones().back().world.tx);
+    }
+    state.counters["per_frame"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Rig60BonesWithPathAndPhysics);
 
 // A rig with many meshes that every frame deforms whole: twelve plain meshes of 100 vertices, each keyed
 // over all of its vertices, on a 2 s loop.
