@@ -228,10 +228,16 @@ std::shared_ptr<SkeletonData> makeDeformRig() {
         std::string uvs, vertices, triangles, offsets[3];
         for (int v = 0; v < 100; ++v) {
             const float u = float(v % 10) / 9, w = float(v / 10) / 9;
-            uvs += (v ? "," : "") + std::to_string(u) + "," + std::to_string(w);
-            vertices += (v ? "," : "") + std::to_string(u * 30) + "," + std::to_string(w * 30);
+            auto pair = [v](std::string& out, float x, float y) {
+                if (v) out += ',';
+                out += std::to_string(x);
+                out += ',';
+                out += std::to_string(y);
+            };
+            pair(uvs, u, w);
+            pair(vertices, u * 30, w * 30);
             for (int k = 0; k < 3; ++k)
-                offsets[k] += (v ? "," : "") + std::to_string((v + k) % 7 * 0.5f) + "," + std::to_string((v * k) % 5 * 0.5f);
+                pair(offsets[k], float((v + k) % 7) * 0.5f, float((v * k) % 5) * 0.5f);
         }
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {

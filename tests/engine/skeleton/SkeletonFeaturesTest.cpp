@@ -296,9 +296,10 @@ TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
         Skeleton sk(data);
         sk.updateWorldTransform();
         for (int i = 0; i < 3; ++i) {
-            const Bone& b = *sk.findBone("b" + std::to_string(i + 1));
+            const std::string name = std::string("b") += char('1' + i);
+            const Bone& b = *sk.findBone(name);
             const Pose& want = c.bones[i];
-            const std::string what = std::string(c.path) + " " + c.modes + " b" + std::to_string(i + 1);
+            const std::string what = std::string(c.path) + " " + c.modes + " " + name;
             EXPECT_NEAR(b.world.tx, want.x, 0.05f) << what;
             EXPECT_NEAR(b.world.ty, want.y, 0.05f) << what;
             expectWorld(b, want.degrees, want.scale, {b.world.tx, b.world.ty}, what);
