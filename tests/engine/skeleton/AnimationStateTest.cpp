@@ -376,7 +376,8 @@ TEST(SkeletonMixing, AHigherTrackKeepsItsAttachmentWhileALowerOneLoopsOverItsKey
 
 namespace {
 
-// A keys b's x at 100 and c's at 40; B keys b's x at 200 and d's rotation at 90; C keys b's x at 0.
+// A keys b's x at 100 and c's at 40; B keys b's x at 200 and d's rotation at 90; C keys b's x at 0;
+// D keys c's x at 20.
 struct ThreeRig {
     std::shared_ptr<SkeletonData> data = SkeletonData::createFromFiles(
         std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/mixing.json",
@@ -418,6 +419,25 @@ TEST(SkeletonMixing, AnInterruptedMixHoldsWhatTheNewerEntriesKeyAndFadesTheRest)
     EXPECT_NEAR(rig.x("b"), 0, 1e-3f);
     EXPECT_NEAR(rig.x("c"), 0, 1e-3f);
     EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 0, 1e-3f);
+}
+
+TEST(SkeletonMixing, AHeldValueFadesWithTheMixOfANewerEntryThatDoesNotKeyIt) {
+    ThreeRig rig;
+    rig.state.setMix("A", "B", 0.4f);
+    rig.state.setMix("B", "D", 0.5f);
+    rig.state.setAnimation(0, "A", true);
+    rig.step(0.1f);
+    rig.state.setAnimation(0, "B", true);
+    rig.step(0.2f);
+    rig.state.setAnimation(0, "D", true); // B interrupted at half its mix
+    rig.step(0.1f);
+    // A holds b's x for B, but D, which does not key it, fades the hold by what is left of its own
+    // mix (0.8): 100 x 0.8 = 80. c's x: A's 40 fading with B's mix, 40 x 0.25 = 10. B over that at
+    // 0.5 x 0.8 = 0.4: b's x 80 + 0.4 x (200 - 80) = 128, d's rotation 36. D at 0.2: c's x
+    // 10 + 0.2 x (20 - 10) = 12.
+    EXPECT_NEAR(rig.x("b"), 128, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 12, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 36, 1e-3f);
 }
 
 TEST(SkeletonMixing, AHigherTracksAlphaBlendsOverTheLowerTrackAndFromSetupWhereNoneKeys) {
