@@ -820,7 +820,8 @@ void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
         [[fallthrough]];
     case Physics::Update: {
         const float delta = std::max(skeleton.getTime() - lastTime, 0.0f);
-        remaining += delta;
+        // After a long pause at most ten seconds of steps are caught up, so an update cannot run away.
+        remaining = std::min(remaining + delta, 600 * d.step);
         lastTime = skeleton.getTime();
         const float bx = b.world.tx, by = b.world.ty;
         if (reset_) {
@@ -845,7 +846,7 @@ void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
                     uy = by;
                 }
                 if (a >= t) {
-                    dampen = std::pow(damping, 60 * t);
+                    dampen = std::pow(std::clamp(damping, 0.0f, 1.0f), 60 * t);
                     const float mt = massInverse * t, e = strength, w = wind * f, g = gravity * f;
                     do {
                         if (moveX) {
@@ -886,7 +887,7 @@ void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
                 }
                 a = remaining;
                 if (a >= t) {
-                    if (dampen == -1) dampen = std::pow(damping, 60 * t);
+                    if (dampen == -1) dampen = std::pow(std::clamp(damping, 0.0f, 1.0f), 60 * t);
                     const float mt = massInverse * t, e = strength, w = wind, g = gravity, h = f > 0 ? l / f : 0;
                     while (true) {
                         a -= t;

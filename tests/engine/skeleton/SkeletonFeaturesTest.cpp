@@ -348,6 +348,10 @@ TEST_F(SkeletonFeatures, PhysicsStepsAtItsFixedRateByTheSkeletonsClock) {
         EXPECT_FLOAT_EQ(tail.world.tx, 10);
         EXPECT_FLOAT_EQ(tail.world.ty, 5);
     }
+    // An hour's pause catches up a bounded number of steps and stays finite.
+    sk.update(3600);
+    sk.updateWorldTransform();
+    EXPECT_TRUE(std::isfinite(tail.world.tx) && std::isfinite(tail.world.ty));
     // Keyed to mix 0, the constraint leaves the pose alone however the clock runs.
     Skeleton calm(data);
     data->findAnimation("calm")->apply(calm, 0);
