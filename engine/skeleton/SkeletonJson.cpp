@@ -1321,8 +1321,10 @@ private:
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
         if (keys.size() > kMaxElements) return fail(w + " has too many keys");
-        if (att.type != AttachmentType::Mesh && att.type != AttachmentType::Clipping &&
-            att.type != AttachmentType::BoundingBox && att.type != AttachmentType::Path)
+        // A linked mesh that does not follow its parent's keys may have its own.
+        if (att.type != AttachmentType::Mesh && att.type != AttachmentType::LinkedMesh &&
+            att.type != AttachmentType::Clipping && att.type != AttachmentType::BoundingBox &&
+            att.type != AttachmentType::Path)
             return fail(w + ": the attachment has no vertices");
         DeformTimeline tl;
         tl.slot = slot;

@@ -194,7 +194,8 @@ TEST_F(SkeletonFeatures, MeshVerticesPlainWeightedDeformedAndLinked) {
     expectVertices(weighted, {10, 5, 56, 2.5f, 100, 10}, "weighted deformed");
 
     // A linked mesh shares the parent's vertices and, by default, its deform keys; one that does not
-    // follow them keeps the setup shape. Its own picture is used for the texture coordinates.
+    // follow them plays its own (vertex 2 up 5 of its 10 halfway). Its own picture is used for the
+    // texture coordinates.
     Slot& slot = *sk.findSlot("plain");
     ASSERT_TRUE(sk.setAttachment("plain", "copy"));
     sk.beginPose();
@@ -203,7 +204,7 @@ TEST_F(SkeletonFeatures, MeshVerticesPlainWeightedDeformedAndLinked) {
     ASSERT_TRUE(sk.setAttachment("plain", "still"));
     sk.beginPose();
     wave.apply(sk, 0.5f);
-    expectVertices(slot, {10, 5, 30, 5, 30, 55, 10, 55}, "linked without keys");
+    expectVertices(slot, {10, 5, 30, 5, 30, 60, 10, 55}, "linked with its own keys");
     const Attachment& copy = *sk.getAttachment(slot.data->index, data->findAttachmentName("copy"));
     EXPECT_EQ(copy.region->name, "lower");
     EXPECT_NEAR(copy.frameUvs[0][0], 60 / 64.f, 1e-6f); // bottom-left of the turned region
