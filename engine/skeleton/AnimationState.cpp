@@ -191,12 +191,23 @@ TrackEntry* AnimationState::addAnimation(int track, const Animation* animation, 
         drain();
         return e;
     }
-    if (!last->next_ && last->delay_ <= 0) e->notBefore_ = last->trackTime_;
     while (last->next_)
         last = last->next_;
     last->next_ = e;
     e->mixDuration_ = getMix(last->animation_, animation);
+    // No delay: start so that the mix ends as `last` completes its play (its current loop, when
+    // looping; at once when it has already played through), moved by a negative delay.
+    if (e->delay_ <= 0) e->delay_ = std::max(e->delay_ + trackComplete(*last) - e->mixDuration_, 0.0f);
     return e;
+}
+
+float AnimationState::trackComplete(const TrackEntry& e) {
+    const float duration = e.animation_->getDuration();
+    if (duration > 0) {
+        if (e.loop_) return duration * (1 + std::floor(e.trackTime_ / duration));
+        if (e.trackTime_ < duration) return duration;
+    }
+    return e.trackTime_;
 }
 
 void AnimationState::clearTracks() {
@@ -274,7 +285,7 @@ void AnimationState::update(float dt) {
         advance(e, d);
         // Hand over to queued entries that are due, carrying the time left over into them.
         while (TrackEntry* next = e->next_) {
-            const float due = std::max(e->animation_->getDuration() + next->delay_, next->notBefore_);
+            const float due = next->delay_;
             if (e->trackTime_ < due) break;
             float leftover = e->trackTime_ - due;
             if (e->timeScale_ != 0) leftover = leftover / e->timeScale_ * next->timeScale_;

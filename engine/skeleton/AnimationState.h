@@ -34,8 +34,8 @@ public:
     int getTrackIndex() const { return track_; }
     bool getLoop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
-    // Seconds still to wait before the entry plays (current entries), or, for a queued entry,
-    // seconds after the previous entry's first full play at which it starts.
+    // Seconds still to wait before the entry plays (current entries), or, for a queued entry, the
+    // previous entry's track time at which it starts.
     float getDelay() const { return delay_; }
     // Seconds played since the entry started (after its delay).
     float getTrackTime() const { return trackTime_; }
@@ -91,8 +91,6 @@ private:
     float alpha_ = 1;
     float mixTime_ = 0, mixDuration_ = 0;
     float attachmentThreshold_ = 0, drawOrderThreshold_ = 0, eventThreshold_ = 0;
-    // Previous entry's track time when this one was queued: it never starts before it was asked for.
-    float notBefore_ = 0;
     // Track time of the last apply; -1 before the first.
     float appliedTrackTime_ = -1;
     bool completed_ = false;
@@ -120,9 +118,10 @@ public:
     // pair's mix duration (at once when it is 0). Null and a log line for an unknown name or track.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     TrackEntry* setAnimation(int track, const Animation* animation, bool loop);
-    // Queues the animation after the track's last entry: it starts `delay` seconds after that entry
-    // has played its duration once (at once if that moment has passed), or after `delay` seconds when
-    // the track is empty; it mixes in from that entry over the pair's mix duration.
+    // Queues the animation after the track's last entry, mixing in from it over the pair's mix
+    // duration. A positive delay: it starts that many seconds into that entry. Zero or less: it starts
+    // so that its mix ends when that entry completes (its duration, or the end of its current loop;
+    // at once if it has played through), plus the delay. On an empty track it plays after `delay`.
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay);
     TrackEntry* addAnimation(int track, const Animation* animation, bool loop, float delay);
     void clearTracks();
@@ -153,6 +152,7 @@ private:
     void disposeQueue(TrackEntry* entry); // queued entries that never started: no callbacks
     void endChain(TrackEntry* entry);     // entry and what it mixes from: End, then retired
     void setCurrent(int track, TrackEntry* entry);
+    static float trackComplete(const TrackEntry& entry);
     void advance(TrackEntry* entry, float delta);
     void updateMixingFrom(TrackEntry* to, float delta);
     float applyMixingFrom(Skeleton& skeleton, TrackEntry* to, Animation::Blend blend);

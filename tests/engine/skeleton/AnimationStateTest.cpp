@@ -49,19 +49,19 @@ struct Rig {
 
 } // namespace
 
-TEST(SkeletonTracks, QueuedEntryFollowsANonLoopingOneAfterItsDurationAndDelay) {
+TEST(SkeletonTracks, AQueuedEntrysDelayCountsFromThePreviousOnesStart) {
     Rig rig;
     TrackEntry* first = rig.state.setAnimation(1, "a2", false); // 0.3 s
     TrackEntry* second = rig.state.addAnimation(1, "a5", false, 0.5f);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->getNext(), second);
     EXPECT_EQ(rig.state.getCurrent(1), first);
-    while (rig.time < 3) {
+    while (rig.time < 2) {
         rig.step();
         const float t = rig.time;
-        if (std::fabs(t - 0.8f) < 1.5f * kFrame) continue;
-        if (t < 0.8f) {
-            // Ended at 0.3 s: holds its last pose and stays current until 0.8 s.
+        if (std::fabs(t - 0.5f) < 1.5f * kFrame) continue;
+        if (t < 0.5f) {
+            // Ended at 0.3 s: holds its last pose and stays current until 0.5 s.
             ASSERT_EQ(rig.state.getCurrent(1), first) << t;
             EXPECT_FLOAT_EQ(rig.b().x, 25) << t;
             if (std::fabs(t - 0.3f) > kFrame / 2) {
@@ -69,7 +69,7 @@ TEST(SkeletonTracks, QueuedEntryFollowsANonLoopingOneAfterItsDurationAndDelay) {
             }
         } else {
             ASSERT_EQ(rig.state.getCurrent(1), second) << t;
-            EXPECT_NEAR(second->getTrackTime(), t - 0.8f, 1e-3f);
+            EXPECT_NEAR(second->getTrackTime(), t - 0.5f, 1e-3f);
             EXPECT_FLOAT_EQ(rig.b().x, 55) << t;
         }
     }
@@ -78,12 +78,13 @@ TEST(SkeletonTracks, QueuedEntryFollowsANonLoopingOneAfterItsDurationAndDelay) {
     EXPECT_EQ(second->getNext(), nullptr);
 }
 
-TEST(SkeletonTracks, DelayCountsFromThePreviousEntrysFirstFullPlay) {
+TEST(SkeletonTracks, WithoutADelayAQueuedEntryWaitsForThePreviousOnesLoopToEnd) {
     {
-        Rig rig; // looping entry: the queued one starts 0.3 + 0.5 s in, mid-loop
+        Rig rig; // queued early: after the first loop of 0.3 s
         rig.state.setAnimation(0, "a2", true);
-        TrackEntry* next = rig.state.addAnimation(0, "a0", false, 0.5f);
-        while (rig.time < 0.8f - 1.5f * kFrame)
+        TrackEntry* next = rig.state.addAnimation(0, "a0", false, 0);
+        EXPECT_NEAR(next->getDelay(), 0.3f, 1e-6f);
+        while (rig.time < 0.3f - 1.5f * kFrame)
             rig.step();
         EXPECT_EQ(Rig::name(rig.state.getCurrent(0)), "a2");
         rig.step();
@@ -92,15 +93,19 @@ TEST(SkeletonTracks, DelayCountsFromThePreviousEntrysFirstFullPlay) {
         EXPECT_EQ(rig.state.getCurrent(0), next);
     }
     {
-        Rig rig; // queued after that moment has passed: starts at once, from its beginning
+        Rig rig; // queued 1 s in, during the fourth loop: at its end, 1.2 s in
         rig.state.setAnimation(0, "a2", true);
         while (rig.time < 1)
             rig.step();
         TrackEntry* next = rig.state.addAnimation(0, "walk", false, 0);
+        EXPECT_NEAR(next->getDelay(), 1.2f, 1e-4f);
+        while (rig.time < 1.2f - 1.5f * kFrame)
+            rig.step();
         EXPECT_EQ(Rig::name(rig.state.getCurrent(0)), "a2");
         rig.step();
+        rig.step();
         EXPECT_EQ(rig.state.getCurrent(0), next);
-        EXPECT_LE(next->getTrackTime(), kFrame + 1e-5f);
+        EXPECT_LE(next->getTrackTime(), 2 * kFrame + 1e-5f);
     }
 }
 
@@ -296,19 +301,23 @@ TEST(SkeletonMixing, RotationsTakeTheShortArcAndAttachmentsSwitchAtTheThreshold)
     EXPECT_EQ(t.shown(), "B");
 }
 
-TEST(SkeletonMixing, QueuedEntryMixesInAfterItsDelay) {
+TEST(SkeletonMixing, AQueuedEntryWithoutDelayEndsItsMixAsThePreviousOneEnds) {
     MixRig rig;
     rig.state.setMix("low", "high", 0.4f);
     rig.state.setAnimation(0, "low", false);
-    TrackEntry* high = rig.state.addAnimation(0, "high", false, 0.5f);
+    TrackEntry* high = rig.state.addAnimation(0, "high", false, 0);
     EXPECT_FLOAT_EQ(high->getMixDuration(), 0.4f);
-    rig.step(1.4f); // due after low's 1 s and the 0.5 s delay
+    EXPECT_FLOAT_EQ(high->getDelay(), 0.6f); // low's 1 s less the mix
+    rig.step(0.5f);
     EXPECT_NEAR(rig.bone("b").x, 0, 1e-3f);
-    rig.step(0.3f); // 0.2 s into high: half mixed
+    rig.step(0.2f); // 0.1 s into high: a quarter mixed
     EXPECT_EQ(rig.state.getCurrent(0), high);
-    EXPECT_NEAR(rig.bone("b").x, 50, 1e-2f);
-    rig.step(0.3f);
+    EXPECT_NEAR(rig.bone("b").x, 25, 1e-2f);
+    rig.step(0.3f); // low's end: the mix is done
     EXPECT_NEAR(rig.bone("b").x, 100, 1e-3f);
+    // A positive delay counts from the previous entry's start instead.
+    TrackEntry* low = rig.state.addAnimation(0, "low", false, 0.25f);
+    EXPECT_FLOAT_EQ(low->getDelay(), 0.25f);
 }
 
 TEST(SkeletonMixing, ListenersHearStartEventsCompleteInterruptAndEnd) {
