@@ -282,6 +282,14 @@ TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
         {"arc", R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 1)", {{0, 0, 45, 1}, {150, 75, 0, 1}, {300, 0, -45, 1}}},
         // Constant speed on the curve: half its length is its middle.
         {"bend", R"("position": 0.5, "spacingMode": "fixed", "spacing": 0)", {{150, 75, 0, 1}, {150, 75, 0, 1}, {150, 75, 0, 1}}},
+        // Closed: "loop" is "line" closed by a curve from (300, 0) over handles (400, 0) and (-100, 0)
+        // back to the start, 800 long in all as stored. 1000 wraps to 200 on the first curve; -100 to
+        // 700, 0.8 into the closing curve: x = 300 x 0.2³ + 1200 x 0.04 x 0.8 - 300 x 0.2 x 0.64 = 2.4,
+        // heading back along -x.
+        {"loop", R"("positionMode": "fixed", "position": 1000, "spacingMode": "fixed", "spacing": 0)",
+         {{200, 0, 0, 1}, {200, 0, 0, 1}, {200, 0, 0, 1}}},
+        {"loop", R"("positionMode": "fixed", "position": -100, "spacingMode": "fixed", "spacing": 0)",
+         {{2.4f, 0, 180, 1}, {2.4f, 0, 180, 1}, {2.4f, 0, 180, 1}}},
         // Chain scale: each bone turns to the next point and stretches to reach it, 100 for its 50.
         {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100, "rotateMode": "chainScale")",
          {{0, 0, 0, 2}, {100, 0, 0, 2}, {200, 0, 0, 2}}},
