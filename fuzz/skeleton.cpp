@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogSink([](const std::string&) {});
     engine::FileUtils::instance().addSearchPath(fuzzsupport::kAssets);
     const std::string fixtures = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/";
-    for (const std::string file :
+    for (const std::string& file :
          {fuzzsupport::kAssets + "girl.atlas", fuzzsupport::kAssets + "Princess.atlas",
           fuzzsupport::kAssets + "charecter.atlas", fuzzsupport::kAssets + "sun.atlas",
           fuzzsupport::kAssets + "Back.atlas", fixtures + "skeleton/two_bone.atlas"})

@@ -46,16 +46,14 @@ bool CurveTimeline::sample(float time, float& value) const {
 
 namespace {
 
-float blend(float current, float target, float alpha) { return current + (target - current) * alpha; }
-float blendAngle(float current, float target, float alpha) {
-    if (alpha >= 1) return target;
-    return current + std::remainder(target - current, 360.0f) * alpha;
-}
+float signum(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
 
 template <typename Keys>
 size_t keyAt(const Keys& times, float time) {
     return size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
 }
+
+uint64_t idOf(TimelineProperty p, int target) { return uint64_t(p) << 32 | uint32_t(target); }
 
 } // namespace
 
@@ -63,12 +61,26 @@ bool Animation::keys(uint64_t propertyId) const {
     return std::binary_search(properties_.begin(), properties_.end(), propertyId);
 }
 
+bool Animation::holdable(size_t timeline) const {
+    const size_t attachmentsFrom = curves_.size() + deforms_.size();
+    if (timeline >= attachmentsFrom && timeline < attachmentsFrom + attachments_.size()) return false;
+    return !(hasDrawOrder() && timeline + 1 == ids_.size());
+}
+
 void Animation::finish() {
-    properties_.clear();
+    ids_.clear();
     for (const CurveTimeline& tl : curves_)
-        properties_.push_back(tl.propertyId());
+        ids_.push_back(tl.propertyId());
     for (const DeformTimeline& tl : deforms_)
-        properties_.push_back(tl.position.propertyId());
+        ids_.push_back(tl.position.propertyId());
+    for (const AttachmentTimeline& tl : attachments_)
+        ids_.push_back(idOf(TimelineProperty::Attachment, tl.slot));
+    for (const SequenceTimeline& tl : sequences_)
+        ids_.push_back(idOf(TimelineProperty::Sequence, tl.slot));
+    for (const IkSwitchTimeline& tl : ikSwitches_)
+        ids_.push_back(idOf(TimelineProperty::IkSwitch, tl.constraint));
+    if (hasDrawOrder()) ids_.push_back(idOf(TimelineProperty::DrawOrder, 0));
+    properties_ = ids_;
     std::sort(properties_.begin(), properties_.end());
 }
 
@@ -89,59 +101,142 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
     std::vector<Bone>& bones = skeleton.getBones();
     std::vector<Slot>& slots = skeleton.getSlots();
     const float time = how.time;
-    auto alphaOf = [&](uint64_t id) {
-        return how.holdFor && !how.holdFor->keys(id) ? how.holdAlpha : how.alpha;
+    // The blend and weight of timeline i.
+    auto mixOf = [&how](size_t i, Blend& blend, float& alpha) {
+        if (!how.modes) {
+            blend = how.blend;
+            alpha = how.alpha;
+            return;
+        }
+        const Mode mode = how.modes[i];
+        const bool subsequent = mode == Mode::Subsequent || mode == Mode::HoldSubsequent;
+        blend = subsequent ? how.blend : Blend::Setup;
+        if (!how.out)
+            alpha = how.alpha;
+        else if (mode == Mode::Subsequent || mode == Mode::First)
+            alpha = how.alphaMix;
+        else
+            alpha = how.alphaHold * (mode == Mode::HoldMix && how.holdMix ? how.holdMix[i] : 1.0f);
     };
+
+    size_t index = 0; // timeline index, in the order of getTimelineIds()
     for (const CurveTimeline& tl : curves_) {
-        float v;
-        if (!tl.sample(time, v)) continue;
-        const float alpha = alphaOf(tl.propertyId());
-        if (alpha <= 0) continue;
+        const size_t i = index++;
+        Blend blend;
+        float alpha;
+        mixOf(i, blend, alpha);
+        float v = 0;
+        const bool keyed = tl.sample(time, v);
+        // Before the first key: Setup puts the setup value back, First eases toward it, Replace waits.
+        if (!keyed && blend == Blend::Replace) continue;
+        if (alpha <= 0 && blend != Blend::Setup) continue;
         const size_t target = size_t(tl.target);
+        float* field = nullptr;
+        float setup = 0, want = 0;
         switch (tl.property) {
         case TimelineProperty::ColorR:
         case TimelineProperty::ColorG:
         case TimelineProperty::ColorB:
         case TimelineProperty::ColorA: {
             Slot& slot = slots[target];
-            const float c = std::clamp(v, 0.0f, 1.0f);
             const int channel = int(tl.property) - int(TimelineProperty::ColorR);
-            float* field[4] = {&slot.color.r, &slot.color.g, &slot.color.b, &slot.color.a};
-            *field[channel] = blend(*field[channel], c, alpha);
+            float* fields[4] = {&slot.color.r, &slot.color.g, &slot.color.b, &slot.color.a};
+            const float setups[4] = {slot.data->color.r, slot.data->color.g, slot.data->color.b, slot.data->color.a};
+            field = fields[channel];
+            setup = setups[channel];
+            want = keyed ? std::clamp(v, 0.0f, 1.0f) : setup;
             slot.colorKeyed_ |= uint8_t(1 << channel);
             break;
         }
         case TimelineProperty::Rotate: {
             Bone& bone = bones[target];
-            bone.rotation = blendAngle(bone.rotation, bone.data->rotation + v, alpha);
-            break;
+            const float s = bone.data->rotation;
+            if (alpha >= 1) {
+                bone.rotation = keyed ? s + v : s;
+                continue;
+            }
+            float r1, r2;
+            if (!keyed) {
+                if (blend == Blend::Setup) {
+                    bone.rotation = s;
+                    continue;
+                }
+                r1 = bone.rotation, r2 = s;
+            } else {
+                r1 = blend == Blend::Setup ? s : bone.rotation;
+                r2 = s + v;
+            }
+            float diff = r2 - r1;
+            diff -= std::ceil(diff / 360 - 0.5f) * 360; // into -180..180
+            float total = diff;
+            if (how.rotations) {
+                // Keep turning the way the mix went on its first frame, also past the half turn.
+                float* memory = how.rotations + i * 2;
+                if (how.firstFrame) memory[0] = 0;
+                if (diff == 0) {
+                    total = memory[0];
+                } else {
+                    float lastTotal = how.firstFrame ? 0 : memory[0];
+                    const float lastDiff = how.firstFrame ? diff : memory[1];
+                    const bool current = diff > 0;
+                    bool dir = lastTotal >= 0;
+                    if (signum(lastDiff) != signum(diff) && std::fabs(lastDiff) <= 90) {
+                        if (std::fabs(lastTotal) > 180) lastTotal += 360 * signum(lastTotal);
+                        dir = current;
+                    }
+                    total = diff + lastTotal - std::fmod(lastTotal, 360.0f);
+                    if (dir != current) total += 360 * signum(lastTotal);
+                    memory[0] = total;
+                }
+                memory[1] = diff;
+            }
+            bone.rotation = r1 + total * alpha;
+            continue;
         }
         case TimelineProperty::TranslateX:
-            bones[target].x = blend(bones[target].x, bones[target].data->x + v, alpha);
+            field = &bones[target].x, setup = bones[target].data->x, want = setup + v;
             break;
         case TimelineProperty::TranslateY:
-            bones[target].y = blend(bones[target].y, bones[target].data->y + v, alpha);
+            field = &bones[target].y, setup = bones[target].data->y, want = setup + v;
             break;
         case TimelineProperty::ScaleX:
-            bones[target].scaleX = blend(bones[target].scaleX, bones[target].data->scaleX * v, alpha);
-            break;
-        case TimelineProperty::ScaleY:
-            bones[target].scaleY = blend(bones[target].scaleY, bones[target].data->scaleY * v, alpha);
-            break;
+        case TimelineProperty::ScaleY: {
+            Bone& bone = bones[target];
+            const bool isX = tl.property == TimelineProperty::ScaleX;
+            float& scale = isX ? bone.scaleX : bone.scaleY;
+            const float s = isX ? bone.data->scaleX : bone.data->scaleY;
+            if (!keyed) {
+                scale = blend == Blend::Setup ? s : scale + (s - scale) * alpha;
+                continue;
+            }
+            const float x = v * s;
+            if (alpha >= 1) {
+                scale = x;
+                continue;
+            }
+            // Mixed by size, the sign taken from the side that is mixing in.
+            const float from = blend == Blend::Setup ? s : scale;
+            if (how.out) {
+                scale = from + (std::fabs(x) * signum(from) - from) * alpha;
+            } else {
+                const float b = std::fabs(from) * signum(x);
+                scale = b + (x - b) * alpha;
+            }
+            continue;
+        }
         case TimelineProperty::ShearX:
-            bones[target].shearX = blend(bones[target].shearX, bones[target].data->shearX + v, alpha);
+            field = &bones[target].shearX, setup = bones[target].data->shearX, want = setup + v;
             break;
         case TimelineProperty::ShearY:
-            bones[target].shearY = blend(bones[target].shearY, bones[target].data->shearY + v, alpha);
+            field = &bones[target].shearY, setup = bones[target].data->shearY, want = setup + v;
             break;
-        case TimelineProperty::IkMix: {
-            IkConstraint& c = skeleton.getIkConstraints()[target];
-            c.mix = blend(c.mix, v, alpha);
-            break;
-        }
+        case TimelineProperty::IkMix:
         case TimelineProperty::IkSoftness: {
             IkConstraint& c = skeleton.getIkConstraints()[target];
-            c.softness = std::max(0.0f, blend(c.softness, v, alpha));
+            const bool mix = tl.property == TimelineProperty::IkMix;
+            field = mix ? &c.mix : &c.softness;
+            setup = mix ? c.data->mix : c.data->softness;
+            want = keyed ? v : setup;
             break;
         }
         case TimelineProperty::MixRotate:
@@ -151,120 +246,209 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
         case TimelineProperty::MixScaleY:
         case TimelineProperty::MixShearY: {
             TransformConstraint& c = skeleton.getTransformConstraints()[target];
-            float* field[6] = {&c.mixRotate, &c.mixX, &c.mixY, &c.mixScaleX, &c.mixScaleY, &c.mixShearY};
-            float& f = *field[int(tl.property) - int(TimelineProperty::MixRotate)];
-            f = blend(f, v, alpha);
+            const TransformConstraintData& d = *c.data;
+            float* fields[6] = {&c.mixRotate, &c.mixX, &c.mixY, &c.mixScaleX, &c.mixScaleY, &c.mixShearY};
+            const float setups[6] = {d.mixRotate, d.mixX, d.mixY, d.mixScaleX, d.mixScaleY, d.mixShearY};
+            const int k = int(tl.property) - int(TimelineProperty::MixRotate);
+            field = fields[k];
+            setup = setups[k];
+            want = keyed ? v : setup;
             break;
         }
-        case TimelineProperty::Deform:
+        case TimelineProperty::PathPosition:
+        case TimelineProperty::PathSpacing:
+        case TimelineProperty::PathMixRotate:
+        case TimelineProperty::PathMixX:
+        case TimelineProperty::PathMixY: {
+            PathConstraint& c = skeleton.getPathConstraints()[target];
+            const PathConstraintData& d = *c.data;
+            float* fields[5] = {&c.position, &c.spacing, &c.mixRotate, &c.mixX, &c.mixY};
+            const float setups[5] = {d.position, d.spacing, d.mixRotate, d.mixX, d.mixY};
+            const int k = int(tl.property) - int(TimelineProperty::PathPosition);
+            field = fields[k];
+            setup = setups[k];
+            want = keyed ? v : setup;
             break;
         }
+        case TimelineProperty::PhysicsInertia:
+        case TimelineProperty::PhysicsStrength:
+        case TimelineProperty::PhysicsDamping:
+        case TimelineProperty::PhysicsMass:
+        case TimelineProperty::PhysicsWind:
+        case TimelineProperty::PhysicsGravity:
+        case TimelineProperty::PhysicsMix: {
+            PhysicsConstraint& c = skeleton.getPhysicsConstraints()[target];
+            const PhysicsConstraintData& d = *c.data;
+            float* fields[7] = {&c.inertia, &c.strength, &c.damping, &c.mass, &c.wind, &c.gravity, &c.mix};
+            const float setups[7] = {d.inertia, d.strength, d.damping, d.mass, d.wind, d.gravity, d.mix};
+            const int k = int(tl.property) - int(TimelineProperty::PhysicsInertia);
+            field = fields[k];
+            setup = setups[k];
+            want = keyed ? v : setup;
+            break;
+        }
+        default:
+            continue;
+        }
+        if (!keyed) want = setup;
+        const float base = blend == Blend::Setup ? setup : *field;
+        *field = alpha >= 1 ? want : base + (want - base) * alpha;
+        if (tl.property == TimelineProperty::IkSoftness) *field = std::max(0.0f, *field);
+    }
+
+    // Deforms come after the attachment keys (which are applied first below), so that a deform keyed
+    // with the attachment it belongs to applies on that frame.
+    const size_t deformsFrom = index;
+    index += deforms_.size();
+
+    for (const AttachmentTimeline& tl : attachments_) {
+        ++index;
+        if (!how.attachments || tl.times.empty() || time < tl.times[0]) continue;
+        Slot& slot = slots[size_t(tl.slot)];
+        // An attachment the game set stays until a key of this slot is passed.
+        if (slot.attachmentHeld_) {
+            if (!(how.lastTime < 0 || crossedAny(tl.times, how))) continue;
+            slot.attachmentHeld_ = false;
+        }
+        skeleton.setSlotAttachment(slot, tl.names[keyAt(tl.times, time)]);
+    }
+
+    for (size_t d = 0; d < deforms_.size(); ++d) {
+        const DeformTimeline& tl = deforms_[d];
+        Slot& slot = slots[size_t(tl.slot)];
+        if (!slot.attachment || slot.attachment->deformSource() != tl.attachment) continue;
+        Blend blend;
+        float alpha;
+        mixOf(deformsFrom + d, blend, alpha);
+        const size_t n = tl.setup.size();
+        float pos;
+        if (!tl.position.sample(time, pos)) {
+            if (blend == Blend::Setup || (blend == Blend::First && alpha >= 1))
+                slot.deform.clear();
+            else if (blend == Blend::First && slot.deform.size() == n)
+                for (size_t i = 0; i < n; ++i)
+                    slot.deform[i] += (tl.setup[i] - slot.deform[i]) * alpha;
+            continue;
+        }
+        if (alpha <= 0 && blend != Blend::Setup) continue;
+        // A key without vertices is the setup pose (bind positions of a weighted mesh).
+        auto keyVertices = [&tl](size_t k) { return tl.vertices[k].empty() ? tl.setup.data() : tl.vertices[k].data(); };
+        const size_t k = std::min(size_t(std::max(0.0f, std::floor(pos))), tl.vertices.size() - 1);
+        const float f = k + 1 < tl.vertices.size() ? pos - float(k) : 0;
+        const float* from = keyVertices(k);
+        const float* to = f > 0 ? keyVertices(k + 1) : from;
+        const bool fresh = slot.deform.size() != n;
+        if (fresh) slot.deform.resize(n);
+        float* out = slot.deform.data();
+        if (alpha >= 1) {
+            // Every vertex is keyed: nothing of the pose below to blend with.
+            if (f > 0)
+                for (size_t i = 0; i < n; ++i)
+                    out[i] = from[i] + (to[i] - from[i]) * f;
+            else
+                std::copy(from, from + n, out);
+        } else if (blend == Blend::Setup || fresh) {
+            const float* setup = tl.setup.data();
+            for (size_t i = 0; i < n; ++i)
+                out[i] = setup[i] + (from[i] + (to[i] - from[i]) * f - setup[i]) * alpha;
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                out[i] += (from[i] + (to[i] - from[i]) * f - out[i]) * alpha;
+        }
+    }
+
+    for (const SequenceTimeline& tl : sequences_) {
+        Blend blend;
+        float alpha;
+        mixOf(index++, blend, alpha);
+        Slot& slot = slots[size_t(tl.slot)];
+        if (!slot.attachment || slot.attachment != tl.attachment) continue;
+        // An entry mixing out leaves the frame to the newer one (back to setup when it owned it).
+        if (how.out || !how.attachments || tl.keys.empty() || time < tl.keys[0].time) {
+            if (blend == Blend::Setup || (!how.out && blend == Blend::First)) slot.sequenceIndex = -1;
+            continue;
+        }
+        const SequenceTimeline::Key& key = *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                                                              [](float t, const auto& k) { return t < k.time; }) - 1);
+        const int count = int(tl.attachment->regions.size());
+        int frame = key.index;
+        if (key.mode != SequenceMode::Hold && key.delay > 0) {
+            frame += int((time - key.time) / key.delay + 0.0001f);
+            const int n = count * 2 - 2;
+            switch (key.mode) {
+            case SequenceMode::Once:
+                frame = std::min(count - 1, frame);
+                break;
+            case SequenceMode::Loop:
+                frame %= count;
+                break;
+            case SequenceMode::Pingpong:
+                frame = n == 0 ? 0 : frame % n;
+                if (frame >= count) frame = n - frame;
+                break;
+            case SequenceMode::OnceReverse:
+                frame = std::max(count - 1 - frame, 0);
+                break;
+            case SequenceMode::LoopReverse:
+                frame = count - 1 - frame % count;
+                break;
+            case SequenceMode::PingpongReverse:
+                frame = n == 0 ? 0 : (frame + count - 1) % n;
+                if (frame >= count) frame = n - frame;
+                break;
+            case SequenceMode::Hold:
+                break;
+            }
+        }
+        slot.sequenceIndex = std::clamp(frame, 0, count - 1);
     }
 
     for (const IkSwitchTimeline& tl : ikSwitches_) {
-        if (tl.keys.empty() || time < tl.keys[0].time) continue;
+        Blend blend;
+        float alpha;
+        mixOf(index++, blend, alpha);
+        IkConstraint& c = skeleton.getIkConstraints()[size_t(tl.constraint)];
+        // Switches rather than blends: the entry mixing in sets them; one mixing out puts back the
+        // setup values it owned.
+        if (how.out || tl.keys.empty() || time < tl.keys[0].time) {
+            if (blend == Blend::Setup || (!how.out && blend == Blend::First)) {
+                c.bendDirection = c.data->bendDirection;
+                c.compress = c.data->compress;
+                c.stretch = c.data->stretch;
+            }
+            continue;
+        }
         const IkSwitchTimeline::Key& key = *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
                                                               [](float t, const auto& k) { return t < k.time; }) - 1);
-        IkConstraint& c = skeleton.getIkConstraints()[size_t(tl.constraint)];
-        // Switches rather than blends: the entry mixed in takes over halfway.
-        if (how.alpha >= 0.5f || how.holdFor) {
-            c.bendDirection = key.bendDirection;
-            c.compress = key.compress;
-            c.stretch = key.stretch;
-        }
+        c.bendDirection = key.bendDirection;
+        c.compress = key.compress;
+        c.stretch = key.stretch;
     }
 
-    for (const DeformTimeline& tl : deforms_) {
-        Slot& slot = slots[size_t(tl.slot)];
-        if (!slot.attachment || slot.attachment->deformSource() != tl.attachment) continue;
-        float pos;
-        if (!tl.position.sample(time, pos)) continue;
-        const float alpha = alphaOf(tl.position.propertyId());
-        if (alpha <= 0) continue;
-        const Attachment& a = *tl.attachment;
-        const size_t n = a.deformLength();
-        // A key without vertices is the setup pose (bind positions of a weighted mesh).
-        auto setupAt = [&a](size_t i) { return a.bones.empty() ? a.vertices[i] : a.vertices[i / 2 * 3 + i % 2]; };
-        auto keyVertices = [&](size_t k, size_t i) {
-            const std::vector<float>& v = tl.vertices[k];
-            return v.empty() ? setupAt(i) : v[i];
-        };
-        const size_t k = std::min(size_t(std::max(0.0f, std::floor(pos))), tl.vertices.size() - 1);
-        const float f = k + 1 < tl.vertices.size() ? pos - float(k) : 0;
-        if (slot.deform.size() != n) {
-            slot.deform.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                slot.deform[i] = setupAt(i);
-        }
-        for (size_t i = 0; i < n; ++i) {
-            float v = keyVertices(k, i);
-            if (f > 0) v += (keyVertices(k + 1, i) - v) * f;
-            slot.deform[i] = blend(slot.deform[i], v, alpha);
-        }
-    }
-
-    if (how.attachments) {
-        for (const AttachmentTimeline& tl : attachments_) {
-            if (tl.times.empty() || time < tl.times[0]) continue;
-            Slot& slot = slots[size_t(tl.slot)];
-            // An attachment the game set stays until a key of this slot is passed.
-            if (slot.attachmentHeld_) {
-                if (!(how.lastTime < 0 || crossedAny(tl.times, how))) continue;
-                slot.attachmentHeld_ = false;
-            }
-            skeleton.setSlotAttachment(slot, tl.names[keyAt(tl.times, time)]);
-        }
-        for (const SequenceTimeline& tl : sequences_) {
-            Slot& slot = slots[size_t(tl.slot)];
-            if (!slot.attachment || slot.attachment != tl.attachment) continue;
-            if (tl.keys.empty() || time < tl.keys[0].time) continue;
-            const SequenceTimeline::Key& key = *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
-                                                                  [](float t, const auto& k) { return t < k.time; }) - 1);
-            const int count = int(tl.attachment->regions.size());
-            int index = key.index;
-            if (key.mode != SequenceMode::Hold && key.delay > 0) {
-                index += int((time - key.time) / key.delay + 0.0001f);
-                const int n = count * 2 - 2;
-                switch (key.mode) {
-                case SequenceMode::Once:
-                    index = std::min(count - 1, index);
-                    break;
-                case SequenceMode::Loop:
-                    index %= count;
-                    break;
-                case SequenceMode::Pingpong:
-                    index = n == 0 ? 0 : index % n;
-                    if (index >= count) index = n - index;
-                    break;
-                case SequenceMode::OnceReverse:
-                    index = std::max(count - 1 - index, 0);
-                    break;
-                case SequenceMode::LoopReverse:
-                    index = count - 1 - index % count;
-                    break;
-                case SequenceMode::PingpongReverse:
-                    index = n == 0 ? 0 : (index + count - 1) % n;
-                    if (index >= count) index = n - index;
-                    break;
-                case SequenceMode::Hold:
-                    break;
-                }
-            }
-            slot.sequenceIndex = std::clamp(index, 0, count - 1);
-        }
-    }
-
-    if (how.drawOrder && !drawOrder_.times.empty() && time >= drawOrder_.times[0]) {
-        const std::vector<int>& order = drawOrder_.orders[keyAt(drawOrder_.times, time)];
+    if (hasDrawOrder()) {
+        Blend blend;
+        float alpha;
+        mixOf(index++, blend, alpha);
         std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
-        if (order.empty()) {
+        // Mixing out, the order is kept only by an entry that owns it and is below its threshold.
+        const bool keyed = time >= drawOrder_.times[0] && how.drawOrder && !(how.out && blend != Blend::Setup);
+        const std::vector<int>* order = keyed ? &drawOrder_.orders[keyAt(drawOrder_.times, time)] : nullptr;
+        if (order && !order->empty()) {
+            for (size_t i = 0; i < order->size(); ++i)
+                drawOrder[i] = &slots[size_t((*order)[i])];
+        } else if (order || blend == Blend::Setup || (!how.out && blend == Blend::First)) {
             for (size_t i = 0; i < slots.size(); ++i)
                 drawOrder[i] = &slots[i];
-        } else {
-            for (size_t i = 0; i < order.size(); ++i)
-                drawOrder[i] = &slots[size_t(order[i])];
         }
     }
+
+    // Physics resets happen when a key is passed, by the entry mixing in.
+    if (!how.out && how.lastTime >= 0)
+        for (const PhysicsResetTimeline& tl : physicsResets_) {
+            if (!crossedAny(tl.times, how)) continue;
+            for (PhysicsConstraint& c : skeleton.getPhysicsConstraints())
+                if (tl.constraint < 0 || c.data->index == tl.constraint) c.reset(skeleton);
+        }
 
     if (how.fired && !events_.events.empty()) {
         // Keys after lastTime (to the end when the time wrapped), then from the start up to time.

@@ -63,7 +63,9 @@ TrackEntry* AnimationState::newEntry(int track, const Animation* animation, bool
 void AnimationState::retire(TrackEntry* entry) {
     entry->next_ = nullptr;
     entry->mixingFrom_ = nullptr;
+    entry->mixingTo_ = nullptr;
     retired_.push_back(entry);
+    modesDirty_ = true;
 }
 
 void AnimationState::disposeQueue(TrackEntry* entry) {
@@ -110,18 +112,29 @@ void AnimationState::drain() {
 void AnimationState::setCurrent(int track, TrackEntry* entry) {
     TrackEntry* from = tracks_[size_t(track)];
     tracks_[size_t(track)] = entry;
+    entry->mixingTo_ = nullptr;
+    modesDirty_ = true;
+    // The new entry mixes out of `older`; an interrupted mix's fraction is carried over.
+    auto mixOutOf = [entry](TrackEntry* older) {
+        entry->mixingFrom_ = older;
+        older->mixingTo_ = entry;
+        if (older->mixingFrom_ && older->mixDuration_ > 0)
+            entry->interruptAlpha_ *= std::min(1.0f, older->mixTime_ / older->mixDuration_);
+        older->rotations_.clear(); // its rotations mix out afresh
+    };
     if (from) {
         queue(from, TrackEventType::Interrupt);
         if (from->appliedTrackTime_ < 0) {
             // Never shown: nothing to mix out of it; the new entry takes over what it mixed from.
-            entry->mixingFrom_ = from->mixingFrom_;
+            TrackEntry* older = from->mixingFrom_;
             from->mixingFrom_ = nullptr;
             queue(from, TrackEventType::End);
             retire(from);
+            if (older) mixOutOf(older);
         } else if (entry->mixDuration_ <= 0) {
             endChain(from);
         } else {
-            entry->mixingFrom_ = from;
+            mixOutOf(from);
         }
         // Bound the chain of entries being mixed out.
         TrackEntry* e = entry;
@@ -178,12 +191,23 @@ TrackEntry* AnimationState::addAnimation(int track, const Animation* animation, 
         drain();
         return e;
     }
-    if (!last->next_ && last->delay_ <= 0) e->notBefore_ = last->trackTime_;
     while (last->next_)
         last = last->next_;
     last->next_ = e;
     e->mixDuration_ = getMix(last->animation_, animation);
+    // No delay: start so that the mix ends as `last` completes its play (its current loop, when
+    // looping; at once when it has already played through), moved by a negative delay.
+    if (e->delay_ <= 0) e->delay_ = std::max(e->delay_ + trackComplete(*last) - e->mixDuration_, 0.0f);
     return e;
+}
+
+float AnimationState::trackComplete(const TrackEntry& e) {
+    const float duration = e.animation_->getDuration();
+    if (duration > 0) {
+        if (e.loop_) return duration * (1 + std::floor(e.trackTime_ / duration));
+        if (e.trackTime_ < duration) return duration;
+    }
+    return e.trackTime_;
 }
 
 void AnimationState::clearTracks() {
@@ -235,7 +259,11 @@ void AnimationState::updateMixingFrom(TrackEntry* to, float delta) {
     advance(from, delta * from->timeScale_);
     to->mixTime_ += delta;
     if (to->mixTime_ >= to->mixDuration_ && from->appliedTrackTime_ >= 0) {
-        to->mixingFrom_ = nullptr;
+        // The mix is done: `from` goes; what it was still mixing out of carries on under `to`.
+        to->mixingFrom_ = from->mixingFrom_;
+        if (from->mixingFrom_) from->mixingFrom_->mixingTo_ = to;
+        to->interruptAlpha_ = from->interruptAlpha_;
+        from->mixingFrom_ = nullptr;
         endChain(from);
     }
 }
@@ -257,7 +285,7 @@ void AnimationState::update(float dt) {
         advance(e, d);
         // Hand over to queued entries that are due, carrying the time left over into them.
         while (TrackEntry* next = e->next_) {
-            const float due = std::max(e->animation_->getDuration() + next->delay_, next->notBefore_);
+            const float due = next->delay_;
             if (e->trackTime_ < due) break;
             float leftover = e->trackTime_ - due;
             if (e->timeScale_ != 0) leftover = leftover / e->timeScale_ * next->timeScale_;
@@ -267,19 +295,68 @@ void AnimationState::update(float dt) {
             e->next_ = nullptr;
             setCurrent(int(track), next);
             e = next;
-            if (e->mixingFrom_ && e->mixTime_ >= e->mixDuration_ && e->mixingFrom_->appliedTrackTime_ >= 0) {
-                endChain(e->mixingFrom_);
-                e->mixingFrom_ = nullptr;
+            if (TrackEntry* from = e->mixingFrom_; from && e->mixTime_ >= e->mixDuration_ && from->appliedTrackTime_ >= 0) {
+                e->mixingFrom_ = from->mixingFrom_;
+                if (from->mixingFrom_) from->mixingFrom_->mixingTo_ = e;
+                e->interruptAlpha_ = from->interruptAlpha_;
+                from->mixingFrom_ = nullptr;
+                endChain(from);
             }
         }
     }
     drain();
 }
 
-void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry* e, TrackEntry* to) {
-    if (e->mixingFrom_) applyEntry(skeleton, e->mixingFrom_, e);
+void AnimationState::computeHold(TrackEntry* e) {
+    using Mode = Animation::Mode;
+    const Animation& animation = *e->animation_;
+    const std::vector<uint64_t>& ids = animation.getTimelineIds();
+    const size_t n = ids.size();
+    e->modes_.resize(n);
+    e->holdMixEntry_.assign(n, nullptr);
+    e->holdMix_.assign(n, 1);
+    const TrackEntry* to = e->mixingTo_;
+    if (to && to->holdPrevious_) {
+        for (size_t i = 0; i < n; ++i)
+            e->modes_[i] = claimed_.insert(ids[i]).second ? Mode::HoldFirst : Mode::HoldSubsequent;
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t id = ids[i];
+        if (!claimed_.insert(id).second) {
+            e->modes_[i] = Mode::Subsequent;
+        } else if (!to || !animation.holdable(i) || !to->animation_->keys(id)) {
+            e->modes_[i] = Mode::First;
+        } else {
+            // Held for `to`; faded out by the mix of a newer entry that does not key it, if one has a mix.
+            e->modes_[i] = Mode::HoldFirst;
+            for (const TrackEntry* next = to->mixingTo_; next; next = next->mixingTo_) {
+                if (next->animation_->keys(id)) continue;
+                if (next->mixDuration_ > 0) {
+                    e->modes_[i] = Mode::HoldMix;
+                    e->holdMixEntry_[i] = next;
+                }
+                break;
+            }
+        }
+    }
+}
+
+// Walks every track's chain from its oldest entry to its newest, lower tracks first.
+void AnimationState::computeModes() {
+    modesDirty_ = false;
+    claimed_.clear();
+    for (TrackEntry* e : tracks_) {
+        if (!e) continue;
+        while (e->mixingFrom_)
+            e = e->mixingFrom_;
+        for (; e; e = e->mixingTo_)
+            computeHold(e);
+    }
+}
+
+void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry* e, Animation::Apply& how) {
     const float duration = e->animation_->getDuration();
-    Animation::Apply how;
     how.time = e->getAnimationTime();
     if (e->appliedTrackTime_ >= 0) {
         const float last = e->appliedTrackTime_;
@@ -290,36 +367,64 @@ void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry* e, TrackEntry* t
             how.lastTime = std::min(std::max(last, 0.0f), duration);
         }
     }
-    const float ownMix = e->mixingFrom_ ? e->mix() : 1.0f;
-    how.alpha = e->alpha_ * ownMix;
+    const size_t n = e->animation_->timelineCount();
+    if (e->modes_.size() == n) how.modes = e->modes_.data();
+    how.firstFrame = e->rotations_.size() != n * 2;
+    if (how.firstFrame) e->rotations_.assign(n * 2, 0);
+    how.rotations = e->rotations_.data();
+    how.holdMix = e->holdMix_.data();
     fired_.clear();
-    if (to) {
-        // Mixing out: what the new entry also keys stays at full weight (it blends over it); the rest
-        // fades toward the pose below.
-        const float mixTo = to->mix();
-        how.holdFor = to->animation_;
-        how.holdAlpha = how.alpha * (1 - mixTo);
-        how.attachments = mixTo < to->attachmentThreshold_;
-        how.drawOrder = mixTo < to->drawOrderThreshold_;
-        how.fired = mixTo < to->eventThreshold_ ? &fired_ : nullptr;
-    } else {
-        how.fired = &fired_;
-        if (e->mixingFrom_) {
-            how.attachments = ownMix >= e->attachmentThreshold_;
-            how.drawOrder = ownMix >= e->drawOrderThreshold_;
-        }
-    }
     e->animation_->apply(skeleton, how);
     for (const Event& ev : fired_)
         queue(e, TrackEventType::Event, &ev);
     e->appliedTrackTime_ = e->trackTime_;
 }
 
+// Applies the entries `to` mixes out of, oldest first; returns the mix fraction of `to`.
+float AnimationState::applyMixingFrom(Skeleton& skeleton, TrackEntry* to, Animation::Blend blend) {
+    TrackEntry* from = to->mixingFrom_;
+    if (from->mixingFrom_) applyMixingFrom(skeleton, from, blend);
+    float mix = 1;
+    if (to->mixDuration_ <= 0) {
+        if (blend == Animation::Blend::First) blend = Animation::Blend::Setup;
+    } else {
+        mix = std::min(1.0f, to->mixTime_ / to->mixDuration_);
+    }
+    Animation::Apply how;
+    how.blend = blend;
+    how.out = true;
+    how.alphaHold = from->alpha_ * to->interruptAlpha_;
+    how.alphaMix = how.alphaHold * (1 - mix);
+    how.attachments = mix < to->attachmentThreshold_;
+    how.drawOrder = mix < to->drawOrderThreshold_;
+    how.fired = mix < to->eventThreshold_ ? &fired_ : nullptr;
+    for (size_t i = 0; i < from->holdMixEntry_.size(); ++i)
+        if (const TrackEntry* next = from->holdMixEntry_[i])
+            from->holdMix_[i] = next->mixDuration_ > 0 ? std::max(0.0f, 1 - next->mixTime_ / next->mixDuration_) : 0;
+    applyEntry(skeleton, from, how);
+    return mix;
+}
+
 void AnimationState::apply(Skeleton& skeleton) {
     if (skeleton.getData() != data_) return; // timelines index this data's bones and slots
+    if (modesDirty_) computeModes();
     skeleton.beginPose();
-    for (TrackEntry* e : tracks_)
-        if (e && e->delay_ <= 0) applyEntry(skeleton, e, nullptr);
+    for (size_t track = 0; track < tracks_.size(); ++track) {
+        TrackEntry* e = tracks_[track];
+        if (!e || e->delay_ > 0) continue;
+        // Track 0 blends from the setup pose; higher tracks over what the lower ones left.
+        const Animation::Blend blend = track == 0 ? Animation::Blend::First : Animation::Blend::Replace;
+        Animation::Apply how;
+        how.blend = blend;
+        how.alpha = e->alpha_;
+        how.fired = &fired_;
+        if (e->mixingFrom_) {
+            how.alpha *= applyMixingFrom(skeleton, e, blend);
+            how.attachments = e->mix() >= e->attachmentThreshold_;
+            how.drawOrder = e->mix() >= e->drawOrderThreshold_;
+        }
+        applyEntry(skeleton, e, how);
+    }
     drain();
 }
 

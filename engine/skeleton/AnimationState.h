@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine::skeleton {
@@ -33,8 +34,8 @@ public:
     int getTrackIndex() const { return track_; }
     bool getLoop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
-    // Seconds still to wait before the entry plays (current entries), or, for a queued entry,
-    // seconds after the previous entry's first full play at which it starts.
+    // Seconds still to wait before the entry plays (current entries), or, for a queued entry, the
+    // previous entry's track time at which it starts.
     float getDelay() const { return delay_; }
     // Seconds played since the entry started (after its delay).
     float getTrackTime() const { return trackTime_; }
@@ -48,8 +49,11 @@ public:
     float getMixDuration() const { return mixDuration_; }
     void setMixDuration(float d) { mixDuration_ = std::isfinite(d) ? std::max(d, 0.0f) : 0; }
     float getMixTime() const { return mixTime_; }
-    // The entry being mixed out into this one, or null.
+    // The entry being mixed out into this one, or null; the entry this one is mixing out into, or null.
     TrackEntry* getMixingFrom() const { return mixingFrom_; }
+    TrackEntry* getMixingTo() const { return mixingTo_; }
+    // True: while this entry mixes in, the entry it replaces keeps every value it keys at full weight.
+    void setHoldPrevious(bool hold) { holdPrevious_ = hold; }
     // While mixing into this entry, the old entry keeps setting attachments, the draw order and firing
     // events until the mix passes these fractions (0: the new entry's from the start).
     void setAttachmentThreshold(float t) { attachmentThreshold_ = t; }
@@ -70,6 +74,15 @@ private:
     const Animation* animation_ = nullptr;
     TrackEntry* next_ = nullptr;
     TrackEntry* mixingFrom_ = nullptr;
+    TrackEntry* mixingTo_ = nullptr;
+    bool holdPrevious_ = false;
+    // The mix fraction the entry it interrupted had reached (1 when it interrupted no mix).
+    float interruptAlpha_ = 1;
+    // Per timeline of the animation: its mode (decided when the track's entries change), the newer
+    // entry whose mix fades a HoldMix timeline, and the rotation mixes' memory.
+    std::vector<Animation::Mode> modes_;
+    std::vector<const TrackEntry*> holdMixEntry_;
+    std::vector<float> holdMix_, rotations_;
     int track_ = 0;
     bool loop_ = false;
     float delay_ = 0;
@@ -78,8 +91,6 @@ private:
     float alpha_ = 1;
     float mixTime_ = 0, mixDuration_ = 0;
     float attachmentThreshold_ = 0, drawOrderThreshold_ = 0, eventThreshold_ = 0;
-    // Previous entry's track time when this one was queued: it never starts before it was asked for.
-    float notBefore_ = 0;
     // Track time of the last apply; -1 before the first.
     float appliedTrackTime_ = -1;
     bool completed_ = false;
@@ -107,9 +118,10 @@ public:
     // pair's mix duration (at once when it is 0). Null and a log line for an unknown name or track.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     TrackEntry* setAnimation(int track, const Animation* animation, bool loop);
-    // Queues the animation after the track's last entry: it starts `delay` seconds after that entry
-    // has played its duration once (at once if that moment has passed), or after `delay` seconds when
-    // the track is empty; it mixes in from that entry over the pair's mix duration.
+    // Queues the animation after the track's last entry, mixing in from it over the pair's mix
+    // duration. A positive delay: it starts that many seconds into that entry. Zero or less: it starts
+    // so that its mix ends when that entry completes (its duration, or the end of its current loop;
+    // at once if it has played through), plus the delay. On an empty track it plays after `delay`.
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay);
     TrackEntry* addAnimation(int track, const Animation* animation, bool loop, float delay);
     void clearTracks();
@@ -140,9 +152,13 @@ private:
     void disposeQueue(TrackEntry* entry); // queued entries that never started: no callbacks
     void endChain(TrackEntry* entry);     // entry and what it mixes from: End, then retired
     void setCurrent(int track, TrackEntry* entry);
+    static float trackComplete(const TrackEntry& entry);
     void advance(TrackEntry* entry, float delta);
     void updateMixingFrom(TrackEntry* to, float delta);
-    void applyEntry(Skeleton& skeleton, TrackEntry* entry, TrackEntry* to);
+    float applyMixingFrom(Skeleton& skeleton, TrackEntry* to, Animation::Blend blend);
+    void applyEntry(Skeleton& skeleton, TrackEntry* entry, Animation::Apply& how);
+    void computeModes();
+    void computeHold(TrackEntry* entry);
     void queue(TrackEntry* entry, TrackEventType type, const Event* event = nullptr);
     void drain();
     bool checkTrack(int track, const char* what) const;
@@ -154,6 +170,8 @@ private:
     std::vector<Queued> queue_;
     std::vector<Event> fired_;
     bool draining_ = false;
+    bool modesDirty_ = true;
+    std::unordered_set<uint64_t> claimed_; // properties keyed by an older entry, while modes are decided
     TrackListener listener_;
     std::map<std::pair<const Animation*, const Animation*>, float> mixes_;
     float defaultMix_ = 0;

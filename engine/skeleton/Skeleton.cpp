@@ -429,6 +429,531 @@ void TransformConstraint::apply() {
     }
 }
 
+// ---- Path constraints
+
+void PathConstraint::setToSetupPose() {
+    position = data->position;
+    spacing = data->spacing;
+    mixRotate = data->mixRotate;
+    mixX = data->mixX;
+    mixY = data->mixY;
+}
+
+namespace {
+
+constexpr float kEpsilon = 0.00001f;
+constexpr float kPi = 3.14159265358979323846f;
+
+// Along the first curve's start direction, back from its start.
+void addBeforePosition(float p, const float* w, float* out) {
+    const float x1 = w[0], y1 = w[1], r = std::atan2(w[3] - y1, w[2] - x1);
+    out[0] = x1 + p * std::cos(r);
+    out[1] = y1 + p * std::sin(r);
+    out[2] = r;
+}
+
+// Along the last curve's end direction, on past its end; w: the last in-handle, then the last point.
+void addAfterPosition(float p, const float* w, float* out) {
+    const float x1 = w[2], y1 = w[3], r = std::atan2(y1 - w[1], x1 - w[0]);
+    out[0] = x1 + p * std::cos(r);
+    out[1] = y1 + p * std::sin(r);
+    out[2] = r;
+}
+
+// The point at parameter p of the cubic, and (with tangents) its direction.
+void addCurvePosition(float p, float x1, float y1, float cx1, float cy1, float cx2, float cy2, float x2, float y2,
+                      float* out, bool tangents) {
+    if (p < kEpsilon || std::isnan(p)) {
+        out[0] = x1;
+        out[1] = y1;
+        out[2] = std::atan2(cy1 - y1, cx1 - x1);
+        return;
+    }
+    const float tt = p * p, ttt = tt * p, u = 1 - p, uu = u * u, uuu = uu * u;
+    const float ut = u * p, ut3 = ut * 3, uut3 = u * ut3, utt3 = ut3 * p;
+    const float x = x1 * uuu + cx1 * uut3 + cx2 * utt3 + x2 * ttt, y = y1 * uuu + cy1 * uut3 + cy2 * utt3 + y2 * ttt;
+    out[0] = x;
+    out[1] = y;
+    if (tangents) {
+        if (p < 0.001f)
+            out[2] = std::atan2(cy1 - y1, cx1 - x1);
+        else
+            out[2] = std::atan2(y - (y1 * uu + cy1 * ut * 2 + cy2 * tt), x - (x1 * uu + cx1 * ut * 2 + cx2 * tt));
+    }
+}
+
+} // namespace
+
+const float* PathConstraint::computeWorldPositions(const Skeleton& skeleton, const Attachment& path, int spacesCount,
+                                                   bool tangents) {
+    float pos = position;
+    positions_.assign(size_t(spacesCount) * 3 + 2, 0);
+    float* out = positions_.data();
+    const bool closed = path.closed;
+    int verticesLength = path.vertexCount * 2, curveCount = verticesLength / 6;
+    // Every vertex in skeleton space, the slot's deform included.
+    vertices_.resize(size_t(verticesLength));
+    skeleton.computeWorldVertices(*target, path, vertices_.data());
+    const std::vector<float>& all = vertices_;
+    enum { kNone = -1, kBefore = -2, kAfter = -3 };
+    int prevCurve = kNone;
+
+    if (!path.constantSpeed) {
+        // Evenly in each curve's parameter, by the lengths the editor stored.
+        curveCount -= closed ? 1 : 2;
+        if (curveCount < 0 || size_t(curveCount) >= path.lengths.size()) return nullptr;
+        const float* lengths = path.lengths.data();
+        const float pathLength = lengths[curveCount];
+        if (!(pathLength > 0)) return nullptr;
+        if (data->positionMode == PositionMode::Percent) pos *= pathLength;
+        const float multiplier = data->spacingMode == SpacingMode::Percent        ? pathLength
+                                 : data->spacingMode == SpacingMode::Proportional ? pathLength / float(spacesCount)
+                                                                                  : 1;
+        world_.assign(8, 0);
+        float* w = world_.data();
+        auto copy = [&](int start, int count, int to) { std::copy(&all[size_t(start)], &all[size_t(start + count)], w + to); };
+        for (int i = 0, o = 0, curve = 0; i < spacesCount; ++i, o += 3) {
+            const float space = spaces_[size_t(i)] * multiplier;
+            pos += space;
+            float p = pos;
+            if (closed) {
+                p = std::fmod(p, pathLength);
+                if (p < 0) p += pathLength;
+                curve = 0;
+            } else if (p < 0) {
+                if (prevCurve != kBefore) prevCurve = kBefore, copy(2, 4, 0);
+                addBeforePosition(p, w, out + o);
+                continue;
+            } else if (p > pathLength) {
+                if (prevCurve != kAfter) prevCurve = kAfter, copy(verticesLength - 6, 4, 0);
+                addAfterPosition(p - pathLength, w, out + o);
+                continue;
+            }
+            for (;; ++curve) {
+                const float length = lengths[curve];
+                if (p > length && curve < curveCount) continue;
+                if (curve == 0)
+                    p = length > 0 ? p / length : 0;
+                else {
+                    const float prev = lengths[curve - 1];
+                    p = length > prev ? (p - prev) / (length - prev) : 0;
+                }
+                break;
+            }
+            if (curve != prevCurve) {
+                prevCurve = curve;
+                if (closed && curve == curveCount) {
+                    copy(verticesLength - 4, 4, 0);
+                    copy(0, 4, 4);
+                } else {
+                    copy(curve * 6 + 2, 8, 0);
+                }
+            }
+            addCurvePosition(p, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], out + o,
+                             tangents || (i > 0 && space < kEpsilon));
+        }
+        return out;
+    }
+
+    // Constant speed: distances measured along the curves.
+    if (closed) {
+        verticesLength += 2;
+        world_.assign(size_t(verticesLength), 0);
+        std::copy(all.begin() + 2, all.end(), world_.begin());
+        world_[size_t(verticesLength) - 4] = all[0];
+        world_[size_t(verticesLength) - 3] = all[1];
+        world_[size_t(verticesLength) - 2] = world_[0];
+        world_[size_t(verticesLength) - 1] = world_[1];
+    } else {
+        --curveCount;
+        verticesLength -= 4;
+        if (verticesLength < 8) return nullptr;
+        world_.assign(all.begin() + 2, all.begin() + 2 + verticesLength);
+    }
+    if (curveCount < 1) return nullptr;
+    const float* w = world_.data();
+    curves_.assign(size_t(curveCount), 0);
+    float pathLength = 0;
+    float x1 = w[0], y1 = w[1], cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0, x2 = 0, y2 = 0;
+    float tmpx, tmpy, dddfx, dddfy, ddfx, ddfy, dfx, dfy;
+    for (int i = 0, k = 2; i < curveCount; ++i, k += 6) {
+        cx1 = w[k], cy1 = w[k + 1], cx2 = w[k + 2], cy2 = w[k + 3], x2 = w[k + 4], y2 = w[k + 5];
+        // Four steps of forward differences.
+        tmpx = (x1 - cx1 * 2 + cx2) * 0.1875f;
+        tmpy = (y1 - cy1 * 2 + cy2) * 0.1875f;
+        dddfx = ((cx1 - cx2) * 3 - x1 + x2) * 0.09375f;
+        dddfy = ((cy1 - cy2) * 3 - y1 + y2) * 0.09375f;
+        ddfx = tmpx * 2 + dddfx;
+        ddfy = tmpy * 2 + dddfy;
+        dfx = (cx1 - x1) * 0.75f + tmpx + dddfx * 0.16666667f;
+        dfy = (cy1 - y1) * 0.75f + tmpy + dddfy * 0.16666667f;
+        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
+        dfx += ddfx, dfy += ddfy, ddfx += dddfx, ddfy += dddfy;
+        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
+        dfx += ddfx, dfy += ddfy;
+        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
+        dfx += ddfx + dddfx, dfy += ddfy + dddfy;
+        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
+        curves_[size_t(i)] = pathLength;
+        x1 = x2, y1 = y2;
+    }
+    if (!(pathLength > 0)) return nullptr;
+    if (data->positionMode == PositionMode::Percent) pos *= pathLength;
+    const float multiplier = data->spacingMode == SpacingMode::Percent        ? pathLength
+                             : data->spacingMode == SpacingMode::Proportional ? pathLength / float(spacesCount)
+                                                                              : 1;
+    float curveLength = 0;
+    for (int i = 0, o = 0, curve = 0, segment = 0; i < spacesCount; ++i, o += 3) {
+        const float space = spaces_[size_t(i)] * multiplier;
+        pos += space;
+        float p = pos;
+        if (closed) {
+            p = std::fmod(p, pathLength);
+            if (p < 0) p += pathLength;
+            curve = 0;
+        } else if (p < 0) {
+            addBeforePosition(p, w, out + o);
+            continue;
+        } else if (p > pathLength) {
+            addAfterPosition(p - pathLength, w + verticesLength - 4, out + o);
+            continue;
+        }
+        for (;; ++curve) {
+            const float length = curves_[size_t(curve)];
+            if (p > length && curve + 1 < curveCount) continue;
+            if (curve == 0)
+                p = length > 0 ? p / length : 0;
+            else {
+                const float prev = curves_[size_t(curve) - 1];
+                p = length > prev ? (p - prev) / (length - prev) : 0;
+            }
+            break;
+        }
+        if (curve != prevCurve) {
+            // The curve's length in ten steps, to find the position by distance within it.
+            prevCurve = curve;
+            const int k = curve * 6;
+            x1 = w[k], y1 = w[k + 1], cx1 = w[k + 2], cy1 = w[k + 3], cx2 = w[k + 4], cy2 = w[k + 5], x2 = w[k + 6],
+            y2 = w[k + 7];
+            tmpx = (x1 - cx1 * 2 + cx2) * 0.03f;
+            tmpy = (y1 - cy1 * 2 + cy2) * 0.03f;
+            dddfx = ((cx1 - cx2) * 3 - x1 + x2) * 0.006f;
+            dddfy = ((cy1 - cy2) * 3 - y1 + y2) * 0.006f;
+            ddfx = tmpx * 2 + dddfx;
+            ddfy = tmpy * 2 + dddfy;
+            dfx = (cx1 - x1) * 0.3f + tmpx + dddfx * 0.16666667f;
+            dfy = (cy1 - y1) * 0.3f + tmpy + dddfy * 0.16666667f;
+            curveLength = std::sqrt(dfx * dfx + dfy * dfy);
+            segments_[0] = curveLength;
+            for (int ii = 1; ii < 8; ++ii) {
+                dfx += ddfx, dfy += ddfy, ddfx += dddfx, ddfy += dddfy;
+                curveLength += std::sqrt(dfx * dfx + dfy * dfy);
+                segments_[ii] = curveLength;
+            }
+            dfx += ddfx, dfy += ddfy;
+            curveLength += std::sqrt(dfx * dfx + dfy * dfy);
+            segments_[8] = curveLength;
+            dfx += ddfx + dddfx, dfy += ddfy + dddfy;
+            curveLength += std::sqrt(dfx * dfx + dfy * dfy);
+            segments_[9] = curveLength;
+            segment = 0;
+        }
+        p *= curveLength;
+        for (;; ++segment) {
+            const float length = segments_[segment];
+            if (p > length && segment < 9) continue;
+            if (segment == 0)
+                p = length > 0 ? p / length : 0;
+            else {
+                const float prev = segments_[segment - 1];
+                p = length > prev ? float(segment) + (p - prev) / (length - prev) : float(segment);
+            }
+            break;
+        }
+        addCurvePosition(p * 0.1f, x1, y1, cx1, cy1, cx2, cy2, x2, y2, out + o, tangents || (i > 0 && space < kEpsilon));
+    }
+    return out;
+}
+
+void PathConstraint::apply(const Skeleton& skeleton) {
+    const Attachment* path = target ? target->attachment : nullptr;
+    if (!path || path->type != AttachmentType::Path || path->vertexCount < 6) return;
+    if (mixRotate == 0 && mixX == 0 && mixY == 0) return;
+    const PathConstraintData& d = *data;
+    const bool tangents = d.rotateMode == RotateMode::Tangent, scale = d.rotateMode == RotateMode::ChainScale;
+    const int boneCount = int(bones.size()), spacesCount = tangents ? boneCount : boneCount + 1;
+    spaces_.assign(size_t(spacesCount), 0);
+    lengths_.assign(scale ? size_t(boneCount) : 0, 0);
+    // A bone's length in the world, along its x axis.
+    auto worldLength = [](const Bone& b) {
+        const float x = b.data->length * b.world.a, y = b.data->length * b.world.b;
+        return std::sqrt(x * x + y * y);
+    };
+    switch (d.spacingMode) {
+    case SpacingMode::Percent:
+        if (scale)
+            for (int i = 0; i < spacesCount - 1; ++i)
+                lengths_[size_t(i)] = bones[size_t(i)]->data->length < kEpsilon ? 0 : worldLength(*bones[size_t(i)]);
+        std::fill(spaces_.begin() + 1, spaces_.end(), spacing);
+        break;
+    case SpacingMode::Proportional: {
+        float sum = 0;
+        for (int i = 0; i < spacesCount - 1;) {
+            const Bone& bone = *bones[size_t(i)];
+            if (bone.data->length < kEpsilon) {
+                if (scale) lengths_[size_t(i)] = 0;
+                spaces_[size_t(++i)] = spacing;
+            } else {
+                const float length = worldLength(bone);
+                if (scale) lengths_[size_t(i)] = length;
+                spaces_[size_t(++i)] = length;
+                sum += length;
+            }
+        }
+        if (sum > 0) {
+            sum = float(spacesCount) / sum * spacing;
+            for (int i = 1; i < spacesCount; ++i)
+                spaces_[size_t(i)] *= sum;
+        }
+        break;
+    }
+    default: {
+        const bool lengthSpacing = d.spacingMode == SpacingMode::Length;
+        for (int i = 0; i < spacesCount - 1;) {
+            const Bone& bone = *bones[size_t(i)];
+            const float setupLength = bone.data->length;
+            if (setupLength < kEpsilon) {
+                if (scale) lengths_[size_t(i)] = 0;
+                spaces_[size_t(++i)] = spacing;
+            } else {
+                const float length = worldLength(bone);
+                if (scale) lengths_[size_t(i)] = length;
+                spaces_[size_t(++i)] = (lengthSpacing ? setupLength + spacing : spacing) * length / setupLength;
+            }
+        }
+    }
+    }
+    const float* positions = computeWorldPositions(skeleton, *path, spacesCount, tangents);
+    if (!positions) return;
+    float boneX = positions[0], boneY = positions[1], offsetRotation = d.offsetRotation;
+    bool tip;
+    if (offsetRotation == 0) {
+        tip = d.rotateMode == RotateMode::Chain;
+    } else {
+        tip = false;
+        const AffineTransform& p = target->bone->world;
+        offsetRotation *= p.a * p.d - p.c * p.b > 0 ? kDegRad : -kDegRad;
+    }
+    for (int i = 0, p = 3; i < boneCount; ++i, p += 3) {
+        Bone& bone = *bones[size_t(i)];
+        bone.world.tx += (boneX - bone.world.tx) * mixX;
+        bone.world.ty += (boneY - bone.world.ty) * mixY;
+        const float x = positions[p], y = positions[p + 1], dx = x - boneX, dy = y - boneY;
+        M m = fromAffine(bone.world);
+        if (scale) {
+            const float length = lengths_[size_t(i)];
+            if (length >= kEpsilon) {
+                const float s = (std::sqrt(dx * dx + dy * dy) / length - 1) * mixRotate + 1;
+                m.a *= s;
+                m.c *= s;
+            }
+        }
+        boneX = x;
+        boneY = y;
+        if (mixRotate > 0) {
+            float r;
+            if (tangents)
+                r = positions[p - 1];
+            else if (spaces_[size_t(i) + 1] < kEpsilon)
+                r = positions[p + 2];
+            else
+                r = std::atan2(dy, dx);
+            r -= std::atan2(m.c, m.a);
+            if (tip) {
+                const float cr = std::cos(r), sr = std::sin(r), length = bone.data->length;
+                boneX += (length * (cr * m.a - sr * m.c) - dx) * mixRotate;
+                boneY += (length * (sr * m.a + cr * m.c) - dy) * mixRotate;
+            } else {
+                r += offsetRotation;
+            }
+            if (r > kPi)
+                r -= 2 * kPi;
+            else if (r < -kPi)
+                r += 2 * kPi;
+            r *= mixRotate;
+            const float cr = std::cos(r), sr = std::sin(r);
+            m = {cr * m.a - sr * m.c, cr * m.b - sr * m.d, sr * m.a + cr * m.c, sr * m.b + cr * m.d};
+        }
+        setLinear(bone.world, m);
+        bone.updateAppliedTransform();
+    }
+}
+
+// ---- Physics constraints
+
+void PhysicsConstraint::setToSetupPose() {
+    const PhysicsConstraintData& d = *data;
+    inertia = d.inertia, strength = d.strength, damping = d.damping, mass = d.mass;
+    wind = d.wind, gravity = d.gravity, mix = d.mix;
+}
+
+void PhysicsConstraint::reset(const Skeleton& skeleton) {
+    remaining = 0;
+    lastTime = skeleton.getTime();
+    reset_ = true;
+    xOffset = xVelocity = yOffset = yVelocity = 0;
+    rotateOffset = rotateVelocity = scaleOffset = scaleVelocity = 0;
+}
+
+void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
+    if (mix == 0) return;
+    const PhysicsConstraintData& d = *data;
+    const bool moveX = d.x > 0, moveY = d.y > 0, rotateOrShearX = d.rotate > 0 || d.shearX > 0, scaleX = d.scaleX > 0;
+    Bone& b = *bone;
+    const float l = b.data->length;
+    M m = fromAffine(b.world);
+    switch (physics) {
+    case Physics::None:
+        return;
+    case Physics::Reset:
+        reset(skeleton);
+        [[fallthrough]];
+    case Physics::Update: {
+        const float delta = std::max(skeleton.getTime() - lastTime, 0.0f);
+        // After a long pause at most ten seconds of steps are caught up, so an update cannot run away.
+        remaining = std::min(remaining + delta, 600 * d.step);
+        lastTime = skeleton.getTime();
+        const float bx = b.world.tx, by = b.world.ty;
+        if (reset_) {
+            // The first update after a reset only records the pose.
+            reset_ = false;
+            ux = bx, uy = by;
+        } else {
+            float a = remaining, dampen = -1;
+            const float i = inertia, t = d.step, f = skeleton.getData()->getReferenceScale();
+            const float massInverse = mass > 0 ? 1 / mass : 0;
+            // How far the pose may carry the bone in this update.
+            const float qx = d.limit * delta, qy = qx;
+            if (moveX || moveY) {
+                if (moveX) {
+                    const float u = (ux - bx) * i;
+                    xOffset += std::clamp(u, -qx, qx);
+                    ux = bx;
+                }
+                if (moveY) {
+                    const float u = (uy - by) * i;
+                    yOffset += std::clamp(u, -qy, qy);
+                    uy = by;
+                }
+                if (a >= t) {
+                    dampen = std::pow(std::clamp(damping, 0.0f, 1.0f), 60 * t);
+                    const float mt = massInverse * t, e = strength, w = wind * f, g = gravity * f;
+                    do {
+                        if (moveX) {
+                            xVelocity += (w - xOffset * e) * mt;
+                            xOffset += xVelocity * t;
+                            xVelocity *= dampen;
+                        }
+                        if (moveY) {
+                            yVelocity -= (g + yOffset * e) * mt;
+                            yOffset += yVelocity * t;
+                            yVelocity *= dampen;
+                        }
+                        a -= t;
+                    } while (a >= t);
+                }
+                if (moveX) b.world.tx += xOffset * mix * d.x;
+                if (moveY) b.world.ty += yOffset * mix * d.y;
+            }
+            if (rotateOrShearX || scaleX) {
+                const float ca = std::atan2(m.c, m.a);
+                float c, sn, mr = 0;
+                const float dx = std::clamp(cx - b.world.tx, -qx, qx), dy = std::clamp(cy - b.world.ty, -qy, qy);
+                const float worldScaleX = std::sqrt(m.a * m.a + m.c * m.c);
+                if (rotateOrShearX) {
+                    mr = (d.rotate + d.shearX) * mix;
+                    float r = std::atan2(dy + ty, dx + tx) - ca - rotateOffset * mr;
+                    rotateOffset += (r - std::ceil(r / (2 * kPi) - 0.5f) * 2 * kPi) * i;
+                    r = rotateOffset * mr + ca;
+                    c = std::cos(r), sn = std::sin(r);
+                    if (scaleX) {
+                        const float len = l * worldScaleX;
+                        if (len > 0) scaleOffset += (dx * c + dy * sn) * i / len;
+                    }
+                } else {
+                    c = std::cos(ca), sn = std::sin(ca);
+                    const float len = l * worldScaleX;
+                    if (len > 0) scaleOffset += (dx * c + dy * sn) * i / len;
+                }
+                a = remaining;
+                if (a >= t) {
+                    if (dampen == -1) dampen = std::pow(std::clamp(damping, 0.0f, 1.0f), 60 * t);
+                    const float mt = massInverse * t, e = strength, w = wind, g = gravity, h = f > 0 ? l / f : 0;
+                    while (true) {
+                        a -= t;
+                        if (scaleX) {
+                            scaleVelocity += (w * c - g * sn - scaleOffset * e) * mt;
+                            scaleOffset += scaleVelocity * t;
+                            scaleVelocity *= dampen;
+                        }
+                        if (rotateOrShearX) {
+                            rotateVelocity -= ((w * sn + g * c) * h + rotateOffset * e) * mt;
+                            rotateOffset += rotateVelocity * t;
+                            rotateVelocity *= dampen;
+                            if (a < t) break;
+                            const float r = rotateOffset * mr + ca;
+                            c = std::cos(r), sn = std::sin(r);
+                        } else if (a < t) {
+                            break;
+                        }
+                    }
+                }
+            }
+            remaining = a;
+        }
+        cx = b.world.tx, cy = b.world.ty;
+        break;
+    }
+    case Physics::Pose:
+        if (moveX) b.world.tx += xOffset * mix * d.x;
+        if (moveY) b.world.ty += yOffset * mix * d.y;
+        break;
+    }
+    if (rotateOrShearX) {
+        float o = rotateOffset * mix;
+        if (d.shearX > 0) {
+            float r = 0;
+            if (d.rotate > 0) {
+                r = o * d.rotate;
+                const float sn = std::sin(r), c = std::cos(r), a = m.b;
+                m.b = c * a - sn * m.d;
+                m.d = sn * a + c * m.d;
+            }
+            r += o * d.shearX;
+            const float sn = std::sin(r), c = std::cos(r), a = m.a;
+            m.a = c * a - sn * m.c;
+            m.c = sn * a + c * m.c;
+        } else {
+            o *= d.rotate;
+            const float sn = std::sin(o), c = std::cos(o);
+            float a = m.a;
+            m.a = c * a - sn * m.c;
+            m.c = sn * a + c * m.c;
+            a = m.b;
+            m.b = c * a - sn * m.d;
+            m.d = sn * a + c * m.d;
+        }
+    }
+    if (scaleX) {
+        const float sc = 1 + scaleOffset * mix * d.scaleX;
+        m.a *= sc;
+        m.c *= sc;
+    }
+    if (physics != Physics::Pose) tx = l * m.a, ty = l * m.c;
+    setLinear(b.world, m);
+    b.updateAppliedTransform();
+}
+
 // ---- Skeleton
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
@@ -465,6 +990,22 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
         c.setToSetupPose();
         transform_.push_back(std::move(c));
     }
+    for (const PathConstraintData& d : data_->getPathConstraints()) {
+        PathConstraint c;
+        c.data = &d;
+        for (int b : d.bones)
+            c.bones.push_back(&bones_[size_t(b)]);
+        c.target = &slots_[size_t(d.target)];
+        c.setToSetupPose();
+        path_.push_back(std::move(c));
+    }
+    for (const PhysicsConstraintData& d : data_->getPhysicsConstraints()) {
+        PhysicsConstraint c;
+        c.data = &d;
+        c.bone = &bones_[size_t(d.bone)];
+        c.setToSetupPose();
+        physics_.push_back(std::move(c));
+    }
     skin_ = data_->getDefaultSkin();
     setToSetupPose();
     updateCache();
@@ -493,6 +1034,23 @@ TransformConstraint* Skeleton::findTransformConstraint(const std::string& name) 
     return nullptr;
 }
 
+PathConstraint* Skeleton::findPathConstraint(const std::string& name) {
+    for (PathConstraint& c : path_)
+        if (c.data->name == name) return &c;
+    return nullptr;
+}
+
+PhysicsConstraint* Skeleton::findPhysicsConstraint(const std::string& name) {
+    for (PhysicsConstraint& c : physics_)
+        if (c.data->name == name) return &c;
+    return nullptr;
+}
+
+void Skeleton::resetPhysics() {
+    for (PhysicsConstraint& c : physics_)
+        c.reset(*this);
+}
+
 void Skeleton::setToSetupPose() {
     setBonesToSetupPose();
     setSlotsToSetupPose();
@@ -504,6 +1062,10 @@ void Skeleton::setBonesToSetupPose() {
     for (IkConstraint& c : ik_)
         c.setToSetupPose();
     for (TransformConstraint& c : transform_)
+        c.setToSetupPose();
+    for (PathConstraint& c : path_)
+        c.setToSetupPose();
+    for (PhysicsConstraint& c : physics_)
         c.setToSetupPose();
 }
 
@@ -603,6 +1165,19 @@ void Skeleton::sortReset(std::vector<Bone*>& bones) {
     }
 }
 
+void Skeleton::sortPathAttachment(const Attachment* attachment, Bone* slotBone) {
+    if (!attachment || attachment->type != AttachmentType::Path) return;
+    if (attachment->bones.empty()) {
+        sortBone(slotBone);
+        return;
+    }
+    for (size_t i = 0; i < attachment->bones.size();) {
+        const int n = attachment->bones[i++];
+        for (int k = 0; k < n && i < attachment->bones.size(); ++k)
+            sortBone(&bones_[size_t(attachment->bones[i++])]);
+    }
+}
+
 void Skeleton::updateCache() {
     auto listed = [this](const std::vector<int> Skin::*list, int index) {
         return skin_ && std::find((skin_->*list).begin(), (skin_->*list).end(), index) != (skin_->*list).end();
@@ -624,6 +1199,10 @@ void Skeleton::updateCache() {
         pending.push_back({ik_[i].data->order, 1, i});
     for (size_t i = 0; i < transform_.size(); ++i)
         pending.push_back({transform_[i].data->order, 2, i});
+    for (size_t i = 0; i < path_.size(); ++i)
+        pending.push_back({path_[i].data->order, 3, i});
+    for (size_t i = 0; i < physics_.size(); ++i)
+        pending.push_back({physics_[i].data->order, 4, i});
     std::stable_sort(pending.begin(), pending.end(),
                      [](const Pending& a, const Pending& b) { return a.order < b.order; });
     for (const Pending& p : pending) {
@@ -635,9 +1214,42 @@ void Skeleton::updateCache() {
             sortBone(c.target);
             Bone* parent = c.bones[0];
             sortBone(parent);
+            // The child is updated before the constraint too, so that at mix 0 it sits where its
+            // parent's unconstrained pose puts it.
+            Bone* child = c.bones.back();
+            if (child != parent) sortBone(child);
             cache_.push_back({1, &c});
             sortReset(parent->children);
-            sorted_[size_t(c.bones.back()->data->index)] = 1;
+            sorted_[size_t(child->data->index)] = 1;
+        } else if (p.kind == 4) {
+            PhysicsConstraint& c = physics_[p.index];
+            c.active = c.bone->active && (!c.data->skinRequired || listed(&Skin::physics, c.data->index));
+            if (!c.active) continue;
+            sortBone(c.bone);
+            cache_.push_back({4, &c});
+            sortReset(c.bone->children);
+            sorted_[size_t(c.bone->data->index)] = 1;
+        } else if (p.kind == 3) {
+            PathConstraint& c = path_[p.index];
+            Bone* slotBone = c.target->bone;
+            c.active = slotBone->active && (!c.data->skinRequired || listed(&Skin::path, c.data->index));
+            if (!c.active) continue;
+            // The bones the path's vertices hang on, for every path the slot may show.
+            const int slot = c.target->data->index;
+            const Skin* defaultSkin = data_->getDefaultSkin();
+            for (const Skin* skin : {skin_, defaultSkin != skin_ ? defaultSkin : nullptr}) {
+                if (!skin) continue;
+                for (const auto& [key, index] : skin->attachments)
+                    if (int(key >> 32) == slot) sortPathAttachment(&data_->getAttachments()[size_t(index)], slotBone);
+            }
+            sortPathAttachment(c.target->attachment, slotBone);
+            for (Bone* b : c.bones)
+                sortBone(b);
+            cache_.push_back({3, &c});
+            for (Bone* b : c.bones)
+                sortReset(b->children);
+            for (Bone* b : c.bones)
+                sorted_[size_t(b->data->index)] = 1;
         } else {
             TransformConstraint& c = transform_[p.index];
             c.active = c.target->active && std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&
@@ -660,7 +1272,7 @@ void Skeleton::updateCache() {
         sortBone(&b);
 }
 
-void Skeleton::updateWorldTransform() {
+void Skeleton::updateWorldTransform(Physics physics) {
     for (Bone& b : bones_) {
         b.ax = b.x, b.ay = b.y, b.arotation = b.rotation, b.ascaleX = b.scaleX, b.ascaleY = b.scaleY;
         b.ashearX = b.shearX, b.ashearY = b.shearY;
@@ -674,6 +1286,12 @@ void Skeleton::updateWorldTransform() {
         }
         case 1:
             static_cast<IkConstraint*>(item.item)->apply();
+            break;
+        case 3:
+            static_cast<PathConstraint*>(item.item)->apply(*this);
+            break;
+        case 4:
+            static_cast<PhysicsConstraint*>(item.item)->apply(*this, physics);
             break;
         default:
             static_cast<TransformConstraint*>(item.item)->apply();

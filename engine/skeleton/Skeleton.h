@@ -68,6 +68,44 @@ struct TransformConstraint {
     void apply();
 };
 
+struct PathConstraint {
+    const PathConstraintData* data = nullptr;
+    std::vector<Bone*> bones;
+    Slot* target = nullptr;
+    float position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
+    bool active = true;
+    void setToSetupPose();
+    void apply(const Skeleton& skeleton);
+
+private:
+    // Positions (x, y, direction) along the path for each space; empty when the path is degenerate.
+    const float* computeWorldPositions(const Skeleton& skeleton, const Attachment& path, int spacesCount, bool tangents);
+    std::vector<float> spaces_, lengths_, positions_, vertices_, world_, curves_;
+    float segments_[10] = {};
+};
+
+// What updateWorldTransform does with physics: nothing, start afresh from the pose, step it by the
+// skeleton's clock, or keep the offsets it had and only place them on the pose.
+enum class Physics : uint8_t { None, Reset, Update, Pose };
+
+struct PhysicsConstraint {
+    const PhysicsConstraintData* data = nullptr;
+    Bone* bone = nullptr;
+    float inertia = 1, strength = 100, damping = 1, mass = 1, wind = 0, gravity = 0, mix = 1;
+    bool active = true;
+    void setToSetupPose();
+    // Back to rest: the next update only records the pose.
+    void reset(const Skeleton& skeleton);
+    void apply(const Skeleton& skeleton, Physics physics);
+
+private:
+    bool reset_ = true;
+    float ux = 0, uy = 0, cx = 0, cy = 0, tx = 0, ty = 0;
+    float xOffset = 0, xVelocity = 0, yOffset = 0, yVelocity = 0;
+    float rotateOffset = 0, rotateVelocity = 0, scaleOffset = 0, scaleVelocity = 0;
+    float remaining = 0, lastTime = 0;
+};
+
 // The pose of one instance of a skeleton: bone transforms, slot colours and attachments.
 class Skeleton {
 public:
@@ -86,10 +124,22 @@ public:
     const std::vector<Slot*>& getDrawOrder() const { return drawOrder_; }
     std::vector<IkConstraint>& getIkConstraints() { return ik_; }
     std::vector<TransformConstraint>& getTransformConstraints() { return transform_; }
+    std::vector<PathConstraint>& getPathConstraints() { return path_; }
+    std::vector<PhysicsConstraint>& getPhysicsConstraints() { return physics_; }
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
     IkConstraint* findIkConstraint(const std::string& name);
     TransformConstraint* findTransformConstraint(const std::string& name);
+    PathConstraint* findPathConstraint(const std::string& name);
+    PhysicsConstraint* findPhysicsConstraint(const std::string& name);
+
+    // The clock physics steps by, in seconds; only update() moves it.
+    void update(float dt) {
+        if (dt > 0 && dt < 1e6f) time_ += dt;
+    }
+    float getTime() const { return time_; }
+    // Every physics constraint back to rest.
+    void resetPhysics();
 
     // Everything back to the setup pose: bones, constraints, slot colours, attachments, draw order.
     void setToSetupPose();
@@ -110,7 +160,7 @@ public:
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
 
     // Bones and constraints in update order.
-    void updateWorldTransform();
+    void updateWorldTransform(Physics physics = Physics::Update);
     // Corners of a slot's region in skeleton space (bottom-left, bottom-right, top-left, top-right).
     static void computeQuad(const Slot& slot, Vec2 out[4]);
     // Skeleton-space positions of a mesh, clipping or bounding-box attachment's vertices on the slot
@@ -125,8 +175,9 @@ private:
     void updateCache();
     void sortBone(Bone* bone);
     void sortReset(std::vector<Bone*>& bones);
+    void sortPathAttachment(const Attachment* attachment, Bone* slotBone);
     struct CacheItem {
-        uint8_t kind; // 0 bone, 1 ik, 2 transform
+        uint8_t kind; // 0 bone, 1 ik, 2 transform, 3 path, 4 physics
         void* item;
     };
     std::shared_ptr<const SkeletonData> data_;
@@ -135,6 +186,9 @@ private:
     std::vector<Slot*> drawOrder_;
     std::vector<IkConstraint> ik_;
     std::vector<TransformConstraint> transform_;
+    std::vector<PathConstraint> path_;
+    std::vector<PhysicsConstraint> physics_;
+    float time_ = 0;
     std::vector<CacheItem> cache_;
     std::vector<uint8_t> sorted_;
     const Skin* skin_ = nullptr;

@@ -84,6 +84,7 @@ Rect SkeletonAnimation::getBoundingBox() const { return getNodeToParentTransform
 
 void SkeletonAnimation::update(float dt) {
     state_->update(dt);
+    skeleton_->update(dt); // the clock physics steps by
     state_->apply(*skeleton_);
     skeleton_->updateWorldTransform();
 }

@@ -63,7 +63,7 @@ struct Attachment {
     std::vector<std::array<Vec2, 4>> frameCorners;
     Vec2 corners[4];
 
-    // Mesh, clipping, bounding box: vertices in the bone's space (x, y pairs) when `bones` is empty;
+    // Mesh, clipping, bounding box, path: vertices in the bone's space (x, y pairs) when `bones` is empty;
     // weighted otherwise: per vertex, bones holds the count n then n bone indices, and `vertices` holds
     // (bind x, bind y, weight) for each of them.
     std::vector<float> vertices;
@@ -74,6 +74,9 @@ struct Attachment {
     std::vector<int> triangles;
     int hull = 0;
     int endSlot = -1; // clipping: last slot clipped
+    // Path: closed into a loop; distances measured along the curves; each curve's cumulative length.
+    bool closed = false, constantSpeed = true;
+    std::vector<float> lengths;
     // The mesh whose deform keys move this one: a linked mesh's parent; null: itself.
     const Attachment* timelineAttachment = nullptr;
     const Attachment* deformSource() const { return timelineAttachment ? timelineAttachment : this; }
@@ -103,6 +106,36 @@ struct TransformConstraintData {
     float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
 };
 
+enum class PositionMode : uint8_t { Fixed, Percent };
+enum class SpacingMode : uint8_t { Length, Fixed, Percent, Proportional };
+enum class RotateMode : uint8_t { Tangent, Chain, ChainScale };
+
+// Moves bones along the path attachment its target slot shows.
+struct PathConstraintData {
+    std::string name;
+    int index = 0, order = 0;
+    bool skinRequired = false;
+    std::vector<int> bones;
+    int target = 0; // slot
+    PositionMode positionMode = PositionMode::Percent;
+    SpacingMode spacingMode = SpacingMode::Length;
+    RotateMode rotateMode = RotateMode::Tangent;
+    float offsetRotation = 0, position = 0, spacing = 0;
+    float mixRotate = 1, mixX = 1, mixY = 1;
+};
+
+// Moves one bone after its own motion, with inertia, a spring toward the animated pose, wind and gravity.
+struct PhysicsConstraintData {
+    std::string name;
+    int index = 0, order = 0;
+    bool skinRequired = false;
+    int bone = 0;
+    float x = 0, y = 0, rotate = 0, scaleX = 0, shearX = 0; // how much of each the motion moves, 0..1
+    float limit = 5000; // furthest the pose moves per second
+    float step = 1.0f / 60;
+    float inertia = 1, strength = 100, damping = 1, mass = 1, wind = 0, gravity = 0, mix = 1;
+};
+
 struct EventData {
     std::string name;
     int intValue = 0;
@@ -127,7 +160,7 @@ struct Skin {
     // (slot index << 32 | attachment name id) -> index into SkeletonData::getAttachments().
     std::unordered_map<uint64_t, int> attachments;
     // Skin-only bones and constraints this skin turns on.
-    std::vector<int> bones, ik, transform;
+    std::vector<int> bones, ik, transform, path, physics;
     static uint64_t key(int slot, int nameId) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(slot)) << 32) | static_cast<uint32_t>(nameId);
     }
@@ -154,6 +187,23 @@ enum class TimelineProperty : uint8_t {
     MixScaleY,
     MixShearY,
     Deform, // a deform timeline's position between its keys (see DeformTimeline)
+    Attachment, // a slot's attachment keys (target: the slot)
+    Sequence,   // a sequence attachment's frame keys (target: the slot)
+    IkSwitch,   // an IK constraint's bend direction, compress and stretch keys
+    PathPosition,
+    PathSpacing,
+    PathMixRotate,
+    PathMixX,
+    PathMixY,
+    PhysicsInertia,
+    PhysicsStrength,
+    PhysicsDamping,
+    PhysicsMass,
+    PhysicsWind,
+    PhysicsGravity,
+    PhysicsMix,
+    PhysicsReset, // keys that reset the constraint when passed
+    DrawOrder,
 };
 enum class CurveType : uint8_t { Linear, Stepped, Bezier };
 
@@ -188,6 +238,7 @@ struct DeformTimeline {
     const Attachment* attachment = nullptr;
     CurveTimeline position;
     std::vector<std::vector<float>> vertices;
+    std::vector<float> setup; // the attachment's setup vertices (bind positions), deformLength() of them
 };
 
 enum class SequenceMode : uint8_t { Hold, Once, Loop, Pingpong, OnceReverse, LoopReverse, PingpongReverse };
@@ -238,23 +289,45 @@ public:
     // Writes the keyed values at `time` over the skeleton's current pose, as a first play would.
     void apply(Skeleton& skeleton, float time) const;
 
-    // The general form. Continuous values move from the current pose toward the keyed one by `alpha`
-    // (values `holdFor` does not key by `holdAlpha`, for mixing). Attachment keys set the key at `time`,
-    // except on a slot whose attachment the game set: that one changes only when the entry starts
-    // (lastTime < 0) or a key lies in (lastTime, time]; `wrapped` says that time has gone round a loop
-    // since lastTime. Events keyed in that span are appended to *fired.
+    // How a timeline of an entry on a track is blended: from the setup pose (Setup), from the pose
+    // below toward the keys (First, on track 0; Replace above it, which leaves the pose alone before
+    // the first key).
+    enum class Blend : uint8_t { Setup, First, Replace };
+    // What an entry does with one timeline, decided from the entries around it (see AnimationState):
+    // Subsequent blends over what an older entry left; First starts from the setup pose; the Hold
+    // modes keep a value that the next newer entry keys at full weight while mixing out.
+    enum class Mode : uint8_t { Subsequent, First, HoldSubsequent, HoldFirst, HoldMix };
+
+    // The general form. Attachment keys set the key at `time`, except on a slot whose attachment the
+    // game set: that one changes only when the entry starts (lastTime < 0) or a key lies in
+    // (lastTime, time]; `wrapped` says that time has gone round a loop since lastTime. Events keyed in
+    // that span are appended to *fired.
     struct Apply {
         float lastTime = -1, time = 0;
         bool wrapped = false;
-        float alpha = 1;
-        const Animation* holdFor = nullptr; // mixing out: values `holdFor` keys too stay at alpha 1
-        float holdAlpha = 1;                // alpha of the values it does not key
+        Blend blend = Blend::First; // of Subsequent timelines (and of all without modes)
+        float alpha = 1;            // the entry's weight (mixing in: times its mix)
+        // Per timeline (timelineCount()): its mode; null: every timeline blends by `blend`.
+        const Mode* modes = nullptr;
+        // Mixing out: Hold timelines weigh alphaHold (HoldMix also times holdMix[i]), the others alphaMix.
+        bool out = false;
+        float alphaHold = 1, alphaMix = 1;
+        const float* holdMix = nullptr;
+        // Two per timeline: the turn a rotation mix went last frame, so that it keeps its direction;
+        // firstFrame starts them afresh. Null: each mix of a rotation takes the shorter arc.
+        float* rotations = nullptr;
+        bool firstFrame = false;
         bool attachments = true, drawOrder = true;
         std::vector<Event>* fired = nullptr;
     };
     void apply(Skeleton& skeleton, const Apply& how) const;
-    // True when some curve or deform timeline of this animation writes that property.
+    // True when some timeline of this animation writes that property.
     bool keys(uint64_t propertyId) const;
+    // What each timeline writes, in the order Apply::modes follows.
+    const std::vector<uint64_t>& getTimelineIds() const { return ids_; }
+    size_t timelineCount() const { return ids_.size(); }
+    // Attachment and draw order timelines are never held while mixing out.
+    bool holdable(size_t timeline) const;
 
 private:
     friend class SkeletonJsonReader;
@@ -267,9 +340,15 @@ private:
     std::vector<DeformTimeline> deforms_;
     std::vector<SequenceTimeline> sequences_;
     std::vector<IkSwitchTimeline> ikSwitches_;
+    struct PhysicsResetTimeline {
+        int constraint = 0; // -1: every one
+        std::vector<float> times;
+    };
+    std::vector<PhysicsResetTimeline> physicsResets_;
     DrawOrderTimeline drawOrder_;
     EventTimeline events_;
     std::vector<uint64_t> properties_; // sorted
+    std::vector<uint64_t> ids_;        // per timeline: curves, deforms, attachments, sequences, IK switches, draw order
 };
 
 // Everything read from a skeleton file: shared by every skeleton made from it, never changed.
@@ -298,11 +377,15 @@ public:
     const std::vector<Attachment>& getAttachments() const { return attachments_; }
     const std::vector<IkConstraintData>& getIkConstraints() const { return ik_; }
     const std::vector<TransformConstraintData>& getTransformConstraints() const { return transform_; }
+    const std::vector<PathConstraintData>& getPathConstraints() const { return path_; }
+    const std::vector<PhysicsConstraintData>& getPhysicsConstraints() const { return physics_; }
+    // Length units of the editor's physics (wind and gravity are per this many units).
+    float getReferenceScale() const { return referenceScale_; }
     const std::vector<EventData>& getEvents() const { return events_; }
     // In file order.
     const std::vector<Animation>& getAnimations() const { return animations_; }
     const std::shared_ptr<const Atlas>& getAtlas() const { return atlas_; }
-    // Features of the file that are read but not played, e.g. "path constraints"; empty when none.
+    // Features of the file that are read but not played, e.g. "dark tint colour"; empty when none.
     const std::vector<std::string>& getUnsupported() const { return unsupported_; }
 
     int findBone(const std::string& name) const;
@@ -327,6 +410,9 @@ private:
     std::vector<Attachment> attachments_;
     std::vector<IkConstraintData> ik_;
     std::vector<TransformConstraintData> transform_;
+    std::vector<PathConstraintData> path_;
+    std::vector<PhysicsConstraintData> physics_;
+    float referenceScale_ = 100;
     std::vector<EventData> events_;
     std::vector<Animation> animations_;
     std::unordered_map<std::string, int> boneIds_, slotIds_, animationIds_, skinIds_, eventIds_;

@@ -5,7 +5,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/storage/FileUtils.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/skeleton/JsonDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +15,12 @@
 
 namespace engine::skeleton {
 
-// A plain (tree-map) object: key lookup stays logarithmic however many keys an object has. The file
-// order of animations is recorded while parsing.
-using Json = nlohmann::json;
+// Read in one pass into a tree that keeps the file's key order (animations are listed in it).
+using Json = JsonValue;
 
 namespace {
 
-constexpr Json::size_type kMaxElements = 1 << 20;
+constexpr size_t kMaxElements = 1 << 20;
 constexpr double kMaxValue = 1e9;
 
 bool hexDigit(char c, int& v) {
@@ -72,32 +71,37 @@ struct RawCurve {
     float c[kMaxCurveGroups][4] = {};
 };
 
-// Records the names of the animations in file order (the parsed object keeps its keys sorted). A
-// second, lexing-only pass: the parser's own callback mode is quadratic on long arrays of objects.
-struct AnimationOrder {
-    std::vector<std::string> names;
-    int depth = 0;
-    bool inAnimations = false;
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(Json::number_integer_t) { return true; }
-    bool number_unsigned(Json::number_unsigned_t) { return true; }
-    bool number_float(Json::number_float_t, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(Json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return ++depth, true; }
-    bool end_object() { return --depth, true; }
-    bool start_array(std::size_t) { return ++depth, true; }
-    bool end_array() { return --depth, true; }
-    bool key(std::string& k) {
-        if (depth == 1)
-            inAnimations = k == "animations";
-        else if (depth == 2 && inAnimations && names.size() < kMaxElements)
-            names.push_back(k);
-        return true;
+// Where a value sits, for error messages: its text is put together only when a fault is reported.
+// Parts are views of strings that outlive it (literals, names held by the caller, the parsed tree).
+class Where {
+public:
+    Where(const char* text) : parts_{text}, count_(1) {}
+    Where(const std::string& text) : parts_{text}, count_(1) {}
+    Where(const Where* parent, std::initializer_list<std::string_view> parts, long long index = -1)
+        : parent_(parent), index_(index) {
+        for (std::string_view p : parts)
+            if (count_ < kParts) parts_[count_++] = p;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    std::string str() const {
+        std::string s = parent_ ? parent_->str() : std::string();
+        for (int i = 0; i < count_; ++i)
+            s.append(parts_[i]);
+        if (index_ >= 0) s += std::to_string(index_);
+        return s;
+    }
+
+private:
+    static constexpr int kParts = 8;
+    const Where* parent_ = nullptr;
+    std::string_view parts_[kParts];
+    int count_ = 0;
+    long long index_ = -1;
 };
+std::string operator+(const Where& w, std::string_view s) {
+    std::string r = w.str();
+    r.append(s);
+    return r;
+}
 
 } // namespace
 
@@ -107,17 +111,15 @@ public:
 
     std::shared_ptr<SkeletonData> read(const std::string& text, std::shared_ptr<const Atlas> atlas) {
         if (!atlas) return fail("no atlas"), nullptr;
-        const Json root = Json::parse(text, nullptr, false);
-        if (root.is_discarded()) return fail("not valid JSON (malformed or truncated)"), nullptr;
+        JsonDocument doc;
+        if (!doc.parse(text)) return fail("not valid JSON (malformed or truncated)"), nullptr;
+        const Json& root = doc.root();
         if (!root.is_object()) return fail("top level is not an object"), nullptr;
-        AnimationOrder order;
-        Json::sax_parse(text, &order);
-        animationOrder_ = std::move(order.names);
         data_ = std::make_shared<SkeletonData>();
         data_->atlas_ = atlas;
         atlas_ = atlas.get();
         if (!readHeader(root) || !readBones(root) || !readSlots(root) || !readIk(root) ||
-            !readTransform(root) || !readUnsupportedConstraints(root) || !readSkins(root) ||
+            !readTransform(root) || !readPath(root) || !readPhysics(root) || !readSkins(root) ||
             !resolveLinkedMeshes() || !checkSetupAttachments() || !readEvents(root) || !readAnimations(root))
             return nullptr;
         for (const auto& [what, count] : unsupported_)
@@ -131,8 +133,7 @@ private:
     std::shared_ptr<SkeletonData> data_;
     const Atlas* atlas_ = nullptr;
     int major_ = 4;
-    std::vector<std::string> animationOrder_;
-    std::unordered_map<std::string, int> ikIds_, transformIds_;
+    std::unordered_map<std::string, int> ikIds_, transformIds_, pathIds_, physicsIds_;
     size_t drawOrderEntries_ = 0;
     std::map<std::string, int> unsupported_;
     struct PendingLink {
@@ -151,7 +152,7 @@ private:
     void unsupported(const std::string& what) { ++unsupported_[what]; }
 
     // Optional number: absent gives def; present but not a number in range (as a float) is a fault.
-    bool num(const Json& obj, const char* key, float def, float& out, const std::string& where) {
+    bool num(const Json& obj, const char* key, float def, float& out, const Where& where) {
         auto it = obj.find(key);
         if (it == obj.end()) {
             out = def;
@@ -162,7 +163,7 @@ private:
         return true;
     }
 
-    bool integer(const Json& obj, const char* key, int def, int& out, const std::string& where) {
+    bool integer(const Json& obj, const char* key, int def, int& out, const Where& where) {
         float f;
         if (!num(obj, key, float(def), f, where)) return false;
         if (f != std::floor(f) || std::fabs(f) > 1e8f) return fail(where + ": '" + key + "' is not an integer");
@@ -170,7 +171,7 @@ private:
         return true;
     }
 
-    bool boolean(const Json& obj, const char* key, bool def, bool& out, const std::string& where) {
+    bool boolean(const Json& obj, const char* key, bool def, bool& out, const Where& where) {
         auto it = obj.find(key);
         if (it == obj.end()) {
             out = def;
@@ -182,7 +183,7 @@ private:
     }
 
     // Optional string: absent leaves out untouched and present false.
-    bool str(const Json& obj, const char* key, std::string& out, bool& present, const std::string& where) {
+    bool str(const Json& obj, const char* key, std::string& out, bool& present, const Where& where) {
         present = false;
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) return true;
@@ -192,7 +193,7 @@ private:
         return true;
     }
 
-    bool color(const Json& obj, const char* key, size_t digits, Color4F& out, const std::string& where) {
+    bool color(const Json& obj, const char* key, size_t digits, Color4F& out, const Where& where) {
         std::string s;
         bool present;
         if (!str(obj, key, s, present, where)) return false;
@@ -201,7 +202,7 @@ private:
         return true;
     }
 
-    bool floats(const Json& arr, std::vector<float>& out, const std::string& where, const char* what) {
+    bool floats(const Json& arr, std::vector<float>& out, const Where& where, const char* what) {
         if (!arr.is_array()) return fail(where + ": '" + what + "' is not an array");
         if (arr.size() > kMaxElements) return fail(where + ": '" + what + "' is too long");
         out.resize(arr.size());
@@ -210,7 +211,7 @@ private:
         return true;
     }
 
-    bool boneList(const Json& obj, const char* key, std::vector<int>& out, const std::string& where) {
+    bool boneList(const Json& obj, const char* key, std::vector<int>& out, const Where& where) {
         auto it = obj.find(key);
         if (it == obj.end()) return true;
         if (!it->is_array()) return fail(where + ": '" + key + "' is not an array");
@@ -240,8 +241,10 @@ private:
             !str(*it, "hash", data_->hash_, present, "skeleton") ||
             !num(*it, "x", 0, data_->x_, "skeleton") || !num(*it, "y", 0, data_->y_, "skeleton") ||
             !num(*it, "width", 0, data_->width_, "skeleton") ||
-            !num(*it, "height", 0, data_->height_, "skeleton"))
+            !num(*it, "height", 0, data_->height_, "skeleton") ||
+            !num(*it, "referenceScale", 100, data_->referenceScale_, "skeleton"))
             return false;
+        data_->referenceScale_ *= scale_;
         if (!data_->version_.empty() && data_->version_[0] >= '0' && data_->version_[0] <= '9')
             major_ = std::atoi(data_->version_.c_str());
         return true;
@@ -290,7 +293,7 @@ private:
             else if (inherit == "noScaleOrReflection")
                 bone.inherit = Inherit::NoScaleOrReflection;
             else
-                return fail(w + ": unknown inheritance '" + inherit + "'");
+                unsupported("inheritance '" + inherit + "'"); // played as normal
             bone.index = static_cast<int>(data_->bones_.size());
             data_->boneIds_.emplace(bone.name, bone.index);
             data_->bones_.push_back(std::move(bone));
@@ -334,7 +337,7 @@ private:
             else if (blend == "screen")
                 slot.blend = BlendMode::Screen;
             else
-                return fail(w + ": unknown blend '" + blend + "'");
+                unsupported("blend '" + blend + "'"); // drawn as normal
             slot.index = static_cast<int>(data_->slots_.size());
             data_->slotIds_.emplace(slot.name, slot.index);
             data_->slots_.push_back(std::move(slot));
@@ -343,7 +346,7 @@ private:
     }
 
     bool constraintHeader(const Json& c, const char* kind, size_t index, std::string& name, int& order,
-                          bool& skin, std::vector<int>& bones, int& target, std::string& w) {
+                          bool& skin, std::vector<int>& bones, int& target, std::string& w, bool slotTarget = false) {
         w = std::string(kind) + " constraint #" + std::to_string(index);
         if (!c.is_object()) return fail(w + " is not an object");
         bool present;
@@ -355,7 +358,7 @@ private:
             !boneList(c, "bones", bones, w) || !str(c, "target", targetName, present, w))
             return false;
         if (bones.empty()) return fail(w + " moves no bones");
-        target = present ? data_->findBone(targetName) : -1;
+        target = !present ? -1 : slotTarget ? data_->findSlot(targetName) : data_->findBone(targetName);
         if (target < 0) return fail(w + " names missing target '" + targetName + "'");
         return true;
     }
@@ -387,7 +390,7 @@ private:
     }
 
     // Mixes of a transform constraint or of its keys, under both generations of names.
-    bool transformMixes(const Json& c, float out[6], const std::string& w) {
+    bool transformMixes(const Json& c, float out[6], const Where& w) {
         if (major_ < 4) {
             float translate, scale;
             if (!num(c, "rotateMix", 1, out[0], w) || !num(c, "translateMix", 1, translate, w) ||
@@ -430,14 +433,94 @@ private:
         return true;
     }
 
-    bool readUnsupportedConstraints(const Json& root) {
-        for (const auto& [key, what] : {std::pair<const char*, const char*>{"path", "path constraints"},
-                                        {"physics", "physics constraints"}}) {
-            auto it = root.find(key);
-            if (it == root.end()) continue;
-            if (!it->is_array()) return fail(std::string("'") + key + "' is not an array");
-            for (size_t i = 0; i < it->size(); ++i)
-                unsupported(what);
+    template <typename Enum, size_t N>
+    bool choice(const Json& c, const char* key, const std::pair<const char*, Enum> (&names)[N], Enum& out,
+                const Where& w) {
+        std::string value;
+        bool present;
+        if (!str(c, key, value, present, w)) return false;
+        if (!present) return true;
+        for (const auto& [n, e] : names)
+            if (value == n) return out = e, true;
+        unsupported(std::string(key) + " '" + value + "'"); // the default is used
+        return true;
+    }
+
+    bool readPath(const Json& root) {
+        auto it = root.find("path");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return fail("'path' is not an array");
+        static const std::pair<const char*, PositionMode> kPosition[] = {{"fixed", PositionMode::Fixed},
+                                                                         {"percent", PositionMode::Percent}};
+        static const std::pair<const char*, SpacingMode> kSpacing[] = {{"length", SpacingMode::Length},
+                                                                       {"fixed", SpacingMode::Fixed},
+                                                                       {"percent", SpacingMode::Percent},
+                                                                       {"proportional", SpacingMode::Proportional}};
+        static const std::pair<const char*, RotateMode> kRotate[] = {{"tangent", RotateMode::Tangent},
+                                                                     {"chain", RotateMode::Chain},
+                                                                     {"chainScale", RotateMode::ChainScale}};
+        for (const Json& c : *it) {
+            PathConstraintData d;
+            std::string w;
+            if (!constraintHeader(c, "path", data_->path_.size(), d.name, d.order, d.skinRequired, d.bones, d.target,
+                                  w, true))
+                return false;
+            if (!choice(c, "positionMode", kPosition, d.positionMode, w) ||
+                !choice(c, "spacingMode", kSpacing, d.spacingMode, w) || !choice(c, "rotateMode", kRotate, d.rotateMode, w) ||
+                !num(c, "rotation", 0, d.offsetRotation, w) || !num(c, "position", 0, d.position, w) ||
+                !num(c, "spacing", 0, d.spacing, w) || !pathMixes(c, d.mixRotate, d.mixX, d.mixY, w))
+                return false;
+            if (d.positionMode == PositionMode::Fixed) d.position *= scale_;
+            if (d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed) d.spacing *= scale_;
+            d.index = int(data_->path_.size());
+            if (!pathIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
+            data_->path_.push_back(std::move(d));
+        }
+        return true;
+    }
+
+    // A path constraint's mixes or those of its keys, under both generations of names.
+    bool pathMixes(const Json& c, float& rotate, float& x, float& y, const Where& w) {
+        if (major_ < 4) {
+            if (!num(c, "rotateMix", 1, rotate, w) || !num(c, "translateMix", 1, x, w)) return false;
+            y = x;
+            return true;
+        }
+        return num(c, "mixRotate", 1, rotate, w) && num(c, "mixX", 1, x, w) && num(c, "mixY", x, y, w);
+    }
+
+    bool readPhysics(const Json& root) {
+        auto it = root.find("physics");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return fail("'physics' is not an array");
+        for (const Json& c : *it) {
+            PhysicsConstraintData d;
+            std::string w = "physics constraint #" + std::to_string(data_->physics_.size());
+            if (!c.is_object()) return fail(w + " is not an object");
+            bool present;
+            if (!str(c, "name", d.name, present, w)) return false;
+            if (!present) return fail(w + " has no name");
+            w = "physics constraint '" + d.name + "'";
+            std::string bone;
+            float fps;
+            if (!integer(c, "order", 0, d.order, w) || !boolean(c, "skin", false, d.skinRequired, w) ||
+                !str(c, "bone", bone, present, w))
+                return false;
+            d.bone = present ? data_->findBone(bone) : -1;
+            if (d.bone < 0) return fail(w + " names missing bone '" + bone + "'");
+            if (!num(c, "x", 0, d.x, w) || !num(c, "y", 0, d.y, w) || !num(c, "rotate", 0, d.rotate, w) ||
+                !num(c, "scaleX", 0, d.scaleX, w) || !num(c, "shearX", 0, d.shearX, w) ||
+                !num(c, "limit", 5000, d.limit, w) || !num(c, "fps", 60, fps, w) ||
+                !num(c, "inertia", 1, d.inertia, w) || !num(c, "strength", 100, d.strength, w) ||
+                !num(c, "damping", 1, d.damping, w) || !num(c, "mass", 1, d.mass, w) ||
+                !num(c, "wind", 0, d.wind, w) || !num(c, "gravity", 0, d.gravity, w) || !num(c, "mix", 1, d.mix, w))
+                return false;
+            // Steps of at least a millisecond, so that a long frame cannot take forever.
+            d.step = 1 / std::clamp(fps, 1.0f, 1000.0f);
+            d.limit *= scale_;
+            d.index = int(data_->physics_.size());
+            if (!physicsIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
+            data_->physics_.push_back(std::move(d));
         }
         return true;
     }
@@ -454,7 +537,7 @@ private:
                 if (!str(s, "name", name, present, where)) return false;
                 if (!present) return fail(where + " has no name");
                 auto att = s.find("attachments");
-                static const Json kEmpty = Json::object();
+                static const Json& kEmpty = Json::emptyObject();
                 if (!readSkin(name, att == s.end() ? kEmpty : *att, &s)) return false;
             }
         } else if (it->is_object()) {
@@ -469,7 +552,7 @@ private:
         return true;
     }
 
-    bool skinList(const Json& s, const char* key, std::vector<int>& out, const std::string& where,
+    bool skinList(const Json& s, const char* key, std::vector<int>& out, const Where& where,
                   const std::function<int(const std::string&)>& find) {
         auto it = s.find(key);
         if (it == s.end()) return true;
@@ -498,7 +581,9 @@ private:
             if (!skinList(*skinObject, "bones", skin.bones, where,
                           [this](const std::string& n) { return data_->findBone(n); }) ||
                 !skinList(*skinObject, "ik", skin.ik, where, byName(data_->ik_)) ||
-                !skinList(*skinObject, "transform", skin.transform, where, byName(data_->transform_)))
+                !skinList(*skinObject, "transform", skin.transform, where, byName(data_->transform_)) ||
+                !skinList(*skinObject, "path", skin.path, where, byName(data_->path_)) ||
+                !skinList(*skinObject, "physics", skin.physics, where, byName(data_->physics_)))
                 return false;
         }
         for (const auto& slotItem : body.items()) {
@@ -526,7 +611,7 @@ private:
         return true;
     }
 
-    bool readSequence(const Json& a, Attachment& att, const std::string& w) {
+    bool readSequence(const Json& a, Attachment& att, const Where& w) {
         auto it = a.find("sequence");
         if (it == a.end()) {
             if (att.type == AttachmentType::LinkedMesh) return true; // its region is found once linked
@@ -555,7 +640,7 @@ private:
     }
 
     // vertexCount vertices, plain (x, y each) or weighted.
-    bool readVertices(const Json& a, int vertexCount, Attachment& att, const std::string& w) {
+    bool readVertices(const Json& a, int vertexCount, Attachment& att, const Where& w) {
         auto it = a.find("vertices");
         if (it == a.end()) return fail(w + " has no 'vertices'");
         std::vector<float> raw;
@@ -626,7 +711,7 @@ private:
             ra.corners[i] = ra.frameCorners[size_t(ra.sequenceSetup)][size_t(i)];
     }
 
-    bool readAttachment(const Json& a, const std::string& key, int slot, Attachment& att, const std::string& w) {
+    bool readAttachment(const Json& a, const std::string& key, int slot, Attachment& att, const Where& w) {
         bool present;
         std::string type = "region";
         if (!str(a, "type", type, present, w)) return false;
@@ -685,7 +770,7 @@ private:
             if (!boolean(a, "deform", true, timelines, w) || !boolean(a, "timelines", timelines, timelines, w))
                 return false;
             if (!readSequence(a, att, w)) return false;
-            links_.push_back({data_->attachments_.size(), slot, parent, skin, timelines, w});
+            links_.push_back({data_->attachments_.size(), slot, parent, skin, timelines, w.str()});
             return true;
         }
         if (type == "clipping") {
@@ -717,8 +802,20 @@ private:
             return true;
         }
         if (type == "path") {
+            // Three vertices per point (in-handle, point, out-handle), deformable like a mesh's.
             att.type = AttachmentType::Path;
-            return true;
+            int count;
+            if (!integer(a, "vertexCount", 0, count, w) || !boolean(a, "closed", false, att.closed, w) ||
+                !boolean(a, "constantSpeed", true, att.constantSpeed, w))
+                return false;
+            if (count < 0 || count > 100000) return fail(w + ": 'vertexCount' out of range");
+            auto lengths = a.find("lengths");
+            if (lengths != a.end()) {
+                if (!floats(*lengths, att.lengths, w, "lengths")) return false;
+                for (float& l : att.lengths)
+                    l *= scale_;
+            }
+            return readVertices(a, count, att, w);
         }
         // A kind this runtime does not know: kept by name so keys may show it, never drawn.
         att.type = AttachmentType::Point;
@@ -819,17 +916,16 @@ private:
         auto it = root.find("animations");
         if (it == root.end()) return true;
         if (!it->is_object()) return fail("'animations' is not an object");
-        // File order; the object itself is sorted by name.
-        std::vector<std::string> order;
-        std::unordered_set<std::string> seen;
-        for (const std::string& n : animationOrder_)
-            if (it->contains(n) && seen.insert(n).second) order.push_back(n);
+        // File order; a name given twice is read once, at its first place, with its last body.
+        std::unordered_map<std::string_view, const Json*> last;
         for (const auto& item : it->items())
-            if (seen.insert(item.key()).second) order.push_back(item.key());
-        for (const std::string& name : order) {
+            last[item.keyView()] = &item;
+        for (const auto& item : it->items()) {
+            const std::string name = item.key();
+            if (data_->animationIds_.count(name)) continue;
             Animation anim;
             anim.name_ = name;
-            if (!readAnimation((*it)[name], anim)) return false;
+            if (!readAnimation(*last[item.keyView()], anim)) return false;
             anim.finish();
             data_->animationIds_.emplace(name, int(data_->animations_.size()));
             data_->animations_.push_back(std::move(anim));
@@ -837,7 +933,7 @@ private:
         return true;
     }
 
-    bool keyTime(const Json& key, float last, bool first, float& time, const std::string& kw) {
+    bool keyTime(const Json& key, float last, bool first, float& time, const Where& kw) {
         if (!key.is_object()) return fail(kw + " is not an object");
         if (!num(key, "time", 0, time, kw)) return false;
         if (time < 0 || (!first && time < last)) return fail(kw + ": keys are not in time order");
@@ -872,7 +968,7 @@ private:
     // a 4.x curve holds `groups` groups of four numbers, channel c using group c.
     template <typename ReadValues>
     bool readCurveKeys(const Json& keys, int channels, int groups, const TimelineProperty* props, int target,
-                       float valueScale, bool unwrapRotation, const std::string& w, Animation& anim,
+                       float valueScale, bool unwrapRotation, const Where& w, Animation& anim,
                        ReadValues readValues) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
@@ -886,7 +982,7 @@ private:
         }
         float lastTime = 0;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(raw.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(raw.size()));
             float time, v[kMaxCurveGroups] = {};
             if (!keyTime(key, lastTime, raw.empty(), time, kw)) return false;
             lastTime = time;
@@ -914,7 +1010,7 @@ private:
         return true;
     }
 
-    bool readCurve(const Json& key, int groups, RawCurve& rc, const std::string& kw) {
+    bool readCurve(const Json& key, int groups, RawCurve& rc, const Where& kw) {
         auto it = key.find("curve");
         if (it == key.end()) return true;
         if (it->is_string()) {
@@ -922,7 +1018,7 @@ private:
             if (s == "stepped")
                 rc.type = CurveType::Stepped;
             else if (s != "linear")
-                return fail(kw + ": unknown curve '" + s + "'");
+                unsupported("curve '" + s + "'"); // played as linear
             return true;
         }
         rc.type = CurveType::Bezier;
@@ -942,7 +1038,7 @@ private:
         return true;
     }
 
-    bool readBoneTimelines(const Json& bones, Animation& anim, const std::string& aw) {
+    bool readBoneTimelines(const Json& bones, Animation& anim, const Where& aw) {
         if (!bones.is_object()) return fail(aw + ": 'bones' is not an object");
         using P = TimelineProperty;
         for (const auto& boneItem : bones.items()) {
@@ -954,17 +1050,17 @@ private:
             for (const auto& tlItem : timelines.items()) {
                 const std::string& type = tlItem.key();
                 const Json& keys = tlItem.value();
-                const std::string w = aw + ", bone '" + boneName + "' " + type;
+                const Where w(&aw, {", bone '", boneName, "' ", type});
                 auto two = [&](P px, P py, float def, float scale) {
                     const P props[2] = {px, py};
                     return readCurveKeys(keys, 2, 2, props, bone, scale, false, w, anim,
-                                         [&](const Json& k, float* v, const std::string& kw) {
+                                         [&](const Json& k, float* v, const Where& kw) {
                                              return num(k, "x", def, v[0], kw) && num(k, "y", def, v[1], kw);
                                          });
                 };
                 auto one = [&](P p, float def, float scale, bool unwrap, const char* field) {
                     return readCurveKeys(keys, 1, 1, &p, bone, scale, unwrap, w, anim,
-                                         [&](const Json& k, float* v, const std::string& kw) {
+                                         [&](const Json& k, float* v, const Where& kw) {
                                              return num(k, k.contains(field) ? field : "value", def, v[0], kw);
                                          });
                 };
@@ -997,7 +1093,7 @@ private:
         return true;
     }
 
-    bool readSlotTimelines(const Json& slots, Animation& anim, const std::string& aw) {
+    bool readSlotTimelines(const Json& slots, Animation& anim, const Where& aw) {
         if (!slots.is_object()) return fail(aw + ": 'slots' is not an object");
         using P = TimelineProperty;
         static const P kRgba[4] = {P::ColorR, P::ColorG, P::ColorB, P::ColorA};
@@ -1010,12 +1106,12 @@ private:
             for (const auto& tlItem : timelines.items()) {
                 const std::string& type = tlItem.key();
                 const Json& keys = tlItem.value();
-                const std::string w = aw + ", slot '" + slotName + "' " + type;
+                const Where w(&aw, {", slot '", slotName, "' ", type});
                 // The light colour is played; a dark one is checked and left out.
                 auto hex = [&](const char* field, size_t digits, int channels, int groups, bool dark) {
                     if (dark) unsupported("dark tint colour");
                     return readCurveKeys(keys, channels, groups, kRgba, slot, 1, false, w, anim,
-                                         [&](const Json& k, float* v, const std::string& kw) {
+                                         [&](const Json& k, float* v, const Where& kw) {
                                              Color4F c, d;
                                              if (!color(k, field, digits, c, kw)) return false;
                                              if (dark && !color(k, "dark", 6, d, kw)) return false;
@@ -1040,7 +1136,7 @@ private:
                     ok = hex("light", 6, 3, 6, true);
                 else if (type == "alpha")
                     ok = readCurveKeys(keys, 1, 1, &kRgba[3], slot, 1, false, w, anim,
-                                       [&](const Json& k, float* v, const std::string& kw) {
+                                       [&](const Json& k, float* v, const Where& kw) {
                                            return num(k, "value", 1, v[0], kw);
                                        });
                 else
@@ -1051,13 +1147,13 @@ private:
         return true;
     }
 
-    bool readAttachmentKeys(const Json& keys, int slot, const std::string& w, Animation& anim) {
+    bool readAttachmentKeys(const Json& keys, int slot, const Where& w, Animation& anim) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
         AttachmentTimeline tl;
         tl.slot = slot;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(tl.times.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(tl.times.size()));
             float time;
             if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
             std::string name;
@@ -1076,18 +1172,19 @@ private:
         return true;
     }
 
-    bool readIkTimelines(const Json& all, Animation& anim, const std::string& aw) {
+    bool readIkTimelines(const Json& all, Animation& anim, const Where& aw) {
         if (!all.is_object()) return fail(aw + ": 'ik' is not an object");
         using P = TimelineProperty;
         for (const auto& item : all.items()) {
-            const std::string w = aw + ", ik '" + item.key() + "'";
+            const std::string name = item.key();
+            const Where w(&aw, {", ik '", name, "'"});
             auto found = ikIds_.find(item.key());
             const int index = found == ikIds_.end() ? -1 : found->second;
             if (index < 0) return fail(aw + " names missing ik constraint '" + item.key() + "'");
             const Json& keys = item.value();
             const P props[2] = {P::IkMix, P::IkSoftness};
             if (!readCurveKeys(keys, 2, 2, props, index, 1, false, w, anim,
-                               [&](const Json& k, float* v, const std::string& kw) {
+                               [&](const Json& k, float* v, const Where& kw) {
                                    if (!num(k, "mix", 1, v[0], kw) || !num(k, "softness", 0, v[1], kw)) return false;
                                    v[1] *= scale_;
                                    return true;
@@ -1108,17 +1205,18 @@ private:
         return true;
     }
 
-    bool readTransformTimelines(const Json& all, Animation& anim, const std::string& aw) {
+    bool readTransformTimelines(const Json& all, Animation& anim, const Where& aw) {
         if (!all.is_object()) return fail(aw + ": 'transform' is not an object");
         using P = TimelineProperty;
         for (const auto& item : all.items()) {
-            const std::string w = aw + ", transform '" + item.key() + "'";
+            const std::string name = item.key();
+            const Where w(&aw, {", transform '", name, "'"});
             auto found = transformIds_.find(item.key());
             const int index = found == transformIds_.end() ? -1 : found->second;
             if (index < 0) return fail(aw + " names missing transform constraint '" + item.key() + "'");
             const P props[6] = {P::MixRotate, P::MixX, P::MixY, P::MixScaleX, P::MixScaleY, P::MixShearY};
             if (!readCurveKeys(item.value(), 6, 6, props, index, 1, false, w, anim,
-                               [&](const Json& k, float* v, const std::string& kw) {
+                               [&](const Json& k, float* v, const Where& kw) {
                                    return transformMixes(k, v, kw);
                                }))
                 return false;
@@ -1126,12 +1224,107 @@ private:
         return true;
     }
 
-    bool readDeformKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const std::string& w) {
+    bool readPathTimelines(const Json& all, Animation& anim, const Where& aw) {
+        if (!all.is_object()) return fail(aw + ": 'path' is not an object");
+        using P = TimelineProperty;
+        for (const auto& item : all.items()) {
+            const std::string name = item.key();
+            auto found = pathIds_.find(name);
+            if (found == pathIds_.end()) return fail(aw + " names missing path constraint '" + name + "'");
+            const int index = found->second;
+            const PathConstraintData& d = data_->path_[size_t(index)];
+            if (!item.value().is_object()) return fail(aw + ": path '" + name + "' is not an object");
+            for (const auto& tl : item.value().items()) {
+                const std::string type = tl.key();
+                const Where w(&aw, {", path '", name, "' ", type});
+                auto one = [&](P p, const char* older, float valueScale) {
+                    return readCurveKeys(tl.value(), 1, 1, &p, index, valueScale, false, w, anim,
+                                         [&](const Json& k, float* v, const Where& kw) {
+                                             return num(k, k.contains(older) ? older : "value", 0, v[0], kw);
+                                         });
+                };
+                bool ok = true;
+                if (type == "position")
+                    ok = one(P::PathPosition, "position", d.positionMode == PositionMode::Fixed ? scale_ : 1);
+                else if (type == "spacing")
+                    ok = one(P::PathSpacing, "spacing",
+                             d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed ? scale_ : 1);
+                else if (type == "mix") {
+                    const P props[3] = {P::PathMixRotate, P::PathMixX, P::PathMixY};
+                    ok = readCurveKeys(tl.value(), 3, 3, props, index, 1, false, w, anim,
+                                       [&](const Json& k, float* v, const Where& kw) {
+                                           return pathMixes(k, v[0], v[1], v[2], kw);
+                                       });
+                } else
+                    unsupported("path '" + type + "' keys");
+                if (!ok) return false;
+            }
+        }
+        return true;
+    }
+
+    bool readPhysicsTimelines(const Json& all, Animation& anim, const Where& aw) {
+        if (!all.is_object()) return fail(aw + ": 'physics' is not an object");
+        using P = TimelineProperty;
+        static const std::pair<const char*, P> kValues[] = {
+            {"inertia", P::PhysicsInertia}, {"strength", P::PhysicsStrength}, {"damping", P::PhysicsDamping},
+            {"mass", P::PhysicsMass},       {"wind", P::PhysicsWind},         {"gravity", P::PhysicsGravity},
+            {"mix", P::PhysicsMix}};
+        for (const auto& item : all.items()) {
+            const std::string name = item.key();
+            int index = -1; // the empty name: every constraint
+            if (!name.empty()) {
+                auto found = physicsIds_.find(name);
+                if (found == physicsIds_.end()) return fail(aw + " names missing physics constraint '" + name + "'");
+                index = found->second;
+            }
+            if (!item.value().is_object()) return fail(aw + ": physics '" + name + "' is not an object");
+            for (const auto& tl : item.value().items()) {
+                const std::string type = tl.key();
+                const Where w(&aw, {", physics '", name, "' ", type});
+                if (type == "reset") {
+                    if (!tl.value().is_array()) return fail(w + " is not an array of keys");
+                    Animation::PhysicsResetTimeline reset;
+                    reset.constraint = index;
+                    for (const Json& key : tl.value()) {
+                        const Where kw(&w, {" key "}, static_cast<long long>(reset.times.size()));
+                        float time;
+                        if (!keyTime(key, reset.times.empty() ? 0 : reset.times.back(), reset.times.empty(), time, kw))
+                            return false;
+                        reset.times.push_back(time);
+                    }
+                    if (reset.times.empty()) continue;
+                    anim.duration_ = std::max(anim.duration_, reset.times.back());
+                    anim.physicsResets_.push_back(std::move(reset));
+                    continue;
+                }
+                bool known = false;
+                for (const auto& [n, p] : kValues) {
+                    if (type != n) continue;
+                    known = true;
+                    // A timeline for every constraint keys each one.
+                    const int first = index < 0 ? 0 : index, last = index < 0 ? int(data_->physics_.size()) : index + 1;
+                    for (int c = first; c < last; ++c)
+                        if (!readCurveKeys(tl.value(), 1, 1, &p, c, 1, false, w, anim,
+                                           [&](const Json& k, float* v, const Where& kw) {
+                                               return num(k, "value", 0, v[0], kw);
+                                           }))
+                            return false;
+                }
+                if (!known) unsupported("physics '" + type + "' keys");
+            }
+        }
+        return true;
+    }
+
+    bool readDeformKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (keys.empty()) return true;
         if (keys.size() > kMaxElements) return fail(w + " has too many keys");
-        if (att.type != AttachmentType::Mesh && att.type != AttachmentType::Clipping &&
-            att.type != AttachmentType::BoundingBox)
+        // A linked mesh that does not follow its parent's keys may have its own.
+        if (att.type != AttachmentType::Mesh && att.type != AttachmentType::LinkedMesh &&
+            att.type != AttachmentType::Clipping && att.type != AttachmentType::BoundingBox &&
+            att.type != AttachmentType::Path)
             return fail(w + ": the attachment has no vertices");
         DeformTimeline tl;
         tl.slot = slot;
@@ -1139,9 +1332,12 @@ private:
         tl.position.property = TimelineProperty::Deform;
         tl.position.target = int(size_t(&att - data_->attachments_.data()));
         const size_t n = att.deformLength();
+        tl.setup.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            tl.setup[i] = att.bones.empty() ? att.vertices[i] : att.vertices[i / 2 * 3 + i % 2];
         std::vector<RawCurve> raw;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(raw.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(raw.size()));
             float time;
             if (!keyTime(key, tl.position.times.empty() ? 0 : tl.position.times.back(), raw.empty(), time, kw))
                 return false;
@@ -1153,9 +1349,7 @@ private:
                 if (!integer(key, "offset", 0, offset, kw) || !floats(*vit, offsets, kw, "vertices")) return false;
                 if (offset < 0 || size_t(offset) + offsets.size() > n)
                     return fail(kw + ": offsets run past the attachment's " + std::to_string(n) + " numbers");
-                v.resize(n);
-                for (size_t i = 0; i < n; ++i)
-                    v[i] = att.bones.empty() ? att.vertices[i] : att.vertices[i / 2 * 3 + i % 2];
+                v = tl.setup;
                 for (size_t i = 0; i < offsets.size(); ++i)
                     v[size_t(offset) + i] += offsets[i] * scale_;
             }
@@ -1175,7 +1369,7 @@ private:
         return true;
     }
 
-    bool readSequenceKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const std::string& w) {
+    bool readSequenceKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (att.regions.size() < 1) return fail(w + ": the attachment has no pictures");
         SequenceTimeline tl;
@@ -1187,7 +1381,7 @@ private:
             {"onceReverse", SequenceMode::OnceReverse}, {"loopReverse", SequenceMode::LoopReverse},
             {"pingpongReverse", SequenceMode::PingpongReverse}};
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(tl.keys.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(tl.keys.size()));
             SequenceTimeline::Key k{};
             if (!keyTime(key, tl.keys.empty() ? 0 : tl.keys.back().time, tl.keys.empty(), k.time, kw)) return false;
             std::string mode = "hold";
@@ -1198,7 +1392,7 @@ private:
             bool known = false;
             for (const auto& [n, m] : kModes)
                 if (mode == n) k.mode = m, known = true;
-            if (!known) return fail(kw + ": unknown sequence mode '" + mode + "'");
+            if (!known) unsupported("sequence mode '" + mode + "'"); // held
             if (k.index < 0) return fail(kw + ": negative sequence index");
             tl.keys.push_back(k);
         }
@@ -1210,7 +1404,7 @@ private:
 
     // SKIN -> SLOT -> ATTACHMENT -> body, calling each(slot, attachment, body, where).
     template <typename Each>
-    bool forAttachments(const Json& bySkin, const std::string& aw, const char* part, Each each) {
+    bool forAttachments(const Json& bySkin, const Where& aw, const char* part, Each each) {
         if (!bySkin.is_object()) return fail(aw + ": '" + part + "' is not an object");
         for (const auto& skinItem : bySkin.items()) {
             if (!data_->findSkin(skinItem.key())) return fail(aw + " names missing skin '" + skinItem.key() + "'");
@@ -1220,7 +1414,7 @@ private:
                 if (slot < 0) return fail(aw + " names missing slot '" + slotItem.key() + "'");
                 if (!slotItem.value().is_object()) return fail(aw + ": slot '" + slotItem.key() + "' is not an object");
                 for (const auto& attItem : slotItem.value().items()) {
-                    const std::string w = aw + ", " + part + " of '" + attItem.key() + "' on slot '" + slotItem.key() + "'";
+                    const Where w(&aw, {", ", part, " of '", attItem.keyView(), "' on slot '", slotItem.keyView(), "'"});
                     const Attachment* att = findInSkin(skinItem.key(), slot, attItem.key());
                     if (!att) return fail(w + ": no such attachment in skin '" + skinItem.key() + "'");
                     if (!each(slot, *att, attItem.value(), w)) return false;
@@ -1230,12 +1424,12 @@ private:
         return true;
     }
 
-    bool readDrawOrder(const Json& keys, Animation& anim, const std::string& w) {
+    bool readDrawOrder(const Json& keys, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         DrawOrderTimeline& tl = anim.drawOrder_;
         const int n = int(data_->slots_.size());
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(tl.times.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(tl.times.size()));
             float time;
             if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
             std::vector<int> order;
@@ -1246,8 +1440,7 @@ private:
                 drawOrderEntries_ += size_t(n);
                 if (drawOrderEntries_ > 4 * kMaxElements) return fail(kw + ": too many draw order keys for the slots");
                 order.assign(size_t(n), -1);
-                std::vector<int> unchanged;
-                int original = 0;
+                std::vector<std::pair<int, int>> moves; // (slot, offset), sorted by slot
                 for (const Json& o : *it) {
                     if (!o.is_object()) return fail(kw + ": an offset is not an object");
                     std::string slotName;
@@ -1256,19 +1449,46 @@ private:
                     if (!str(o, "slot", slotName, present, kw) || !integer(o, "offset", 0, offset, kw)) return false;
                     const int slot = data_->findSlot(slotName);
                     if (slot < 0) return fail(kw + " names missing slot '" + slotName + "'");
-                    if (slot < original) return fail(kw + ": offsets are not in slot order");
+                    moves.emplace_back(slot, offset);
+                }
+                std::stable_sort(moves.begin(), moves.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                // Free places: the first at or after i is after[i] followed to its end (n: none), the last at
+                // or before i is before[i + 1] followed likewise (0: none).
+                std::vector<int> after(size_t(n) + 1), before(size_t(n) + 1);
+                for (int i = 0; i <= n; ++i)
+                    after[size_t(i)] = before[size_t(i)] = i;
+                auto follow = [](std::vector<int>& link, int i) {
+                    int root = i;
+                    while (link[size_t(root)] != root)
+                        root = link[size_t(root)];
+                    while (link[size_t(i)] != root) {
+                        const int next = link[size_t(i)];
+                        link[size_t(i)] = root;
+                        i = next;
+                    }
+                    return root;
+                };
+                std::vector<int> unchanged;
+                int original = 0;
+                for (size_t m = 0; m < moves.size(); ++m) {
+                    const int slot = moves[m].first;
+                    if (m + 1 < moves.size() && moves[m + 1].first == slot) continue; // listed twice: the last counts
                     while (original != slot)
                         unchanged.push_back(original++);
-                    const int place = original + offset;
-                    if (place < 0 || place >= n || order[size_t(place)] != -1)
-                        return fail(kw + ": slot '" + slotName + "' moves to a taken or missing place");
-                    order[size_t(place)] = original++;
+                    // A place past either end is the end itself; a place already taken gives way to the
+                    // nearest free one after it, else before it.
+                    const int place = std::clamp(original + moves[m].second, 0, n - 1);
+                    int free = follow(after, place);
+                    if (free == n) free = follow(before, place + 1) - 1;
+                    order[size_t(free)] = original++;
+                    after[size_t(free)] = free + 1;
+                    before[size_t(free) + 1] = free;
                 }
                 while (original < n)
                     unchanged.push_back(original++);
                 for (int i = n - 1; i >= 0; --i)
                     if (order[size_t(i)] == -1) {
-                        if (unchanged.empty()) return fail(kw + ": offsets do not fit the slots");
                         order[size_t(i)] = unchanged.back();
                         unchanged.pop_back();
                     }
@@ -1280,11 +1500,11 @@ private:
         return true;
     }
 
-    bool readEventKeys(const Json& keys, Animation& anim, const std::string& w) {
+    bool readEventKeys(const Json& keys, Animation& anim, const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         std::vector<Event>& out = anim.events_.events;
         for (const Json& key : keys) {
-            const std::string kw = w + " key " + std::to_string(out.size());
+            const Where kw(&w, {" key "}, static_cast<long long>(out.size()));
             Event e;
             if (!keyTime(key, out.empty() ? 0 : out.back().time, out.empty(), e.time, kw)) return false;
             std::string name;
@@ -1321,12 +1541,12 @@ private:
                 ok = readTransformTimelines(value, anim, aw);
             else if (part == "deform")
                 ok = forAttachments(value, aw, "deform", [&](int slot, const Attachment& att, const Json& keys,
-                                                             const std::string& w) {
+                                                             const Where& w) {
                     return readDeformKeys(keys, slot, att, anim, w);
                 });
             else if (part == "attachments")
                 ok = forAttachments(value, aw, "attachments", [&](int slot, const Attachment& att, const Json& tls,
-                                                                  const std::string& w) {
+                                                                  const Where& w) {
                     if (!tls.is_object()) return fail(w + " is not an object");
                     for (const auto& tl : tls.items()) {
                         if (tl.key() == "deform") {
@@ -1344,9 +1564,9 @@ private:
             else if (part == "events")
                 ok = readEventKeys(value, anim, aw + " events");
             else if (part == "path")
-                unsupported("path constraint keys");
+                ok = readPathTimelines(value, anim, aw);
             else if (part == "physics")
-                unsupported("physics keys");
+                ok = readPhysicsTimelines(value, anim, aw);
             else
                 unsupported("'" + part + "' keys");
             if (!ok) return false;

@@ -49,19 +49,19 @@ struct Rig {
 
 } // namespace
 
-TEST(SkeletonTracks, QueuedEntryFollowsANonLoopingOneAfterItsDurationAndDelay) {
+TEST(SkeletonTracks, AQueuedEntrysDelayCountsFromThePreviousOnesStart) {
     Rig rig;
     TrackEntry* first = rig.state.setAnimation(1, "a2", false); // 0.3 s
     TrackEntry* second = rig.state.addAnimation(1, "a5", false, 0.5f);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->getNext(), second);
     EXPECT_EQ(rig.state.getCurrent(1), first);
-    while (rig.time < 3) {
+    while (rig.time < 2) {
         rig.step();
         const float t = rig.time;
-        if (std::fabs(t - 0.8f) < 1.5f * kFrame) continue;
-        if (t < 0.8f) {
-            // Ended at 0.3 s: holds its last pose and stays current until 0.8 s.
+        if (std::fabs(t - 0.5f) < 1.5f * kFrame) continue;
+        if (t < 0.5f) {
+            // Ended at 0.3 s: holds its last pose and stays current until 0.5 s.
             ASSERT_EQ(rig.state.getCurrent(1), first) << t;
             EXPECT_FLOAT_EQ(rig.b().x, 25) << t;
             if (std::fabs(t - 0.3f) > kFrame / 2) {
@@ -69,7 +69,7 @@ TEST(SkeletonTracks, QueuedEntryFollowsANonLoopingOneAfterItsDurationAndDelay) {
             }
         } else {
             ASSERT_EQ(rig.state.getCurrent(1), second) << t;
-            EXPECT_NEAR(second->getTrackTime(), t - 0.8f, 1e-3f);
+            EXPECT_NEAR(second->getTrackTime(), t - 0.5f, 1e-3f);
             EXPECT_FLOAT_EQ(rig.b().x, 55) << t;
         }
     }
@@ -78,12 +78,13 @@ TEST(SkeletonTracks, QueuedEntryFollowsANonLoopingOneAfterItsDurationAndDelay) {
     EXPECT_EQ(second->getNext(), nullptr);
 }
 
-TEST(SkeletonTracks, DelayCountsFromThePreviousEntrysFirstFullPlay) {
+TEST(SkeletonTracks, WithoutADelayAQueuedEntryWaitsForThePreviousOnesLoopToEnd) {
     {
-        Rig rig; // looping entry: the queued one starts 0.3 + 0.5 s in, mid-loop
+        Rig rig; // queued early: after the first loop of 0.3 s
         rig.state.setAnimation(0, "a2", true);
-        TrackEntry* next = rig.state.addAnimation(0, "a0", false, 0.5f);
-        while (rig.time < 0.8f - 1.5f * kFrame)
+        TrackEntry* next = rig.state.addAnimation(0, "a0", false, 0);
+        EXPECT_NEAR(next->getDelay(), 0.3f, 1e-6f);
+        while (rig.time < 0.3f - 1.5f * kFrame)
             rig.step();
         EXPECT_EQ(Rig::name(rig.state.getCurrent(0)), "a2");
         rig.step();
@@ -92,15 +93,19 @@ TEST(SkeletonTracks, DelayCountsFromThePreviousEntrysFirstFullPlay) {
         EXPECT_EQ(rig.state.getCurrent(0), next);
     }
     {
-        Rig rig; // queued after that moment has passed: starts at once, from its beginning
+        Rig rig; // queued 1 s in, during the fourth loop: at its end, 1.2 s in
         rig.state.setAnimation(0, "a2", true);
         while (rig.time < 1)
             rig.step();
         TrackEntry* next = rig.state.addAnimation(0, "walk", false, 0);
+        EXPECT_NEAR(next->getDelay(), 1.2f, 1e-4f);
+        while (rig.time < 1.2f - 1.5f * kFrame)
+            rig.step();
         EXPECT_EQ(Rig::name(rig.state.getCurrent(0)), "a2");
         rig.step();
+        rig.step();
         EXPECT_EQ(rig.state.getCurrent(0), next);
-        EXPECT_LE(next->getTrackTime(), kFrame + 1e-5f);
+        EXPECT_LE(next->getTrackTime(), 2 * kFrame + 1e-5f);
     }
 }
 
@@ -296,19 +301,23 @@ TEST(SkeletonMixing, RotationsTakeTheShortArcAndAttachmentsSwitchAtTheThreshold)
     EXPECT_EQ(t.shown(), "B");
 }
 
-TEST(SkeletonMixing, QueuedEntryMixesInAfterItsDelay) {
+TEST(SkeletonMixing, AQueuedEntryWithoutDelayEndsItsMixAsThePreviousOneEnds) {
     MixRig rig;
     rig.state.setMix("low", "high", 0.4f);
     rig.state.setAnimation(0, "low", false);
-    TrackEntry* high = rig.state.addAnimation(0, "high", false, 0.5f);
+    TrackEntry* high = rig.state.addAnimation(0, "high", false, 0);
     EXPECT_FLOAT_EQ(high->getMixDuration(), 0.4f);
-    rig.step(1.4f); // due after low's 1 s and the 0.5 s delay
+    EXPECT_FLOAT_EQ(high->getDelay(), 0.6f); // low's 1 s less the mix
+    rig.step(0.5f);
     EXPECT_NEAR(rig.bone("b").x, 0, 1e-3f);
-    rig.step(0.3f); // 0.2 s into high: half mixed
+    rig.step(0.2f); // 0.1 s into high: a quarter mixed
     EXPECT_EQ(rig.state.getCurrent(0), high);
-    EXPECT_NEAR(rig.bone("b").x, 50, 1e-2f);
-    rig.step(0.3f);
+    EXPECT_NEAR(rig.bone("b").x, 25, 1e-2f);
+    rig.step(0.3f); // low's end: the mix is done
     EXPECT_NEAR(rig.bone("b").x, 100, 1e-3f);
+    // A positive delay counts from the previous entry's start instead.
+    TrackEntry* low = rig.state.addAnimation(0, "low", false, 0.25f);
+    EXPECT_FLOAT_EQ(low->getDelay(), 0.25f);
 }
 
 TEST(SkeletonMixing, ListenersHearStartEventsCompleteInterruptAndEnd) {
@@ -372,4 +381,81 @@ TEST(SkeletonMixing, AHigherTrackKeepsItsAttachmentWhileALowerOneLoopsOverItsKey
     rig.state.clearTrack(1);
     rig.step(kFrame);
     EXPECT_EQ(rig.shown(), "A");
+}
+
+namespace {
+
+// A keys b's x at 100 and c's at 40; B keys b's x at 200 and d's rotation at 90; C keys b's x at 0;
+// D keys c's x at 20.
+struct ThreeRig {
+    std::shared_ptr<SkeletonData> data = SkeletonData::createFromFiles(
+        std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/mixing.json",
+        std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/two_bone.atlas", 1);
+    Skeleton skeleton{data};
+    AnimationState state{data};
+    void step(float dt) {
+        state.update(dt);
+        state.apply(skeleton);
+    }
+    float x(const char* bone) { return skeleton.findBone(bone)->x; }
+};
+
+} // namespace
+
+TEST(SkeletonMixing, AnInterruptedMixHoldsWhatTheNewerEntriesKeyAndFadesTheRest) {
+    ThreeRig rig;
+    rig.state.setMix("A", "B", 0.4f);
+    rig.state.setMix("B", "C", 0.5f);
+    rig.state.setAnimation(0, "A", true);
+    rig.step(0.1f);
+    rig.state.setAnimation(0, "B", true);
+    rig.step(0.2f); // B half mixed in
+    TrackEntry* c = rig.state.setAnimation(0, "C", true);
+    rig.step(0.1f);
+    // B is at 0.75 of its mix from A, C at 0.2 of its mix from B, which it interrupted at 0.5.
+    // A holds b's x (newer entries key it) at full weight: 100; c's x, keyed by A alone, fades to
+    // setup by B's mix: 40 x 0.25 = 10. B weighs the interrupted fraction times what is left of C's
+    // mix, 0.5 x 0.8 = 0.4, over that: b's x 100 + 0.4 x (200 - 100) = 140, d's rotation, keyed by B
+    // alone, 0.4 x 90 = 36. C blends b's x at its own 0.2: 140 + 0.2 x (0 - 140) = 112.
+    EXPECT_NEAR(rig.x("b"), 112, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 10, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 36, 1e-3f);
+    ASSERT_TRUE(c->getMixingFrom() && c->getMixingFrom()->getMixingFrom());
+    EXPECT_EQ(c->getMixingFrom()->getMixingTo(), c);
+    // Once C's mix is done only C is left: setup everywhere but b's x, which it keys at 0.
+    rig.step(0.5f);
+    EXPECT_EQ(c->getMixingFrom(), nullptr);
+    EXPECT_NEAR(rig.x("b"), 0, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 0, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 0, 1e-3f);
+}
+
+TEST(SkeletonMixing, AHeldValueFadesWithTheMixOfANewerEntryThatDoesNotKeyIt) {
+    ThreeRig rig;
+    rig.state.setMix("A", "B", 0.4f);
+    rig.state.setMix("B", "D", 0.5f);
+    rig.state.setAnimation(0, "A", true);
+    rig.step(0.1f);
+    rig.state.setAnimation(0, "B", true);
+    rig.step(0.2f);
+    rig.state.setAnimation(0, "D", true); // B interrupted at half its mix
+    rig.step(0.1f);
+    // A holds b's x for B, but D, which does not key it, fades the hold by what is left of its own
+    // mix (0.8): 100 x 0.8 = 80. c's x: A's 40 fading with B's mix, 40 x 0.25 = 10. B over that at
+    // 0.5 x 0.8 = 0.4: b's x 80 + 0.4 x (200 - 80) = 128, d's rotation 36. D at 0.2: c's x
+    // 10 + 0.2 x (20 - 10) = 12.
+    EXPECT_NEAR(rig.x("b"), 128, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 12, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 36, 1e-3f);
+}
+
+TEST(SkeletonMixing, AHigherTracksAlphaBlendsOverTheLowerTrackAndFromSetupWhereNoneKeys) {
+    ThreeRig rig;
+    rig.state.setAnimation(0, "A", true);
+    rig.state.setAnimation(1, "B", true)->setAlpha(0.5f);
+    rig.step(0.1f);
+    // b's x: halfway from A's 100 to B's 200; d's rotation, which no lower track keys, half of 90.
+    EXPECT_NEAR(rig.x("b"), 150, 1e-3f);
+    EXPECT_NEAR(rig.skeleton.findBone("d")->rotation, 45, 1e-3f);
+    EXPECT_NEAR(rig.x("c"), 40, 1e-3f);
 }

@@ -414,7 +414,7 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
         {"keys_out_of_order",
          file(okBones, okSlots, okSkins,
               R"("a": {"bones": {"arm": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"),
-         "not in time order"},
+         "animation 'a', bone 'arm' rotate key 1: keys are not in time order"},
         {"animation_missing_bone",
          file(okBones, okSlots, okSkins, R"("a": {"bones": {"leg": {"rotate": []}}})"),
          "animation 'a' names missing bone 'leg'"},
@@ -424,12 +424,12 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
         {"short_curve",
          file(okBones, okSlots, okSkins,
               R"("a": {"bones": {"arm": {"translate": [{"curve": [0.1, 0.2, 0.3, 0.4]}, {"time": 1}]}}})"),
-         "'curve' has 4 numbers, expected 8"},
+         "animation 'a', bone 'arm' translate key 0: 'curve' has 4 numbers, expected 8"},
         // Finite as doubles, not as floats: refused after narrowing, never played as inf or NaN.
         {"huge_curve",
          file(okBones, okSlots, okSkins,
               R"("a": {"slots": {"s": {"alpha": [{"curve": [0.1, 1e300, 0.3, 0.4]}, {"time": 1}]}}})"),
-         "'curve' holds a non-number or a huge one"},
+         "animation 'a', slot 's' alpha key 0: 'curve' holds a non-number or a huge one"},
         {"float_overflow", file(R"("bones": [{"name": "root", "x": 1e39}])", "\"slots\": []", "\"skins\": []", ""),
          "bone 'root': 'x' is out of range"},
         {"keys_not_array",
@@ -455,7 +455,7 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
     const std::pair<const char*, const char*> fixtures[] = {
         {"two_bone.json", "two_bone.atlas"}, {"mesh.json", "two_bone.atlas"}, {"clip.json", "two_bone.atlas"},
         {"ik.json", "two_bone.atlas"},       {"transform.json", "two_bone.atlas"},
-        {"features.json", "features.atlas"}};
+        {"features.json", "features.atlas"}, {"path.json", "two_bone.atlas"}, {"physics.json", "two_bone.atlas"}};
     // Whatever is read plays: every animation posed at a few times, every vertex computed.
     auto play = [](const std::shared_ptr<SkeletonData>& data) {
         Skeleton sk(data);
@@ -476,8 +476,6 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
         const std::string json = readFile(kDir + jsonFile);
         auto atlas = Atlas::parse(readFile(kDir + atlasFile), nullptr);
         ASSERT_TRUE(atlas);
-        // Keys of what is left out (physics) are not read, so not checked.
-        const size_t unread = json.find("\"physics\": { \"wobble\"");
         const size_t end = json.find_last_of('}');
         for (size_t n = 0; n < end; ++n) {
             std::string error;
@@ -499,7 +497,7 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
             for (const char* other : {"\"7\"", "null", "[1]", "{}", "1e30", "-1e-30"}) {
                 std::string error;
                 auto data = SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
-                if ((other[0] == '"' || other[0] == '[' || other[0] == '{') && i < unread) {
+                if (other[0] == '"' || other[0] == '[' || other[0] == '{') {
                     EXPECT_FALSE(data) << jsonFile << " accepted " << other << " at " << i;
                 }
                 if (data) play(data);

@@ -3,9 +3,11 @@
 #include "../EngineTestSupport.h"
 
 #include "engine/render/Texture2D.h"
+#include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 #include <cmath>
+#include <fstream>
 
 using namespace engine;
 using namespace engine::skeleton;
@@ -13,6 +15,11 @@ using namespace engine::skeleton;
 namespace {
 
 const std::string kDir = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class RecordingBackend : public RenderBackend {
 public:
@@ -73,6 +80,9 @@ TEST_F(SkeletonFeatures, TwoBoneIkBendsToReachTheTargetAndOneBoneIkPoints) {
         {nullptr, 0, 0, 90, {100, 0}},
         {"flip", 0, 90, 0, {0, 100}},
         {"half", 0.5f, 0, 45, {100, 0}},
+        // Mix keyed down to 0 while upper turns a quarter: at 0 the pair is as unconstrained, lower
+        // straight on from upper's tip (the constraint must not leave lower where it last put it).
+        {"letgo", 1, 90, 90, {0, 100}},
     };
     for (const auto& c : cases) {
         Skeleton sk(data);
@@ -184,7 +194,8 @@ TEST_F(SkeletonFeatures, MeshVerticesPlainWeightedDeformedAndLinked) {
     expectVertices(weighted, {10, 5, 56, 2.5f, 100, 10}, "weighted deformed");
 
     // A linked mesh shares the parent's vertices and, by default, its deform keys; one that does not
-    // follow them keeps the setup shape. Its own picture is used for the texture coordinates.
+    // follow them plays its own (vertex 2 up 5 of its 10 halfway). Its own picture is used for the
+    // texture coordinates.
     Slot& slot = *sk.findSlot("plain");
     ASSERT_TRUE(sk.setAttachment("plain", "copy"));
     sk.beginPose();
@@ -193,11 +204,182 @@ TEST_F(SkeletonFeatures, MeshVerticesPlainWeightedDeformedAndLinked) {
     ASSERT_TRUE(sk.setAttachment("plain", "still"));
     sk.beginPose();
     wave.apply(sk, 0.5f);
-    expectVertices(slot, {10, 5, 30, 5, 30, 55, 10, 55}, "linked without keys");
+    expectVertices(slot, {10, 5, 30, 5, 30, 60, 10, 55}, "linked with its own keys");
     const Attachment& copy = *sk.getAttachment(slot.data->index, data->findAttachmentName("copy"));
     EXPECT_EQ(copy.region->name, "lower");
     EXPECT_NEAR(copy.frameUvs[0][0], 60 / 64.f, 1e-6f); // bottom-left of the turned region
     EXPECT_NEAR(copy.frameUvs[0][1], 16 / 64.f, 1e-6f);
+}
+
+TEST_F(SkeletonFeatures, DeformKeyedWithTheAttachmentItMoves) {
+    auto data = load("mesh.json");
+    ASSERT_TRUE(data);
+    // The burst slot is empty in the setup pose; the animation shows "puff" and deforms it on the same
+    // keys, each key moving part of the list from an offset: vertex 2 by (5, 5) at 0, vertex 3 by
+    // (-10, 0) at 1. Halfway: vertex 2 by (2.5, 2.5), vertex 3 by (-5, 0), all moved by bone a's (10, 5).
+    // Played on a loop, 1.5 s in is the same moment.
+    const std::vector<float> want{10, 5, 30, 5, 32.5f, 57.5f, 5, 55};
+    Skeleton sk(data);
+    AnimationState state(data);
+    state.setAnimation(0, "burst", true);
+    for (float step : {0.5f, 1.0f}) {
+        state.update(step);
+        state.apply(sk);
+        sk.updateWorldTransform();
+        const Slot& burst = *sk.findSlot("burst");
+        ASSERT_TRUE(burst.attachment);
+        std::vector<float> w(8);
+        sk.computeWorldVertices(burst, *burst.attachment, w.data());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(w[i], want[i], 1e-3f) << "after " << step << " number " << i;
+    }
+}
+
+TEST_F(SkeletonFeatures, PathVerticesLoadAndDeform) {
+    auto data = load("path.json");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    const Slot& rail = *sk.findSlot("rail");
+    ASSERT_TRUE(rail.attachment);
+    EXPECT_EQ(rail.attachment->type, AttachmentType::Path);
+    EXPECT_EQ(rail.attachment->vertexCount, 6);
+    // The key lifts the end point (vertex 4, number 9 of the list) by 50.
+    data->findAnimation("lift")->apply(sk, 1);
+    sk.updateWorldTransform();
+    std::vector<float> w(12);
+    sk.computeWorldVertices(rail, *rail.attachment, w.data());
+    EXPECT_EQ(w, (std::vector<float>{-100, 0, 0, 0, 100, 0, 200, 0, 300, 50, 400, 0}));
+}
+
+TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
+    // Three chained bones of length 50 follow the rail's path. "line" runs straight from (0, 0) to
+    // (300, 0) with its handles a third of the way along, so distance and curve parameter agree.
+    // "arc" has handles (100, 100) and (200, 100): the point at parameter t is (300t, 300t(1 - t)),
+    // heading atan(1 - 2t); it is measured by its stored length, 400, evenly in t. "bend" is the same
+    // curve measured along itself; by symmetry its middle is (150, 75), heading flat.
+    const std::string base = readFile(kDir + "path.json");
+    const std::string modes = R"("positionMode": "fixed", "spacingMode": "length", "spacing": 10)";
+    struct Pose {
+        float x, y, degrees, scale;
+    };
+    const struct {
+        const char* path;
+        std::string modes;
+        Pose bones[3];
+    } cases[] = {
+        // Length: each bone's own length plus the spacing apart.
+        {"line", modes, {{0, 0, 0, 1}, {60, 0, 0, 1}, {120, 0, 0, 1}}},
+        {"arc", modes, {{0, 0, 45, 1}, {45, 38.25f, 34.992f, 1}, {90, 63, 21.801f, 1}}},
+        // Fixed: the spacing as a distance; past the open end the path goes on straight.
+        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)", {{0, 0, 0, 1}, {100, 0, 0, 1}, {200, 0, 0, 1}}},
+        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 200)", {{0, 0, 0, 1}, {200, 0, 0, 1}, {400, 0, 0, 1}}},
+        {"arc", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)", {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
+        // Percent: fractions of the path's length (300, or 400 as stored), the position too.
+        {"line", R"("position": 0.1, "spacingMode": "percent", "spacing": 0.25)", {{30, 0, 0, 1}, {105, 0, 0, 1}, {180, 0, 0, 1}}},
+        {"arc", R"("spacingMode": "percent", "spacing": 0.25)", {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
+        // Proportional: three spaces share the spacing (a fraction) of the length by the bones' lengths.
+        {"line", R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 0.5)", {{0, 0, 0, 1}, {75, 0, 0, 1}, {150, 0, 0, 1}}},
+        {"arc", R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 1)", {{0, 0, 45, 1}, {150, 75, 0, 1}, {300, 0, -45, 1}}},
+        // Constant speed on the curve: half its length is its middle.
+        {"bend", R"("position": 0.5, "spacingMode": "fixed", "spacing": 0)", {{150, 75, 0, 1}, {150, 75, 0, 1}, {150, 75, 0, 1}}},
+        // Closed: "loop" is "line" closed by a curve from (300, 0) over handles (400, 0) and (-100, 0)
+        // back to the start, 800 long in all as stored. 1000 wraps to 200 on the first curve; -100 to
+        // 700, 0.8 into the closing curve: x = 300 x 0.2³ + 1200 x 0.04 x 0.8 - 300 x 0.2 x 0.64 = 2.4,
+        // heading back along -x.
+        {"loop", R"("positionMode": "fixed", "position": 1000, "spacingMode": "fixed", "spacing": 0)",
+         {{200, 0, 0, 1}, {200, 0, 0, 1}, {200, 0, 0, 1}}},
+        {"loop", R"("positionMode": "fixed", "position": -100, "spacingMode": "fixed", "spacing": 0)",
+         {{2.4f, 0, 180, 1}, {2.4f, 0, 180, 1}, {2.4f, 0, 180, 1}}},
+        // Chain scale: each bone turns to the next point and stretches to reach it, 100 for its 50.
+        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100, "rotateMode": "chainScale")",
+         {{0, 0, 0, 2}, {100, 0, 0, 2}, {200, 0, 0, 2}}},
+    };
+    for (const auto& c : cases) {
+        std::string json = base;
+        json.replace(json.find(modes), modes.size(), c.modes);
+        const std::string setup = R"("attachment": "line")";
+        json.replace(json.find(setup), setup.size(), std::string(R"("attachment": ")") + c.path + "\"");
+        std::string error;
+        auto data = SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1, &error);
+        ASSERT_TRUE(data) << error;
+        Skeleton sk(data);
+        sk.updateWorldTransform();
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = std::string("b") += char('1' + i);
+            const Bone& b = *sk.findBone(name);
+            const Pose& want = c.bones[i];
+            const std::string what = std::string(c.path) + " " + c.modes + " " + name;
+            EXPECT_NEAR(b.world.tx, want.x, 0.05f) << what;
+            EXPECT_NEAR(b.world.ty, want.y, 0.05f) << what;
+            expectWorld(b, want.degrees, want.scale, {b.world.tx, b.world.ty}, what);
+        }
+    }
+
+    // Keys: the position slides 50 along at half time; a mix of a half moves each bone halfway from
+    // where its parents put it (50, 100) to the path (100, 200) and turns it half.
+    std::string json = base;
+    json.replace(json.find(modes), modes.size(), R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)");
+    auto data = SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1, nullptr);
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    data->findAnimation("slide")->apply(sk, 0.5f);
+    sk.updateWorldTransform();
+    EXPECT_NEAR(sk.findBone("b1")->world.tx, 50, 1e-3f);
+    EXPECT_NEAR(sk.findBone("b3")->world.tx, 250, 1e-3f);
+    sk.beginPose();
+    data->findAnimation("half")->apply(sk, 0);
+    sk.updateWorldTransform();
+    EXPECT_NEAR(sk.findBone("b2")->world.tx, 75, 1e-3f);
+    EXPECT_NEAR(sk.findBone("b3")->world.tx, 150, 1e-3f);
+}
+
+TEST_F(SkeletonFeatures, PhysicsStepsAtItsFixedRateByTheSkeletonsClock) {
+    auto data = load("physics.json");
+    ASSERT_TRUE(data);
+    // The tail rests at (10, 5); wind 1 and gravity 1 are 100 units/s² each at the reference scale of
+    // 100, against a spring of strength 100, mass 1, no damping, 60 steps a second. The first update
+    // only records the pose. One step from rest: velocity 100 / 60, offset that / 60 = 1/36 (right with
+    // the wind, down with gravity). A second: velocity 100/60 + (100 - 100/36) / 60 = 3.287037, offset
+    // 1/36 + 3.287037 / 60 = 0.0825617.
+    Skeleton sk(data);
+    const Bone& tail = *sk.findBone("tail");
+    const float steps[][2] = {{1 / 36.0f, -1 / 36.0f}, {0.0825617f, -0.0825617f}};
+    for (const auto& want : steps) {
+        sk.update(1.0f / 60);
+        sk.updateWorldTransform();
+        EXPECT_NEAR(tail.world.tx, 10 + want[0], 1e-5f);
+        EXPECT_NEAR(tail.world.ty, 5 + want[1], 1e-5f);
+    }
+    // A reset puts the bone back on its pose; a clock that does not move moves nothing.
+    sk.resetPhysics();
+    for (int i = 0; i < 3; ++i) {
+        sk.updateWorldTransform();
+        EXPECT_FLOAT_EQ(tail.world.tx, 10);
+        EXPECT_FLOAT_EQ(tail.world.ty, 5);
+    }
+    // An hour's pause catches up a bounded number of steps and stays finite.
+    sk.update(3600);
+    sk.updateWorldTransform();
+    EXPECT_TRUE(std::isfinite(tail.world.tx) && std::isfinite(tail.world.ty));
+    // Keyed to mix 0, the constraint leaves the pose alone however the clock runs.
+    Skeleton calm(data);
+    data->findAnimation("calm")->apply(calm, 0);
+    for (int i = 0; i < 3; ++i) {
+        calm.update(1.0f / 60);
+        calm.updateWorldTransform();
+        EXPECT_FLOAT_EQ(calm.findBone("tail")->world.tx, 10);
+    }
+    // A reset key, when passed, does the same as a reset.
+    Skeleton again(data);
+    again.update(1.0f / 60);
+    again.updateWorldTransform();
+    EXPECT_GT(again.findBone("tail")->world.tx, 10);
+    Animation::Apply how;
+    how.lastTime = 0.4f;
+    how.time = 0.6f;
+    data->findAnimation("again")->apply(again, how);
+    again.updateWorldTransform();
+    EXPECT_FLOAT_EQ(again.findBone("tail")->world.tx, 10);
 }
 
 TEST_F(SkeletonFeatures, MeshesDrawAsTrianglesAndClippingCutsUpToTheEndSlot) {
@@ -251,6 +433,18 @@ TEST_F(SkeletonFeatures, DrawOrderKeysSkinBonesAndSequences) {
     sk.beginPose();
     drawOrder.apply(sk, 1);
     EXPECT_EQ(order(), "s0 s1 s2 hatSlot flip ");
+    // Five slots. At 0, s0 moves one place past the last: it is drawn last. At 1, s0 and s2 swap, each
+    // moving into the place the other left (listed out of slot order). At 2, s0 goes to place 4, s1 to
+    // 4 as well, which is taken, so the one before it (3), and flip to 0.
+    const struct {
+        float time;
+        const char* order;
+    } shuffles[] = {{0, "s1 s2 hatSlot flip s0 "}, {1, "s2 s1 s0 hatSlot flip "}, {2, "flip s2 hatSlot s1 s0 "}};
+    for (const auto& c : shuffles) {
+        sk.beginPose();
+        data->findAnimation("shuffle")->apply(sk, c.time);
+        EXPECT_EQ(order(), c.order) << c.time;
+    }
 
     // The hat bone is a skin bone: inactive (and its slot undrawn) until a skin lists it.
     SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
@@ -286,7 +480,7 @@ TEST_F(SkeletonFeatures, LeftOutFeaturesAreLoggedOnceAndTwoColourKeysKeepTheirLi
     for (const std::string& l : logLines)
         if (l.find("features.json") != std::string::npos) {
             ++lines;
-            for (const char* what : {"path constraints", "physics constraints", "dark tint colour", "physics keys"})
+            for (const char* what : {"dark tint colour"})
                 EXPECT_NE(l.find(what), std::string::npos) << l;
         }
     EXPECT_EQ(lines, 1u);
