@@ -1,6 +1,7 @@
 #include "HeadlessRunner.h"
 
 #include "DesktopHost.h"
+#include "Drivers.h"
 #include "GameApplication.h"
 #include "Replay.h"
 #include "ReplayInput.h"
@@ -8,7 +9,6 @@
 #include "Trace.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
@@ -59,7 +59,7 @@ int runHeadless(const RunnerOptions& options) {
         trace.write("host", detail);
     });
     HostBridge::setCurrent(&host);
-    engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::NullAudioBackend>());
+    engine::AudioEngine::getInstance().setBackend(openAudio("null"));
     engine::random::seed(options.seed);
     auto* director = engine::Director::getInstance();
     director->setFrameSize(1024, 768);

@@ -2,11 +2,11 @@
 
 #include "GameApplication.h"
 #include "HostBridge.h"
+#include "platform/Drivers.h"
 #include "platform/Launch.h"
 #include "platform/SceneNames.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -331,7 +331,7 @@ void AndroidGame::launch(const Command& c) {
             if (!HostBridge::invoke(hostclass::kActivity, "showMessage", {title, text}))
                 engine::log("message box \"%s\": %s", title.c_str(), text.c_str());
         });
-        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::NullAudioBackend>());
+        engine::AudioEngine::getInstance().setBackend(openAudio("null"));
         engine::random::seed(
             static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
         if (a.width > 0 && a.height > 0)
