@@ -1,0 +1,222 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, driven over the DevTools protocol.
+  play:  touches (several fingers at once) play splash -> main -> level screen -> the bathroom's first
+         task; each shot of the page must match the native runner's shot of the same moment.
+  store: the store written by one visit is there after a reload and after the browser was closed.
+Usage: browser_test.py play|store --build WEB_BUILD --native RUNNER --assets DIR --work DIR"""
+import argparse
+import importlib.util
+import math
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import cdp  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+PLAY = os.path.join(HERE, "first_task.replay")
+DESIGN_HEIGHT = 768
+# A pixel counts as different when a channel differs by more than this from the native pixel and
+# from each of its neighbours; at most this share of the pixels may differ.
+CHANNEL_TOLERANCE = 24
+DIFFERENT_PIXELS_ALLOWED = 0.005
+
+
+def load_png_reader():
+    spec = importlib.util.spec_from_file_location("finish_site", os.path.join(ROOT, "platform/web/finish_site.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.read_png
+
+
+def frame_at_or_after(seconds):
+    # As the replay runner counts: the first frame starting at or after the time.
+    return 0 if seconds <= 0 else math.ceil(seconds * 60.0 - 1e-6)
+
+
+def parse_play(path):
+    events = []
+    for line in open(path):
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        t = float(words[0])
+        if words[1] == "touch":
+            finger = int(words[words.index("id") + 1]) if "id" in words else 0
+            events.append((t, "touch", words[2], float(words[3]), DESIGN_HEIGHT - float(words[4]), finger))
+        elif words[1] == "shot":
+            events.append((t, "shot", words[2]))
+    return events
+
+
+def open_page(browser, base, query):
+    browser.navigate(base + "index.html?" + query)
+    browser.wait_for("window.Module && Module.calledRun === true", 120, "the game to start")
+
+
+def run_until(browser, frame):
+    browser.eval("Module.vellomarRunUntil = %d" % frame)
+    browser.wait_for("Module.vellomarFrames >= %d" % frame, 120, "frame %d" % frame)
+
+
+def compare(read_png, native_path, page_path):
+    """A page pixel matches when the native pixel there, or one of its eight neighbours, is within the
+    tolerance: WebGL places and filters edges a pixel apart from the software renderer."""
+    w1, h1, a = read_png(native_path)
+    w2, h2, b = read_png(page_path)
+    if (w1, h1) != (w2, h2):
+        return "sizes differ: native %dx%d, page %dx%d" % (w1, h1, w2, h2), "different sizes"
+
+    def close(ra, x, rb, xb):
+        return (abs(ra[x] - rb[xb]) <= CHANNEL_TOLERANCE and abs(ra[x + 1] - rb[xb + 1]) <= CHANNEL_TOLERANCE and
+                abs(ra[x + 2] - rb[xb + 2]) <= CHANNEL_TOLERANCE)
+
+    different = 0
+    for y in range(h1):
+        ra, rb = a[y], b[y]
+        if ra == rb:
+            continue
+        for x in range(0, w1 * 4, 4):
+            if close(ra, x, rb, x):
+                continue
+            near = False
+            for yy in (y - 1, y, y + 1):
+                if 0 <= yy < h1 and not near:
+                    row = a[yy]
+                    for xx in (x - 4, x, x + 4):
+                        if 0 <= xx < w1 * 4 and close(row, xx, rb, x):
+                            near = True
+                            break
+            if not near:
+                different += 1
+    share = different / float(w1 * h1)
+    verdict = "%.3f%% of pixels differ by more than %d from the native pixel and its neighbours" % (
+        100 * share, CHANNEL_TOLERANCE)
+    return (None if share <= DIFFERENT_PIXELS_ALLOWED else verdict), verdict
+
+
+def play(args, base):
+    native_dir = os.path.join(args.work, "native")
+    os.makedirs(native_dir)
+    subprocess.run([args.native, "--headless", "--replay", PLAY, "--trace", "trace.txt", "--assets", args.assets,
+                    "--data", "data"], cwd=native_dir, check=True, stdout=subprocess.DEVNULL)
+    page_dir = os.path.join(args.work, "page")
+    os.makedirs(page_dir)
+    read_png = load_png_reader()
+
+    browser = cdp.Browser()
+    failures = []
+    try:
+        open_page(browser, base, "test&hold=0&nosw")
+        browser.eval("document.getElementById('full').style.display = 'none'")
+        down = {}
+        for event in parse_play(PLAY):
+            frame = frame_at_or_after(event[0])
+            if event[1] == "touch":
+                _, _, phase, x, y, finger = event
+                run_until(browser, frame)
+                if phase == "began":
+                    down[finger] = (x, y)
+                    browser.touch("touchStart", [(px, py, f) for f, (px, py) in down.items()])
+                elif phase == "moved":
+                    down[finger] = (x, y)
+                    browser.touch("touchMove", [(px, py, f) for f, (px, py) in down.items()])
+                else:
+                    down[finger] = (x, y)
+                    browser.touch("touchMove", [(px, py, f) for f, (px, py) in down.items()])
+                    del down[finger]
+                    if down:
+                        browser.touch("touchMove", [(px, py, f) for f, (px, py) in down.items()])
+                    else:
+                        browser.touch("touchEnd", [])
+            else:
+                name = event[2]
+                # The runner draws its shot in the frame that starts at the shot's time.
+                run_until(browser, frame + 1)
+                browser.pump(0.2)
+                with open(os.path.join(page_dir, name), "wb") as f:
+                    f.write(browser.screenshot())
+                result, verdict = compare(read_png, os.path.join(native_dir, name), os.path.join(page_dir, name))
+                print("%s: %s" % (name, verdict))
+                if result:
+                    failures.append("%s: %s" % (name, result))
+        screens = [line for line in browser.console if line.startswith("analytics: screen")]
+        print("console: " + "; ".join(screens))
+        if not any("Bath_View" in s for s in screens):
+            failures.append("the page did not report the bathroom screen to the console")
+    finally:
+        browser.close()
+    return failures
+
+
+def store_text(browser):
+    return browser.eval("(function(){try{return Module.FS.readFile('/data/UserDefault.xml',{encoding:'utf8'})}"
+                        "catch(e){return ''}})()")
+
+
+def visit(browser, base):
+    open_page(browser, base, "test&nosw")
+    browser.wait_for("Module.vellomarFirstFrameMs !== null", 120, "the first frame")
+    browser.wait_for("Module.vellomarStoreSaves > 0 && Module.vellomarStoreIdle()", 60, "the store to be saved")
+    return store_text(browser)
+
+
+def store(args, base):
+    failures = []
+    profile = os.path.join(args.work, "profile")
+    browser = cdp.Browser(profile=profile)
+    try:
+        first = visit(browser, base)
+        # The launch of a fresh store writes the reset counter; the reset pass of the next launch
+        # reads it back and writes "SpineDataFlag_": that key exists only if the store was kept.
+        if 'key="SpineResetData"' not in first:
+            failures.append("the first visit saved no store:\n" + first)
+        if 'key="SpineDataFlag_"' in first:
+            failures.append("the first visit found a store already")
+        browser.send("Page.reload", ignoreCache=True)
+        browser.wait_for("!window.Module || !Module.calledRun", 30, "the reload")
+        second = visit(browser, base)
+        if 'key="SpineDataFlag_"' not in second:
+            failures.append("after a reload the store was not read back:\n" + second)
+    finally:
+        browser.close()
+    browser = cdp.Browser(profile=profile)
+    try:
+        third = visit(browser, base)
+        if 'key="SpineDataFlag_"' not in third or 'key="SpineResetData"' not in third:
+            failures.append("after closing the browser the store was lost:\n" + third)
+    finally:
+        browser.close()
+    print("store kept across a reload and a closed browser" if not failures else "store lost")
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check", choices=["play", "store"])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--native", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    if os.path.exists(args.build + ".skipped"):
+        print("web toolchain not installable: skipped")
+        return 77
+    site = os.path.join(args.build, "site")
+    if not os.path.exists(os.path.join(site, "vellomar.wasm")):
+        print("no page at %s (web.build failed?)" % site)
+        return 1
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    with cdp.serve(site) as base:
+        failures = play(args, base) if args.check == "play" else store(args, base)
+    for f in failures:
+        print("FAIL " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
