@@ -2,7 +2,8 @@
 """The page in headless Chromium, driven over the DevTools protocol.
   play:  touches (several fingers at once) play splash -> main -> level screen -> the bathroom's first
          task; each shot of the page must match the native runner's shot of the same moment.
-  store: the store written by one visit is there after a reload and after the browser was closed.
+  store: hiding and showing the page pauses and resumes the game, and the key that stores is there
+         after a reload and after the browser was closed.
 Usage: browser_test.py play|store --build WEB_BUILD --native RUNNER --assets DIR --work DIR"""
 import argparse
 import importlib.util
@@ -15,14 +16,15 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import cdp  # noqa: E402
+import numpy  # noqa: E402  (python3-numpy)
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 PLAY = os.path.join(HERE, "first_task.replay")
 DESIGN_HEIGHT = 768
-# A pixel counts as different when a channel differs by more than this from the native pixel and
-# from each of its neighbours; at most this share of the pixels may differ.
-CHANNEL_TOLERANCE = 24
-DIFFERENT_PIXELS_ALLOWED = 0.005
+# A pixel counts as different when a channel differs by more than this (see compare); at most this
+# share of the pixels may differ (a 40 x 40 item left in the wrong place is 0.2%).
+CHANNEL_TOLERANCE = 32
+DIFFERENT_PIXELS_ALLOWED = 0.001
 
 
 def load_png_reader():
@@ -63,38 +65,31 @@ def run_until(browser, frame):
 
 
 def compare(read_png, native_path, page_path):
-    """A page pixel matches when the native pixel there, or one of its eight neighbours, is within the
-    tolerance: WebGL places and filters edges a pixel apart from the software renderer."""
-    w1, h1, a = read_png(native_path)
-    w2, h2, b = read_png(page_path)
-    if (w1, h1) != (w2, h2):
-        return "sizes differ: native %dx%d, page %dx%d" % (w1, h1, w2, h2), "different sizes"
+    """Both pictures softened by a 3 x 3 mean (the page's WebGL filters textures linearly, the native
+    software renderer takes the nearest texel); then a page pixel matches when the native pixel there
+    or one of its eight neighbours is within the tolerance (edges land a pixel apart)."""
+    def pixels(path):
+        w, h, rows = read_png(path)
+        return numpy.frombuffer(b"".join(bytes(r) for r in rows), dtype=numpy.uint8).reshape(h, w, 4)[:, :, :3]
 
-    def close(ra, x, rb, xb):
-        return (abs(ra[x] - rb[xb]) <= CHANNEL_TOLERANCE and abs(ra[x + 1] - rb[xb + 1]) <= CHANNEL_TOLERANCE and
-                abs(ra[x + 2] - rb[xb + 2]) <= CHANNEL_TOLERANCE)
+    def soften(a):
+        p = numpy.pad(a.astype(numpy.int32), ((1, 1), (1, 1), (0, 0)), mode="edge")
+        h, w = a.shape[:2]
+        return sum(p[1 + dy:1 + dy + h, 1 + dx:1 + dx + w] for dy in (-1, 0, 1) for dx in (-1, 0, 1)) // 9
 
-    different = 0
-    for y in range(h1):
-        ra, rb = a[y], b[y]
-        if ra == rb:
-            continue
-        for x in range(0, w1 * 4, 4):
-            if close(ra, x, rb, x):
-                continue
-            near = False
-            for yy in (y - 1, y, y + 1):
-                if 0 <= yy < h1 and not near:
-                    row = a[yy]
-                    for xx in (x - 4, x, x + 4):
-                        if 0 <= xx < w1 * 4 and close(row, xx, rb, x):
-                            near = True
-                            break
-            if not near:
-                different += 1
-    share = different / float(w1 * h1)
-    verdict = "%.3f%% of pixels differ by more than %d from the native pixel and its neighbours" % (
-        100 * share, CHANNEL_TOLERANCE)
+    native, page = pixels(native_path), pixels(page_path)
+    if native.shape != page.shape:
+        return "sizes differ: native %s, page %s" % (native.shape, page.shape), "different sizes"
+    a, b = soften(native), soften(page)
+    h, w = a.shape[:2]
+    padded = numpy.pad(a, ((1, 1), (1, 1), (0, 0)), mode="edge")
+    best = numpy.full((h, w), 1 << 30)
+    for dy in (-1, 0, 1):
+        for dx in (-1, 0, 1):
+            best = numpy.minimum(best, numpy.abs(padded[1 + dy:1 + dy + h, 1 + dx:1 + dx + w] - b).max(axis=2))
+    share = float((best > CHANNEL_TOLERANCE).mean())
+    verdict = "%.3f%% of pixels differ by more than %d (largest difference %d)" % (
+        100 * share, CHANNEL_TOLERANCE, int(best.max()))
     return (None if share <= DIFFERENT_PIXELS_ALLOWED else verdict), verdict
 
 
@@ -143,6 +138,8 @@ def play(args, base):
                 print("%s: %s" % (name, verdict))
                 if result:
                     failures.append("%s: %s" % (name, result))
+        with open(os.path.join(page_dir, "console.txt"), "w") as f:
+            f.write("\n".join(browser.console) + "\n")
         screens = [line for line in browser.console if line.startswith("analytics: screen")]
         print("console: " + "; ".join(screens))
         if not any("Bath_View" in s for s in screens):
@@ -164,30 +161,52 @@ def visit(browser, base):
     return store_text(browser)
 
 
+KEPT = '<bool key="isResumeOnLangChange" value="true" />'
+
+
+def set_hidden(browser, hidden):
+    """The page hidden or shown as a switch of tabs does it: document.hidden and its event."""
+    browser.eval("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                 "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '%s'});"
+                 "document.dispatchEvent(new Event('visibilitychange'))"
+                 % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+
 def store(args, base):
     failures = []
     profile = os.path.join(args.work, "profile")
     browser = cdp.Browser(profile=profile)
     try:
         first = visit(browser, base)
-        # The launch of a fresh store writes the reset counter; the reset pass of the next launch
-        # reads it back and writes "SpineDataFlag_": that key exists only if the store was kept.
         if 'key="SpineResetData"' not in first:
             failures.append("the first visit saved no store:\n" + first)
-        if 'key="SpineDataFlag_"' in first:
-            failures.append("the first visit found a store already")
+        if 'isResumeOnLangChange' in first:
+            failures.append("the first visit found a store already:\n" + first)
+        # Hidden, the game goes to the background (and stores isResumeOnLangChange false); shown
+        # again it comes back and stores true. Only a pause and a resume write that key.
+        saves = browser.eval("Module.vellomarStoreSaves")
+        set_hidden(browser, True)
+        browser.wait_for("Module.vellomarStoreSaves > %d && Module.vellomarStoreIdle()" % saves, 30, "the pause's save")
+        paused = store_text(browser)
+        if '<bool key="isResumeOnLangChange" value="false" />' not in paused:
+            failures.append("hiding the page did not pause the game:\n" + paused)
+        saves = browser.eval("Module.vellomarStoreSaves")
+        set_hidden(browser, False)
+        browser.wait_for("Module.vellomarStoreSaves > %d && Module.vellomarStoreIdle()" % saves, 30, "the resume's save")
+        if KEPT not in store_text(browser):
+            failures.append("showing the page did not resume the game:\n" + store_text(browser))
         browser.send("Page.reload", ignoreCache=True)
         browser.wait_for("!window.Module || !Module.calledRun", 30, "the reload")
         second = visit(browser, base)
-        if 'key="SpineDataFlag_"' not in second:
-            failures.append("after a reload the store was not read back:\n" + second)
+        if KEPT not in second:
+            failures.append("after a reload the stored key is gone:\n" + second)
     finally:
         browser.close()
     browser = cdp.Browser(profile=profile)
     try:
         third = visit(browser, base)
-        if 'key="SpineDataFlag_"' not in third or 'key="SpineResetData"' not in third:
-            failures.append("after closing the browser the store was lost:\n" + third)
+        if KEPT not in third or 'key="SpineResetData"' not in third:
+            failures.append("after the browser was closed the stored key is gone:\n" + third)
     finally:
         browser.close()
     print("store kept across a reload and a closed browser" if not failures else "store lost")

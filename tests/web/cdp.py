@@ -59,8 +59,10 @@ class Browser:
                 "--window-size=%d,%d" % (width, height), "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(port_file)  # left by an earlier run on this profile
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 30
         while not os.path.exists(port_file) or not open(port_file).read().strip():
             if time.time() > deadline or self.process.poll() is not None:
@@ -121,7 +123,12 @@ class Browser:
     def wait_for(self, expression, timeout=60, what=None):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            value = self.eval(expression)
+            try:
+                value = self.eval(expression)
+            except RuntimeError as e:
+                if "navigated" not in str(e) and "context" not in str(e):
+                    raise
+                value = None  # the page is between two documents
             if value:
                 return value
             self.pump(0.02)
