@@ -2,8 +2,9 @@
 """The browser build against the native one, in one run (bench/web_bench.sh builds both first):
   download: the page's files as served and gzipped (wasm, data, JS)
   first frame: page load to the first drawn frame in headless Chromium (mean of a few loads)
-  bedroom frame: the game's time a frame in the bedroom in play, in Chromium (WebGL on SwiftShader)
-    against the native software frame (screens_bench: engineFrame + drawSoftware of the same state)
+  bedroom frame: the game's time a frame in the bedroom in play, in Chromium (WebGL on SwiftShader,
+    each frame waiting for the GPU) against the native software frame (screens_bench: engineFrame +
+    drawSoftware of the same state)
 Usage: web_bench.py SITE_DIR SCREENS_BENCH"""
 import gzip
 import json
@@ -43,7 +44,7 @@ def first_frame(browser, base):
 
 
 def bedroom_frame(browser, base):
-    browser.navigate(base + "index.html?test&nosw&hold=0")
+    browser.navigate(base + "index.html?test&nosw&sync&hold=0")
     browser.wait_for("window.Module && Module.calledRun === true", 120, "the game to start")
     down = {}
     for event in browser_test.parse_play(BEDROOM_REPLAY):
@@ -72,7 +73,7 @@ def bedroom_frame(browser, base):
 
 
 def native_frame(screens_bench):
-    out = subprocess.run([screens_bench, "--benchmark_filter=^(engineFrame|drawSoftware)/Bedroom$",
+    out = subprocess.run([screens_bench, "--benchmark_filter=^(engineFrame|drawSoftware)/Bedroom/",
                           "--benchmark_format=json", "--benchmark_min_time=1"],
                          check=True, capture_output=True, text=True, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
     results = {b["name"].split("/")[0]: b for b in json.loads(out.stdout)["benchmarks"]}

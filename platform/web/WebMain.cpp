@@ -50,6 +50,7 @@ private:
     std::vector<Finger> fingers_; // touch-screen fingers down, ids from 1
     bool inBackground_ = false;
     bool fixedStep_ = false; // the page's test mode: exactly 1/60 s a frame, seed 1
+    bool benchSync_ = false; // the benchmark's: each frame waits for the GPU
     double last_ = 0;
     long frames_ = 0;
     double busyMs_ = 0; // time spent in the frames since the page last asked
@@ -162,6 +163,12 @@ void WebPlayer::frame() {
     // A long stall (a tab in the background, a debugger) counts as one slow frame, not a jump.
     if (dt > 0.1) dt = 0.1;
     engine::Director::getInstance()->mainLoop(static_cast<float>(dt));
+    // For the benchmark: wait for the GPU to finish the frame, so that its time counts.
+    if (benchSync_)
+        EM_ASM({
+            if (typeof GLctx !== 'undefined' && GLctx)
+                GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
+        });
     ++frames_;
     busyMs_ += emscripten_get_now() - began;
     EM_ASM({ Module.vellomarFrameDone($0, $1); }, static_cast<double>(frames_), busyMs_);
@@ -170,6 +177,7 @@ void WebPlayer::frame() {
 
 bool WebPlayer::start() {
     fixedStep_ = EM_ASM_INT({ return Module.vellomarTestMode ? 1 : 0; }) != 0;
+    benchSync_ = EM_ASM_INT({ return Module.vellomarBenchSync ? 1 : 0; }) != 0;
     char language[8] = {};
     EM_ASM({ stringToUTF8(Module.vellomarLanguage(), $0, $1); }, language, sizeof language);
 

@@ -53,6 +53,8 @@
     canvas: canvas,
     // ?test: exactly 1/60 s a frame and the headless runner's seed, for the page tests.
     vellomarTestMode: params.has('test'),
+    // ?sync: each frame waits for the GPU, so that the frame time includes the drawing (benchmark).
+    vellomarBenchSync: params.has('sync'),
     vellomarRunUntil: params.has('hold') ? Number(params.get('hold')) : Infinity,
     vellomarFrames: 0,
     vellomarFirstFrameMs: null,
