@@ -33,13 +33,13 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 @contextlib.contextmanager
-def serve(folder, port=0):
-    """Serves the folder on 127.0.0.1; yields the base address."""
-    server = _Server(("127.0.0.1", port), functools.partial(_Handler, directory=folder))
+def serve(folder, port=0, host="127.0.0.1"):
+    """Serves the folder (on this machine only by default); yields the base address."""
+    server = _Server((host, port), functools.partial(_Handler, directory=folder))
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
-        yield "http://127.0.0.1:%d/" % server.server_address[1]
+        yield "http://%s:%d/" % (host if host != "0.0.0.0" else "127.0.0.1", server.server_address[1])
     finally:
         server.shutdown()
         server.server_close()
