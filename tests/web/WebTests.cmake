@@ -16,7 +16,7 @@ foreach(replay ${WEB_REPLAYS})
   set_tests_properties(web.replay.${name} PROPERTIES FIXTURES_REQUIRED web SKIP_RETURN_CODE 77 TIMEOUT 600)
 endforeach()
 
-foreach(check play store)
+foreach(check play store offline)
   add_test(NAME web.browser.${check}
            COMMAND /usr/bin/python3 ${WEB_TESTS}/browser_test.py ${check} --build ${WEB_OUT} --native $<TARGET_FILE:vellomar>
                    --assets ${CMAKE_SOURCE_DIR}/assets --work ${CMAKE_CURRENT_BINARY_DIR}/web_browser_${check})

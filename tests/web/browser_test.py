@@ -2,6 +2,7 @@
 """The page in headless Chromium, driven over the DevTools protocol.
   play:  touches (several fingers at once) play splash -> main -> level screen -> the bathroom's first
          task; each shot of the page must match the native runner's shot of the same moment.
+  offline: after one visit the page starts with the server gone (the service worker's cache).
   store: hiding and showing the page pauses and resumes the game, and the key that stores is there
          after a reload and after the browser was closed.
 Usage: browser_test.py play|store --build WEB_BUILD --native RUNNER --assets DIR --work DIR"""
@@ -213,9 +214,31 @@ def store(args, base):
     return failures
 
 
+def offline(args, site):
+    """The page once loaded with its service worker, then the server gone: a reload still starts."""
+    failures = []
+    browser = cdp.Browser()
+    try:
+        with cdp.serve(site) as base:
+            open_page(browser, base, "")
+            browser.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60, "the service worker")
+            cached = browser.wait_for(
+                "caches.keys().then(k => k.length ? caches.open(k[0]).then(c => c.keys()).then(r => r.length) : 0)",
+                60, "the cache")
+        browser.send("Page.reload", ignoreCache=False)
+        browser.wait_for("!window.Module || !Module.calledRun", 30, "the reload")
+        browser.wait_for("window.Module && Module.vellomarFirstFrameMs !== null", 120, "the first frame offline")
+        print("started offline from the cache (%d files)" % cached)
+    except RuntimeError as e:
+        failures.append("offline start: %s" % e)
+    finally:
+        browser.close()
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["play", "store"])
+    parser.add_argument("check", choices=["play", "store", "offline"])
     parser.add_argument("--build", required=True)
     parser.add_argument("--native", required=True)
     parser.add_argument("--assets", required=True)
@@ -230,8 +253,11 @@ def main():
         return 1
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    with cdp.serve(site) as base:
-        failures = play(args, base) if args.check == "play" else store(args, base)
+    if args.check == "offline":
+        failures = offline(args, site)
+    else:
+        with cdp.serve(site) as base:
+            failures = play(args, base) if args.check == "play" else store(args, base)
     for f in failures:
         print("FAIL " + f)
     return 1 if failures else 0
