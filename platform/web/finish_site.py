@@ -72,9 +72,9 @@ def write_png(path, size, rows):
 
 
 def icon(width, height, rows, size):
-    """The centre square of the picture, scaled by averaging (shrinking) or bilinear (growing)."""
+    """The left square of the picture (the room without its number badge), scaled bilinearly."""
     side = min(width, height)
-    x0, y0 = (width - side) // 2, (height - side) // 2
+    x0, y0 = 0, (height - side) // 2
     out = []
     for y in range(size):
         line = bytearray()
