@@ -115,11 +115,12 @@ vellomar_web_build() {
     shift
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     prefix=$(vellomar_web_stack) || return 1
+    mkdir -p "$out" || return 1
     # Not emcmake: it points pkg-config at its own folders only after the system's.
     PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" cmake -S "$root" -B "$out" \
         -DCMAKE_TOOLCHAIN_FILE="$(dirname "$(readlink -f "$(command -v emcc)")")/cmake/Modules/Platform/Emscripten.cmake" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DCMAKE_BUILD_TYPE=Release \
-        -DVELLOMAR_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$out.configure.log" 2>&1 ||
-        { mkdir -p "$out"; tail -40 "$out.configure.log" >&2; return 1; }
+        -DVELLOMAR_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$out/configure.log" 2>&1 ||
+        { tail -40 "$out/configure.log" >&2; return 1; }
     cmake --build "$out" -j"${VELLOMAR_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}" ${1:+--target "$@"}
 }
