@@ -35,3 +35,12 @@ vellomar_install_assetgen_deps() {
     # shellcheck disable=SC2086
     vellomar_install_deps $VELLOMAR_ASSETGEN_PACKAGES "$@"
 }
+
+# Only for the browser build (scripts/web, the web tests): Emscripten, the tools to unpack Debian's
+# source packages of the SDL2 stack, and a browser with a DevTools socket for the page tests.
+VELLOMAR_WEB_PACKAGES="emscripten dpkg-dev chromium python3-websocket python3-numpy"
+
+vellomar_install_web_deps() {
+    # shellcheck disable=SC2086
+    vellomar_install_deps $VELLOMAR_WEB_PACKAGES "$@"
+}

@@ -1,6 +1,7 @@
 #include "engine/storage/Plist.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/storage/FileUtils.h"
 
 #include <pugixml.hpp>
@@ -40,7 +41,7 @@ std::optional<double> leadingNumber(const std::string& text, size_t* used = null
         ++p;
     if (p < end && *p == '+') ++p;
     double value = 0;
-    auto [ptr, ec] = std::from_chars(p, end, value);
+    auto [ptr, ec] = number_text::parse(p, end, value);
     if (ec == std::errc::result_out_of_range) {
         value = (p < end && *p == '-') ? -HUGE_VAL : HUGE_VAL;
     } else if (ec != std::errc()) {
@@ -59,7 +60,7 @@ int clampToInt(double v) {
 
 std::string numberText(double v) {
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [ptr, ec] = number_text::write(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, ptr) : std::string();
 }
 

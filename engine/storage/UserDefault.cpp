@@ -1,6 +1,7 @@
 #include "engine/storage/UserDefault.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/storage/FileUtils.h"
 
 #include <pugixml.hpp>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <signal.h>
 #include <sstream>
+#include <type_traits>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -77,13 +79,18 @@ bool fromBase64(const std::string& in, std::string& out) {
 
 template <typename T> bool parseWhole(const std::string& text, T& value) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
+    if constexpr (std::is_floating_point_v<T>) {
+        auto [ptr, ec] = number_text::parse(text.data(), end, value);
+        return ec == std::errc() && ptr == end;
+    } else {
+        auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        return ec == std::errc() && ptr == end;
+    }
 }
 
 std::string floatText(float value) {
     char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    auto [ptr, ec] = number_text::write(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
 
