@@ -1,6 +1,7 @@
 #include "Launch.h"
 
 #include "GameApplication.h"
+#include "PictureDecoders.h"
 #include "SceneTable.h"
 
 #include "engine/core/Log.h"
@@ -51,6 +52,7 @@ bool prepareFiles(const LaunchOptions& options, std::string& error) {
     engine::FileUtils::instance().setSearchPaths({fs::absolute(assets, ec).string()});
     engine::FileUtils::instance().setWritablePath(fs::absolute(data, ec).string());
     engine::UserDefault::getInstance().setFilePath("");
+    usePictureDecoder();
     return true;
 }
 

@@ -1,5 +1,5 @@
 # Sourced by scripts/test and scripts/play: installs the Debian packages the build needs.
-VELLOMAR_PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
+VELLOMAR_PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libspng-dev \
 libpugixml-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev fonts-dejavu-core openjdk-17-jdk-headless"
 
 vellomar_install_deps() {

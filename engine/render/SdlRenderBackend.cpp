@@ -1,12 +1,12 @@
 #include "engine/render/SdlRenderBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/PngEncoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -215,6 +215,7 @@ uint32_t SdlRenderBackend::textureFormatFor(const SDL_Surface* s) const {
 SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) const {
     Decoded d;
     SDL_Surface* loaded = nullptr;
+    int knownOpaque = -1; // unknown until the pixels are looked at
     if (texture.hasPixels()) {
         const std::vector<uint8_t>& px = texture.getPixels();
         loaded = SDL_CreateRGBSurfaceWithFormat(0, texture.getPixelsWide(), texture.getPixelsHigh(), 32,
@@ -226,10 +227,16 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
                             row);
         }
     } else {
-        loaded = IMG_Load(texture.getPath().c_str());
+        DecodedPicture picture;
+        if (!decodePictureFile(texture.getPath(), picture, d.error)) return d;
+        // The surface borrows the pixels, which stay with the result until the upload.
+        d.pixels = std::move(picture.rgba);
+        loaded = SDL_CreateRGBSurfaceWithFormatFrom(d.pixels.data(), picture.width, picture.height, 32,
+                                                    picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+        knownOpaque = picture.opaque ? 1 : 0;
     }
     if (!loaded) {
-        d.error = IMG_GetError();
+        d.error = SDL_GetError();
         return d;
     }
     if (texture.premultipliedAlpha && !customBlend_) {
@@ -238,8 +245,9 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
         SDL_FreeSurface(loaded);
         loaded = rgba;
         if (loaded) unpremultiply(loaded);
+        knownOpaque = -1;
     }
-    d.opaque = loaded && everyPixelOpaque(loaded);
+    d.opaque = loaded && (knownOpaque >= 0 ? knownOpaque == 1 : everyPixelOpaque(loaded));
     // Converted here to the format SDL would pick for the texture, so that the upload is a copy; the
     // same format as SDL's own choice keeps the drawn pixels exactly as they were.
     Uint32 format = loaded ? textureFormatFor(loaded) : 0;
@@ -302,8 +310,6 @@ void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) 
         if (t && !t->handleFor(this) && std::find(pending.begin(), pending.end(), t) == pending.end())
             pending.push_back(t);
     if (pending.size() < 2) return; // drawn as they come
-    // SDL_image sets itself up on first use, which is not safe from several threads at once.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     std::vector<Decoded> decoded(pending.size());
     std::atomic<size_t> next{0};
     std::function<void()> work = [&] {

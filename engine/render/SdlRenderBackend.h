@@ -19,7 +19,8 @@ namespace engine {
 // The render backend on SDL2's renderer. Window mode draws with the window's (accelerated when the
 // machine has it) renderer and stretches the design area over the whole window; offscreen mode draws
 // with the software renderer into a surface of its own, for headless runs, screenshots and render
-// targets. Textures are decoded (SDL2_image) and uploaded the first time they are drawn.
+// targets. Textures are decoded (the engine's picture decoder) and uploaded the first time they are
+// drawn.
 class SdlRenderBackend : public RenderBackend {
 public:
     // A software renderer on a w x h surface; the design area is the surface size. Needs no video
@@ -70,6 +71,7 @@ private:
     // any thread.
     struct Decoded {
         SDL_Surface* surface = nullptr;
+        std::vector<uint8_t> pixels; // what the surface borrows, if it borrows
         bool opaque = false;
         std::string error;
     };

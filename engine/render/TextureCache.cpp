@@ -19,9 +19,10 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    Texture2D* texture = Texture2D::createWithFile(path);
+    std::string why;
+    Texture2D* texture = Texture2D::createWithFile(path, &why);
     if (!texture) {
-        if (reportedMissing_.insert(file).second) log("unreadable picture: %s", path.c_str());
+        if (reportedMissing_.insert(file).second) log("unreadable picture: %s (%s)", path.c_str(), why.c_str());
         return nullptr;
     }
     texture->retain();
