@@ -4,12 +4,14 @@
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/PngEncoder.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -213,10 +215,22 @@ uint32_t SdlRenderBackend::textureFormatFor(const SDL_Surface* s) const {
 }
 
 SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) const {
+    if (texture.hasPixels()) return prepare(texture, DecodedPicture{}, false);
+    // Decoded ahead (waited for if it is being decoded), else here.
+    if (auto ahead = TextureCache::getInstance()->takeDecoded(texture.getPath(), true))
+        return prepare(texture, std::move(*ahead), true);
+    DecodedPicture picture;
+    Decoded d;
+    if (!decodePictureFile(texture.getPath(), picture, d.error)) return d;
+    return prepare(texture, std::move(picture), true);
+}
+
+SdlRenderBackend::Decoded SdlRenderBackend::prepare(const Texture2D& texture, DecodedPicture picture,
+                                                    bool fromFile) const {
     Decoded d;
     SDL_Surface* loaded = nullptr;
     int knownOpaque = -1; // unknown until the pixels are looked at
-    if (texture.hasPixels()) {
+    if (!fromFile) {
         const std::vector<uint8_t>& px = texture.getPixels();
         loaded = SDL_CreateRGBSurfaceWithFormat(0, texture.getPixelsWide(), texture.getPixelsHigh(), 32,
                                                 SDL_PIXELFORMAT_RGBA32);
@@ -227,8 +241,6 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
                             row);
         }
     } else {
-        DecodedPicture picture;
-        if (!decodePictureFile(texture.getPath(), picture, d.error)) return d;
         // The surface borrows the pixels, which stay with the result until the upload.
         d.pixels = std::move(picture.rgba);
         loaded = SDL_CreateRGBSurfaceWithFormatFrom(d.pixels.data(), picture.width, picture.height, 32,
@@ -328,6 +340,32 @@ void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) 
     // Uploads stay on this thread: the renderer (and a GL context) belongs to it.
     for (size_t i = 0; i < pending.size(); ++i)
         bind(*pending[i], upload(*pending[i], decoded[i]));
+}
+
+void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) return;
+        Texture2D* t = *it;
+        if (t->handleFor(this)) {
+            it = textures.erase(it);
+            continue;
+        }
+        if (!t->hasPixels()) {
+            // Only what is decoded already: the rest waits for a later frame.
+            auto ahead = TextureCache::getInstance()->takeDecoded(t->getPath(), false);
+            if (!ahead) {
+                ++it;
+                continue;
+            }
+            Decoded d = prepare(*t, std::move(*ahead), true);
+            bind(*t, upload(*t, d));
+        } else {
+            Decoded d = decode(*t);
+            bind(*t, upload(*t, d));
+        }
+        it = textures.erase(it);
+    }
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {

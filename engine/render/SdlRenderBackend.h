@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
     void releaseTexture(Texture2D& texture) override;
     // Decodes the pictures not uploaded yet on several threads, then uploads them here.
     void prepareTextures(const std::vector<Texture2D*>& textures) override;
+    // Uploads those of the textures whose pictures are decoded already, for at most `seconds`.
+    void uploadAhead(std::vector<Texture2D*>& textures, double seconds) override;
 
     // Starts a frame that keeps what is already drawn (render targets drawn in several passes).
     void beginFrameKeep();
@@ -76,6 +79,8 @@ private:
         std::string error;
     };
     Decoded decode(const Texture2D& texture) const;
+    // The texture's own pixels (fromFile false) or a file's decoded picture, made ready to upload.
+    Decoded prepare(const Texture2D& texture, DecodedPicture picture, bool fromFile) const;
     uint32_t textureFormatFor(const SDL_Surface* surface) const;
     SDL_Texture* upload(Texture2D& texture, Decoded& decoded);
     SDL_Texture* textureFor(Texture2D& texture);
