@@ -414,11 +414,15 @@ void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const 
         t = textureFor(*texture);
         if (t == kFailed) return;
     }
-    bool opaque = t && blend == BlendMode::Alpha && opaque_.count(t) != 0;
+    // Opaque colour triangles (a fade's iris) are drawn without blending too: the same pixels, and
+    // the software renderer fills them many times faster.
+    bool opaque = blend == BlendMode::Alpha && (!t || opaque_.count(t) != 0);
     for (int i = 0; i < vertexCount && opaque; ++i)
         opaque = vertices[i].a == 255;
-    if (opaque)
+    if (opaque && t)
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    else if (opaque)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     else
         applyBlend(t, blend);
     scratch_.resize(static_cast<size_t>(vertexCount));
