@@ -10,11 +10,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <functional>
-#include <thread>
 
 namespace engine {
 
@@ -309,37 +306,23 @@ SDL_Texture* SdlRenderBackend::textureFor(Texture2D& texture) {
     return t;
 }
 
-namespace {
-int runDecodeWork(void* work) {
-    (*static_cast<std::function<void()>*>(work))();
-    return 0;
-}
-} // namespace
-
 void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) {
     std::vector<Texture2D*> pending;
     for (Texture2D* t : textures)
         if (t && !t->handleFor(this) && std::find(pending.begin(), pending.end(), t) == pending.end())
             pending.push_back(t);
     if (pending.size() < 2) return; // drawn as they come
-    std::vector<Decoded> decoded(pending.size());
-    std::atomic<size_t> next{0};
-    std::function<void()> work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < pending.size();)
-            decoded[i] = decode(*pending[i]);
-    };
-    // SDL's own threads, so that what SDL keeps per thread (its error text) is freed when they end.
-    const size_t threads =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, pending.size()});
-    std::vector<SDL_Thread*> helpers;
-    for (size_t i = 1; i < threads; ++i)
-        if (SDL_Thread* t = SDL_CreateThread(runDecodeWork, "decode", &work)) helpers.push_back(t);
-    work(); // this thread takes its share, and all of it when no helper could start
-    for (SDL_Thread* t : helpers)
-        SDL_WaitThread(t, nullptr);
-    // Uploads stay on this thread: the renderer (and a GL context) belongs to it.
-    for (size_t i = 0; i < pending.size(); ++i)
-        bind(*pending[i], upload(*pending[i], decoded[i]));
+    // The files are decoded side by side on the texture cache's workers, which call no SDL (SDL's
+    // surfaces and pixel formats are not made to be shared between threads); each is made ready and
+    // uploaded here as its turn comes, waiting for its picture if need be.
+    std::vector<std::string> files;
+    for (Texture2D* t : pending)
+        if (!t->hasPixels()) files.push_back(t->getPath());
+    TextureCache::getInstance()->decodeAhead(files);
+    for (Texture2D* t : pending) {
+        Decoded d = decode(*t);
+        bind(*t, upload(*t, d));
+    }
 }
 
 void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double seconds) {

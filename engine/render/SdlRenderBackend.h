@@ -38,7 +38,8 @@ public:
                        const int* indices, int indexCount) override;
     void endFrame() override;
     void releaseTexture(Texture2D& texture) override;
-    // Decodes the pictures not uploaded yet on several threads, then uploads them here.
+    // Decodes the pictures not uploaded yet side by side (on the texture cache's workers), then
+    // uploads them here.
     void prepareTextures(const std::vector<Texture2D*>& textures) override;
     // Uploads those of the textures whose pictures are decoded already, for at most `seconds`.
     void uploadAhead(std::vector<Texture2D*>& textures, double seconds) override;
