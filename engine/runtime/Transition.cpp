@@ -86,9 +86,12 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
     if (shown) shown->visit(renderer, AffineTransform::identity(), 255);
     const Size win = Director::getInstance()->getWinSize();
     const float r = irisRadius(progress, win);
-    const float outer = win.width + win.height;
-    const Vec2 c(win.width / 2, win.height / 2);
     constexpr int kSegments = 64;
+    // The ring's outer edge just beyond the window's corners: the same black pixels, but far smaller
+    // triangles for a rasteriser that walks each triangle's bounding box.
+    const float full = std::sqrt(win.width * win.width + win.height * win.height) / 2;
+    const float outer = full / std::cos(kPi / kSegments) + 2;
+    const Vec2 c(win.width / 2, win.height / 2);
     Vertex v[kSegments * 2];
     int idx[kSegments * 6];
     for (int i = 0; i < kSegments; ++i) {
