@@ -11,18 +11,25 @@
 #include "SplashScreen.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Transition.h"
+#include "engine/storage/FileUtils.h"
 
 #include <string>
+#include <vector>
 
 using namespace engine;
 
 namespace {
 
+// The main screen's first frame, which follows the splash without a fade.
+constexpr const char* kMainScreenPictures[] = {"MainBG.png", "girl.png", "Title copy.png", "play-button.png",
+                                               "Share.png", "Sound_ob.png", "Vocal_On.png", nullptr};
+
 // clang-format off
 constexpr SceneRow kScenes[] = {
-    {"SplashScreen",    &SplashScreen::createScene},
+    {"SplashScreen",    &SplashScreen::createScene, kMainScreenPictures},
     {"MainScreen",      &MainScreen::createScene},
     {"LevelScreen",     &LevelScreen::createScene},
     {"RoomCleanUp",     &RoomCleanUp::createScene},
@@ -47,6 +54,17 @@ const SceneRow* findSceneRow(std::string_view className) {
 Scene* createSceneOfClass(std::string_view className) {
     const SceneRow* row = findSceneRow(className);
     return row ? row->create() : nullptr;
+}
+
+void decodeAheadFor(std::string_view className) {
+    const SceneRow* row = findSceneRow(className);
+    if (!row || !row->decodeAhead || !Director::getInstance()->getRenderer().getBackend()) return;
+    std::vector<std::string> paths;
+    for (const char* const* f = row->decodeAhead; *f; ++f) {
+        const std::string path = FileUtils::instance().fullPathForFilename(*f);
+        if (!path.empty()) paths.push_back(path); // a missing one is reported when a scene asks for it
+    }
+    TextureCache::getInstance()->decodeAhead(paths);
 }
 
 void replaceSceneOfClass(std::string_view className, float fade) {

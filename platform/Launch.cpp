@@ -75,5 +75,6 @@ GameApplication* launchGame(const LaunchOptions& options, std::string& error) {
         }
         engine::Director::getInstance()->replaceScene(start);
     }
+    decodeAheadFor(options.start.empty() ? "SplashScreen" : options.start);
     return app;
 }
