@@ -11,11 +11,14 @@
 #include "SplashScreen.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Transition.h"
+#include "engine/storage/FileUtils.h"
 
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 using namespace engine;
 
@@ -23,9 +26,13 @@ namespace {
 
 template <class Layer> bool isLayer(const Node& layer) { return typeid(layer) == typeid(Layer); }
 
+// The main screen's first frame, which follows the splash without a fade.
+constexpr const char* kMainScreenPictures[] = {"MainBG.png", "girl.png", "Title copy.png", "play-button.png",
+                                               "Share.png", "Sound_ob.png", "Vocal_On.png", nullptr};
+
 // clang-format off
 constexpr SceneRow kScenes[] = {
-    {"SplashScreen",    &SplashScreen::createScene,    &isLayer<SplashScreen>},
+    {"SplashScreen",    &SplashScreen::createScene,    &isLayer<SplashScreen>, kMainScreenPictures},
     {"MainScreen",      &MainScreen::createScene,      &isLayer<MainScreen>},
     {"LevelScreen",     &LevelScreen::createScene,     &isLayer<LevelScreen>},
     {"RoomCleanUp",     &RoomCleanUp::createScene,     &isLayer<RoomCleanUp>},
@@ -58,6 +65,17 @@ const char* screenClassName(const Scene& scene) {
 Scene* createSceneOfClass(std::string_view className) {
     const SceneRow* row = findSceneRow(className);
     return row ? row->create() : nullptr;
+}
+
+void decodeAheadFor(std::string_view className) {
+    const SceneRow* row = findSceneRow(className);
+    if (!row || !row->decodeAhead || !Director::getInstance()->getRenderer().getBackend()) return;
+    std::vector<std::string> paths;
+    for (const char* const* f = row->decodeAhead; *f; ++f) {
+        const std::string path = FileUtils::instance().fullPathForFilename(*f);
+        if (!path.empty()) paths.push_back(path); // a missing one is reported when a scene asks for it
+    }
+    TextureCache::getInstance()->decodeAhead(paths);
 }
 
 void replaceSceneOfClass(std::string_view className, float fade) {

@@ -87,7 +87,7 @@ void measure(benchmark::State& state, const std::string& replay, double replaySe
     state.counters["peakMB"] = peak;
     if (isStartup) {
         state.counters["value"] = mean * 1e3;
-        state.counters["target"] = 50;
+        state.counters["target"] = 30;
         state.SetLabel("ms");
     } else {
         state.counters["value"] = replaySeconds / mean;
@@ -120,5 +120,10 @@ BENCHMARK(startupDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Lengths: the time of each replay's quit; the bedroom's full play has a speed target.
 BENCHMARK_CAPTURE(replay, bedroom_full, "bedroom_full", 74.9, 300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(replay, menus, "menus", 10.5, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The other replays for their peak memory (the length only scales the speed figure).
+BENCHMARK_CAPTURE(replay, bathroom_full, "bathroom_full", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(replay, kitchen_full, "kitchen_full", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(replay, laundry_chain, "laundry_chain", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(replay, laundry_wash, "laundry_wash", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 // Every screen at its busiest moment, each with the engine's own work per frame and the frame drawn
-// by the software and the OpenGL renderer against a bare loop; a scene change (create plus first
-// frame drawn, pictures not yet decoded); start-up to the first frame in this process.
+// by the software and the OpenGL renderer against a bare loop; start-up to the first frame in this
+// process. Scene changes are in scenechange_bench.
 //   Splash: as it opens. Main screen: after its intro, the princess dancing (also its update alone).
 //   Level screen: its buttons wobbling, 2.5 s in. Bedroom: every tool used once (makeup binned, the
 //   walls rubbed, the floor swept, the first paper in the pan carried to its bin), a burst flying.
@@ -58,45 +58,6 @@ void updateOnly(benchmark::State& state) {
     if (frames > 0) publish(state, total / static_cast<double>(frames) * 1e6, "us/frame");
 }
 
-// Create plus the first frame, drawn by the software renderer (the runner's shots) or the OpenGL one
-// (the window player's): the pictures are decoded here, as on a first visit. What the previous scene
-// leaves behind is cleared outside the timing.
-void sceneChange(benchmark::State& state, const char* className, DrawTarget target) {
-    GameWorld world;
-    if (!world.launch()) {
-        state.SkipWithError(world.error().c_str());
-        return;
-    }
-    auto* director = engine::Director::getInstance();
-    std::unique_ptr<engine::SdlRenderBackend> backend = drawBackend(state, target);
-    if (!backend) return;
-    double total = 0, creating = 0;
-    for (auto _ : state) {
-        director->getRenderer().setBackend(nullptr);
-        director->reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AutoreleasePool::instance().drain();
-        resetGameGlobals();
-        engine::random::seed(1);
-        director->getRenderer().setBackend(backend.get());
-        const auto start = Clock::now();
-        engine::Scene* scene = createSceneOfClass(className);
-        creating += secondsSince(start);
-        director->replaceScene(scene);
-        director->mainLoop(kFrame);
-        const double s = secondsSince(start);
-        state.SetIterationTime(s);
-        total += s;
-    }
-    director->getRenderer().setBackend(nullptr);
-    director->reset();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::AutoreleasePool::instance().drain();
-    if (state.iterations() == 0) return;
-    state.counters["createMs"] = creating / static_cast<double>(state.iterations()) * 1e3;
-    publish(state, total / static_cast<double>(state.iterations()) * 1e3, "ms", 30);
-}
-
 // From nothing to the end of the splash's first frame, drawn (the window player's start), in process.
 void startupToFirstFrame(benchmark::State& state) {
     auto backend = engine::SdlRenderBackend::createOffscreen(1024, 768);
@@ -117,7 +78,7 @@ void startupToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(s);
         total += s;
     }
-    if (state.iterations() > 0) publish(state, total / static_cast<double>(state.iterations()) * 1e3, "ms", 50);
+    if (state.iterations() > 0) publish(state, total / static_cast<double>(state.iterations()) * 1e3, "ms", 30);
 }
 
 } // namespace
@@ -127,25 +88,6 @@ VELLOMAR_SCENE_BENCHES(MainScreen, kMainScreen);
 VELLOMAR_SCENE_BENCHES(LevelScreen, kLevelScreen);
 VELLOMAR_SCENE_BENCHES(Bedroom, kBedroom);
 BENCHMARK(updateOnly)->Name("updateOnly/MainScreen")->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_CAPTURE(sceneChange, MainScreen, "MainScreen", DrawTarget::Software)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sceneChange, LevelScreen, "LevelScreen", DrawTarget::Software)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sceneChange, Bedroom, "RoomCleanUp", DrawTarget::Software)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sceneChange, MainScreenOpenGL, "MainScreen", DrawTarget::OpenGL)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sceneChange, LevelScreenOpenGL, "LevelScreen", DrawTarget::OpenGL)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sceneChange, BedroomOpenGL, "RoomCleanUp", DrawTarget::OpenGL)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(startupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 

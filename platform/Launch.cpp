@@ -3,6 +3,7 @@
 #include "Drivers.h"
 
 #include "GameApplication.h"
+#include "PictureDecoders.h"
 #include "SceneTable.h"
 
 #include "engine/core/Log.h"
@@ -58,6 +59,7 @@ bool prepareFiles(const LaunchOptions& options, std::string& error) {
     installDrivers();
     engine::FileUtils::instance().setWritablePath(fs::absolute(data, ec).string());
     engine::UserDefault::getInstance().setFilePath("");
+    usePictureDecoder();
     return true;
 }
 
@@ -80,5 +82,6 @@ GameApplication* launchGame(const LaunchOptions& options, std::string& error) {
         }
         engine::Director::getInstance()->replaceScene(start);
     }
+    decodeAheadFor(options.start.empty() ? "SplashScreen" : options.start);
     return app;
 }

@@ -85,6 +85,17 @@ def main(folder):
                              "<= %s" % fmt(r["target_peakMB"]) if "target_peakMB" in r else "", "",
                              verdict(ok)))
 
+    # The worst scene change on each renderer.
+    changes = results.get("scenechange_bench", {})
+    for renderer in ("Software", "OpenGL"):
+        runs = [(r["value"], n) for n, r in changes.items()
+                if n.startswith("sceneChange%s/" % renderer) and "value" in r]
+        if runs:
+            value, name = max(runs)
+            target = changes[name].get("target", 1000.0 / 60)
+            rows.append(("worst scene change, %s (%s)" % (renderer, name.split("/")[1]), "%s ms" % fmt(value),
+                         "<= %s" % fmt(target), fmt(value / target), verdict(value <= target)))
+
     # Figures against the old build.
     new_screens, old_screens = results.get("screens_bench", {}), results.get("old_screens_bench", {})
     for screen in ("Bedroom", "MainScreen"):

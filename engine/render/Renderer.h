@@ -33,6 +33,12 @@ public:
     // The textures a frame is about to draw (a new scene's first frame), so a backend can decode
     // them together instead of one by one as they come. Optional.
     virtual void prepareTextures(const std::vector<Texture2D*>& textures) { (void)textures; }
+    // Textures a coming frame will draw (a new scene behind the fade): uploads, within `seconds`, those
+    // it can without waiting, and takes them off the list. Optional.
+    virtual void uploadAhead(std::vector<Texture2D*>& textures, double seconds) {
+        (void)textures;
+        (void)seconds;
+    }
 };
 
 // Collects the frame's triangles; consecutive triangles of one texture and blend mode are handed to

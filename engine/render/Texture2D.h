@@ -14,12 +14,13 @@ class RenderBackend;
 // A texture may instead carry its own RGBA pixels (labels, render targets, decoded image data).
 class Texture2D : public Ref {
 public:
-    // Null when the file is missing or is not a PNG/JPEG whose size can be read.
-    static Texture2D* createWithFile(const std::string& path);
+    // Null when the file is not a PNG whose header reads and is within the size limit: the reason
+    // goes to whyNot, or to the log when whyNot is null.
+    static Texture2D* createWithFile(const std::string& path, std::string* whyNot = nullptr);
     // Straight-alpha RGBA pixels, rows from the top; null when the size and the data disagree.
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba,
                                        const std::string& name);
-    // An encoded PNG/JPEG in memory, decoded at once; null (and a log line) when it does not decode.
+    // A PNG in memory (nothing else), decoded at once; null (and a log line) when it does not decode.
     static Texture2D* createWithImageData(const uint8_t* data, size_t size, const std::string& name);
 
     const std::string& getPath() const { return path_; }
@@ -57,8 +58,5 @@ private:
     std::vector<uint8_t> pixels_;
     std::vector<Binding> moreBindings_;
 };
-
-// Reads width and height from a PNG (IHDR) or JPEG (SOF) header without decoding.
-bool readImageSize(const std::string& path, int& width, int& height);
 
 } // namespace engine

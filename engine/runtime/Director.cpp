@@ -6,9 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+#include <string>
 #include <unordered_set>
 
 namespace engine {
@@ -171,12 +175,52 @@ void Director::prepareTextures(RenderBackend* backend) {
     drawRunning();
     renderer_.setBackend(backend);
     if (!collector.textures.empty()) backend->prepareTextures(collector.textures);
+    dropAhead();
+    // A fade's first half hides the new scene: its pictures are decoded on the texture cache's
+    // workers meanwhile and uploaded a little each frame, so that no frame decodes them all.
+    auto* t = isInTransition() ? static_cast<TransitionScene*>(running_) : nullptr;
+    if (!t || !t->getInScene() || t->getDuration() <= 0) return;
+    TextureCollector coming;
+    renderer_.setBackend(&coming);
+    t->getInScene()->visit(renderer_, AffineTransform::identity(), 255);
+    renderer_.flush();
+    renderer_.setBackend(backend);
+    std::vector<std::string> files;
+    for (Texture2D* texture : coming.textures) {
+        if (texture->handleFor(backend)) continue;
+        texture->retain();
+        ahead_.push_back(texture);
+        if (!texture->hasPixels()) files.push_back(texture->getPath());
+    }
+    TextureCache::getInstance()->decodeAhead(files);
+}
+
+void Director::uploadAhead(RenderBackend* backend) {
+    auto* t = static_cast<TransitionScene*>(running_);
+    if (!isInTransition() || transitionElapsed_ >= t->getDuration() / 2) {
+        dropAhead(); // shown from now on: drawn as it comes
+        return;
+    }
+    std::vector<Texture2D*> left = ahead_;
+    backend->uploadAhead(left, kAheadSecondsPerFrame);
+    for (Texture2D* texture : ahead_)
+        if (std::find(left.begin(), left.end(), texture) == left.end()) texture->release();
+    ahead_ = std::move(left);
+}
+
+void Director::dropAhead() {
+    for (Texture2D* texture : ahead_)
+        texture->release();
+    ahead_.clear();
 }
 
 void Director::drawScene() {
     RenderBackend* backend = renderer_.getBackend();
     if (!backend) return;
-    if (running_ != prepared_ || backend != preparedFor_) prepareTextures(backend);
+    if (running_ != prepared_ || backend != preparedFor_)
+        prepareTextures(backend);
+    else if (!ahead_.empty())
+        uploadAhead(backend);
     renderer_.resetCounters();
     backend->beginFrame({0, 0, 0, 255});
     drawRunning();
@@ -184,6 +228,9 @@ void Director::drawScene() {
 }
 
 void Director::reset() {
+    dropAhead();
+    prepared_ = nullptr;
+    preparedFor_ = nullptr;
     safeRelease(next_);
     if (running_) {
         Scene* scene = running_;

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
 class Scene;
+class Texture2D;
 class TransitionScene;
 
 enum class ResolutionPolicy { EXACT_FIT };
@@ -64,12 +66,18 @@ private:
     void finishTransition();
     void drawRunning();
     void prepareTextures(RenderBackend* backend);
+    void uploadAhead(RenderBackend* backend);
+    void dropAhead();
 
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
     // The scene and backend for which the scene's textures were last handed over ahead of drawing.
     const Scene* prepared_ = nullptr;
     const RenderBackend* preparedFor_ = nullptr;
+    // The coming scene's textures still to upload while the fade hides it (each retained), and the
+    // time a frame gives to them.
+    std::vector<Texture2D*> ahead_;
+    static constexpr double kAheadSecondsPerFrame = 0.004;
     double transitionElapsed_ = 0;
     bool paused_ = false;
     Size design_{1024, 768};

@@ -86,11 +86,20 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
     if (shown) shown->visit(renderer, AffineTransform::identity(), 255);
     const Size win = Director::getInstance()->getWinSize();
     const float r = irisRadius(progress, win);
-    const float outer = win.width + win.height;
-    const Vec2 c(win.width / 2, win.height / 2);
     constexpr int kSegments = 64;
-    Vertex v[kSegments * 2];
-    int idx[kSegments * 6];
+    const float cosHalfStep = std::cos(kPi / kSegments);
+    const Vec2 c(win.width / 2, win.height / 2);
+    // Black outside the iris: a ring of triangles from the iris out to a polygon that holds the square
+    // of half side r + 2 around the centre, and four rectangles for the rest of the window, each a
+    // point into its neighbours (no seam between them) and a point clear of the iris. A rasteriser
+    // that walks each triangle's bounding box does little for short ring slivers and rectangles.
+    const float full = std::sqrt(win.width * win.width + win.height * win.height) / 2;
+    const float half = r + 2;
+    float outer = half * std::sqrt(2.f) / cosHalfStep + 2;
+    const bool rects = outer < full / cosHalfStep + 2;
+    if (!rects) outer = full / cosHalfStep + 2; // the ring alone reaches past the window's corners
+    Vertex v[kSegments * 2 + 16];
+    int idx[kSegments * 6 + 24];
     for (int i = 0; i < kSegments; ++i) {
         const float a = 2 * kPi * i / kSegments;
         const float ca = std::cos(a), sa = std::sin(a);
@@ -101,7 +110,27 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
         for (int k = 0; k < 6; ++k)
             idx[i * 6 + k] = q[k];
     }
-    renderer.addTriangles(nullptr, BlendMode::Alpha, v, kSegments * 2, idx, kSegments * 6);
+    int vertices = kSegments * 2, indices = kSegments * 6;
+    if (rects) {
+        const float xl = c.x - half, xr = c.x + half, yb = c.y - half, yt = c.y + half;
+        // Past the window's edges by a point: a rasteriser leaves out the pixels on a right or top edge.
+        const float l = -1, rt = win.width + 1, bt = -1, tp = win.height + 1;
+        const float box[4][4] = {{l, bt, rt, yb + 1},     // below the square
+                                 {l, yt - 1, rt, tp},     // above it
+                                 {l, yb, xl + 1, yt},     // left of it
+                                 {xr - 1, yb, rt, yt}};   // right of it
+        for (const auto& b : box) {
+            if (b[2] <= b[0] || b[3] <= b[1]) continue;
+            const int base = vertices;
+            v[vertices++] = {b[0], b[1], 0, 0, 0, 0, 0, 255};
+            v[vertices++] = {b[2], b[1], 0, 0, 0, 0, 0, 255};
+            v[vertices++] = {b[0], b[3], 0, 0, 0, 0, 0, 255};
+            v[vertices++] = {b[2], b[3], 0, 0, 0, 0, 0, 255};
+            for (int k : {0, 1, 2, 2, 1, 3})
+                idx[indices++] = base + k;
+        }
+    }
+    renderer.addTriangles(nullptr, BlendMode::Alpha, v, vertices, idx, indices);
 }
 
 } // namespace engine

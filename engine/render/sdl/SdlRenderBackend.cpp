@@ -1,18 +1,17 @@
 #include "engine/render/sdl/SdlRenderBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/PngEncoder.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstring>
-#include <functional>
-#include <thread>
 
 namespace engine {
 
@@ -196,9 +195,22 @@ uint32_t SdlRenderBackend::textureFormatFor(const SDL_Surface* s) const {
 }
 
 SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) const {
+    if (texture.hasPixels()) return prepare(texture, DecodedPicture{}, false);
+    // Decoded ahead (waited for if it is being decoded), else here.
+    if (auto ahead = TextureCache::getInstance()->takeDecoded(texture.getPath(), true))
+        return prepare(texture, std::move(*ahead), true);
+    DecodedPicture picture;
+    Decoded d;
+    if (!decodePictureFile(texture.getPath(), picture, d.error)) return d;
+    return prepare(texture, std::move(picture), true);
+}
+
+SdlRenderBackend::Decoded SdlRenderBackend::prepare(const Texture2D& texture, DecodedPicture picture,
+                                                    bool fromFile) const {
     Decoded d;
     SDL_Surface* loaded = nullptr;
-    if (texture.hasPixels()) {
+    int knownOpaque = -1; // unknown until the pixels are looked at
+    if (!fromFile) {
         const std::vector<uint8_t>& px = texture.getPixels();
         loaded = SDL_CreateRGBSurfaceWithFormat(0, texture.getPixelsWide(), texture.getPixelsHigh(), 32,
                                                 SDL_PIXELFORMAT_RGBA32);
@@ -209,10 +221,14 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
                             row);
         }
     } else {
-        loaded = IMG_Load(texture.getPath().c_str());
+        // The surface borrows the pixels, which stay with the result until the upload.
+        d.pixels = std::move(picture.rgba);
+        loaded = SDL_CreateRGBSurfaceWithFormatFrom(d.pixels.data(), picture.width, picture.height, 32,
+                                                    picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+        knownOpaque = picture.opaque ? 1 : 0;
     }
     if (!loaded) {
-        d.error = IMG_GetError();
+        d.error = SDL_GetError();
         return d;
     }
     if (texture.premultipliedAlpha && !customBlend_) {
@@ -221,8 +237,9 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
         SDL_FreeSurface(loaded);
         loaded = rgba;
         if (loaded) unpremultiply(loaded);
+        knownOpaque = -1;
     }
-    d.opaque = loaded && everyPixelOpaque(loaded);
+    d.opaque = loaded && (knownOpaque >= 0 ? knownOpaque == 1 : everyPixelOpaque(loaded));
     // Converted here to the format SDL would pick for the texture, so that the upload is a copy; the
     // same format as SDL's own choice keeps the drawn pixels exactly as they were.
     Uint32 format = loaded ? textureFormatFor(loaded) : 0;
@@ -272,39 +289,49 @@ SDL_Texture* SdlRenderBackend::textureFor(Texture2D& texture) {
     return t;
 }
 
-namespace {
-int runDecodeWork(void* work) {
-    (*static_cast<std::function<void()>*>(work))();
-    return 0;
-}
-} // namespace
-
 void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) {
     std::vector<Texture2D*> pending;
     for (Texture2D* t : textures)
         if (t && !t->handleFor(this) && std::find(pending.begin(), pending.end(), t) == pending.end())
             pending.push_back(t);
     if (pending.size() < 2) return; // drawn as they come
-    // SDL_image sets itself up on first use, which is not safe from several threads at once.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    std::vector<Decoded> decoded(pending.size());
-    std::atomic<size_t> next{0};
-    std::function<void()> work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < pending.size();)
-            decoded[i] = decode(*pending[i]);
-    };
-    // SDL's own threads, so that what SDL keeps per thread (its error text) is freed when they end.
-    const size_t threads =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, pending.size()});
-    std::vector<SDL_Thread*> helpers;
-    for (size_t i = 1; i < threads; ++i)
-        if (SDL_Thread* t = SDL_CreateThread(runDecodeWork, "decode", &work)) helpers.push_back(t);
-    work(); // this thread takes its share, and all of it when no helper could start
-    for (SDL_Thread* t : helpers)
-        SDL_WaitThread(t, nullptr);
-    // Uploads stay on this thread: the renderer (and a GL context) belongs to it.
-    for (size_t i = 0; i < pending.size(); ++i)
-        bind(*pending[i], upload(*pending[i], decoded[i]));
+    // The files are decoded side by side on the texture cache's workers, which call no SDL (SDL's
+    // surfaces and pixel formats are not made to be shared between threads); each is made ready and
+    // uploaded here as its turn comes, waiting for its picture if need be.
+    std::vector<std::string> files;
+    for (Texture2D* t : pending)
+        if (!t->hasPixels()) files.push_back(t->getPath());
+    TextureCache::getInstance()->decodeAhead(files);
+    for (Texture2D* t : pending) {
+        Decoded d = decode(*t);
+        bind(*t, upload(*t, d));
+    }
+}
+
+void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) return;
+        Texture2D* t = *it;
+        if (t->handleFor(this)) {
+            it = textures.erase(it);
+            continue;
+        }
+        if (!t->hasPixels()) {
+            // Only what is decoded already: the rest waits for a later frame.
+            auto ahead = TextureCache::getInstance()->takeDecoded(t->getPath(), false);
+            if (!ahead) {
+                ++it;
+                continue;
+            }
+            Decoded d = prepare(*t, std::move(*ahead), true);
+            bind(*t, upload(*t, d));
+        } else {
+            Decoded d = decode(*t);
+            bind(*t, upload(*t, d));
+        }
+        it = textures.erase(it);
+    }
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {
@@ -353,11 +380,15 @@ void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const 
         t = textureFor(*texture);
         if (t == kFailed) return;
     }
-    bool opaque = t && blend == BlendMode::Alpha && opaque_.count(t) != 0;
+    // Opaque colour triangles (a fade's iris) are drawn without blending too: the same pixels, and
+    // the software renderer fills them many times faster.
+    bool opaque = blend == BlendMode::Alpha && (!t || opaque_.count(t) != 0);
     for (int i = 0; i < vertexCount && opaque; ++i)
         opaque = vertices[i].a == 255;
-    if (opaque)
+    if (opaque && t)
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    else if (opaque)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     else
         applyBlend(t, blend);
     scratch_.resize(static_cast<size_t>(vertexCount));

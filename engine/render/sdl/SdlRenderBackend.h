@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/render/OffscreenBackend.h"
+#include "engine/render/PictureDecoder.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,8 @@ namespace engine {
 // The render backend on SDL2's renderer. Window mode draws with the window's (accelerated when the
 // machine has it) renderer and stretches the design area over the whole window; offscreen mode draws
 // with the software renderer into a surface of its own, for headless runs, screenshots and render
-// targets. Textures are decoded (SDL2_image) and uploaded the first time they are drawn.
+// targets. Textures are decoded (the engine's picture decoder) and uploaded the first time they are
+// drawn.
 class SdlRenderBackend : public OffscreenBackend {
 public:
     // A software renderer on a w x h surface; the design area is the surface size. Needs no video
@@ -40,8 +42,11 @@ public:
                        const int* indices, int indexCount) override;
     void endFrame() override;
     void releaseTexture(Texture2D& texture) override;
-    // Decodes the pictures not uploaded yet on several threads, then uploads them here.
+    // Decodes the pictures not uploaded yet side by side (on the texture cache's workers), then
+    // uploads them here.
     void prepareTextures(const std::vector<Texture2D*>& textures) override;
+    // Uploads those of the textures whose pictures are decoded already, for at most `seconds`.
+    void uploadAhead(std::vector<Texture2D*>& textures, double seconds) override;
 
     // Starts a frame that keeps what is already drawn (render targets drawn in several passes).
     void beginFrameKeep() override;
@@ -74,10 +79,13 @@ private:
     // any thread.
     struct Decoded {
         SDL_Surface* surface = nullptr;
+        std::vector<uint8_t> pixels; // what the surface borrows, if it borrows
         bool opaque = false;
         std::string error;
     };
     Decoded decode(const Texture2D& texture) const;
+    // The texture's own pixels (fromFile false) or a file's decoded picture, made ready to upload.
+    Decoded prepare(const Texture2D& texture, DecodedPicture picture, bool fromFile) const;
     uint32_t textureFormatFor(const SDL_Surface* surface) const;
     SDL_Texture* upload(Texture2D& texture, Decoded& decoded);
     SDL_Texture* textureFor(Texture2D& texture);

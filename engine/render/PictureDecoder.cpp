@@ -1,0 +1,120 @@
+#include "engine/render/PictureDecoder.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// A picture file bigger than this is not one of ours (the largest 4096 x 4096 PNG that compresses
+// at all stays far below it).
+constexpr long long kMaxPictureFileBytes = 64ll << 20;
+
+const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::unique_ptr<PictureDecoder>& currentDecoder() {
+    static std::unique_ptr<PictureDecoder> decoder = std::make_unique<NullPictureDecoder>();
+    return decoder;
+}
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+bool everyPixelOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open the file";
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        error = "not a regular file";
+    else if (st.st_size > kMaxPictureFileBytes)
+        ok = false, error = "the file is over 64 MB";
+    if (ok) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        if (!ok) error = "cannot read the file";
+    }
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+const PictureDecoder& pictureDecoder() { return *currentDecoder(); }
+
+void setPictureDecoder(std::unique_ptr<PictureDecoder> decoder) {
+    currentDecoder() = decoder ? std::move(decoder) : std::make_unique<NullPictureDecoder>();
+}
+
+bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error) {
+    // Signature, then IHDR first with its 13 bytes: 8 + 4 + 4 + 13.
+    if (!data || size < 29 || std::memcmp(data, kPngSignature, 8) != 0) {
+        error = "not a PNG";
+        return false;
+    }
+    if (be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+        error = "a PNG without its header";
+        return false;
+    }
+    const uint32_t w = be32(data + 16), h = be32(data + 20);
+    if (w == 0 || h == 0) {
+        error = "a PNG of no pixels";
+        return false;
+    }
+    if (w > static_cast<uint32_t>(kMaxPictureSide) || h > static_cast<uint32_t>(kMaxPictureSide)) {
+        error = std::to_string(w) + " x " + std::to_string(h) + " is over the limit of " +
+                std::to_string(kMaxPictureSide) + " on a side";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool readPngFileSize(const std::string& path, int& width, int& height, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open the file";
+        return false;
+    }
+    uint8_t head[29];
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return readPngSize(head, n, width, height, error);
+}
+
+bool decodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error) {
+    int w = 0, h = 0;
+    if (!readPngSize(data, size, w, h, error)) return false;
+    std::vector<uint8_t> rgba;
+    if (!pictureDecoder().decodePng(data, size, w, h, rgba, error)) return false;
+    if (rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        error = "the decoder gave a picture of the wrong size";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.opaque = everyPixelOpaque(rgba);
+    out.rgba = std::move(rgba);
+    return true;
+}
+
+bool decodePictureFile(const std::string& path, DecodedPicture& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    return readWholeFile(path, bytes, error) && decodePicture(bytes.data(), bytes.size(), out, error);
+}
+
+} // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/render/PictureDecoder.h"
+
+namespace engine {
+
+// PNG decoding with libspng: reads from memory only, checks every chunk length against the data and
+// every CRC, and stops at the first fault, so no input can keep it busy.
+class SpngPictureDecoder : public PictureDecoder {
+public:
+    const char* name() const override { return "spng"; }
+    bool decodePng(const uint8_t* data, size_t size, int width, int height, std::vector<uint8_t>& rgba,
+                   std::string& error) const override;
+};
+
+} // namespace engine

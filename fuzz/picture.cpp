@@ -1,0 +1,27 @@
+// The picture decoder on any bytes: a refusal says why; a picture keeps its header's size, within
+// the limit, and its opaque mark matches its pixels.
+#include "engine/render/PictureDecoder.h"
+#include "engine/render/spng/SpngPictureDecoder.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool decoderSet =
+        (engine::setPictureDecoder(std::make_unique<engine::SpngPictureDecoder>()), true);
+    (void)decoderSet;
+    engine::DecodedPicture picture;
+    std::string error;
+    if (!engine::decodePicture(data, size, picture, error)) {
+        if (error.empty()) __builtin_trap();
+        return 0;
+    }
+    int w = 0, h = 0;
+    if (!engine::readPngSize(data, size, w, h, error) || w != picture.width || h != picture.height ||
+        w > engine::kMaxPictureSide || h > engine::kMaxPictureSide ||
+        picture.rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+        __builtin_trap();
+    bool opaque = true;
+    for (size_t i = 3; i < picture.rgba.size(); i += 4)
+        opaque = opaque && picture.rgba[i] == 255;
+    if (opaque != picture.opaque) __builtin_trap();
+    return 0;
+}
