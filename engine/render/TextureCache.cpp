@@ -60,6 +60,11 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::decodeAhead(const std::vector<std::string>& paths) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads to decode on (a browser build without them): pictures are decoded when first drawn.
+    (void)paths;
+    return;
+#endif
     std::lock_guard<std::mutex> lock(mutex_);
     bool added = false;
     for (const std::string& path : paths) {

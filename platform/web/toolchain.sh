@@ -2,9 +2,9 @@
 # built for it from Debian's own source packages (Emscripten's ports download and are not used).
 # The stack is built once per machine under ~/.cache/vellomar/, keyed by the source versions.
 
-VELLOMAR_WEB_SOURCES="libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype pugixml"
+VELLOMAR_WEB_SOURCES="libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype pugixml zlib libspng"
 # Bump when the recipe below changes, so that an old stack is not reused.
-VELLOMAR_WEB_RECIPE=1
+VELLOMAR_WEB_RECIPE=3
 
 # node 20 and emcc 3.1.6: emcc's own fetch shim clashes with node's, and its optimiser wants the
 # Debian node modules.
@@ -51,6 +51,33 @@ vellomar_web_cmake() {
     cmake --install "$src/build-em" >>"$src/build.log" 2>&1 || { tail -30 "$src/build.log" >&2; return 1; }
 }
 
+# zlib by hand: Debian's source leaves out the Windows files its CMake build names.
+vellomar_web_zlib() {
+    local src=$1 prefix=$2 c objs=()
+    mkdir -p "$src/build-em" "$prefix/lib" "$prefix/include" "$prefix/lib/pkgconfig" || return 1
+    for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+        uncompr zutil; do
+        emcc -O2 -DHAVE_UNISTD_H -DHAVE_STDARG_H -c "$src/$c.c" -o "$src/build-em/$c.o" >>"$src/build.log" 2>&1 || { tail -30 "$src/build.log" >&2; return 1; }
+        objs+=("$src/build-em/$c.o")
+    done
+    emar rcs "$prefix/lib/libz.a" "${objs[@]}" >>"$src/build.log" 2>&1 || { tail -30 "$src/build.log" >&2; return 1; }
+    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/" || return 1
+    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: zlib\nDescription: zlib for Emscripten\nVersion: 1.2\nLibs: -L${libdir} -lz\nCflags: -I${includedir}\n' \
+        "$prefix" >"$prefix/lib/pkgconfig/zlib.pc"
+}
+
+# libspng is one source file; its CMake build insists on a shared library.
+vellomar_web_spng() {
+    local src=$1 prefix=$2
+    mkdir -p "$src/build-em" || return 1
+    emcc -O2 -DSPNG_STATIC -I"$prefix/include" -c "$src/spng/spng.c" -o "$src/build-em/spng.o" >>"$src/build.log" 2>&1 &&
+        emar rcs "$prefix/lib/libspng.a" "$src/build-em/spng.o" >>"$src/build.log" 2>&1 ||
+        { tail -30 "$src/build.log" >&2; return 1; }
+    cp "$src/spng/spng.h" "$prefix/include/" || return 1
+    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: spng\nDescription: libspng for Emscripten\nVersion: 0.7\nRequires: zlib\nLibs: -L${libdir} -lspng\nCflags: -I${includedir} -DSPNG_STATIC\n' \
+        "$prefix" >"$prefix/lib/pkgconfig/spng.pc"
+}
+
 # nlohmann-json is headers only: Debian's copy goes into the prefix (the cross build looks nowhere else).
 vellomar_web_headers() {
     local prefix=$1
@@ -91,7 +118,9 @@ vellomar_web_stack() {
             dpkg-source -x "$(ls "${p}"_*.dsc | head -1)" "src-$p" >/dev/null || exit 1
         done
         vellomar_web_cmake src-libsdl2 "$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF || exit 1
-        vellomar_web_cmake src-freetype "$prefix" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        # zlib first: FreeType's gzip support takes it instead of a copy of its own (two would clash).
+        vellomar_web_zlib src-zlib "$prefix" || exit 1
+        vellomar_web_cmake src-freetype "$prefix" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
             -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON || exit 1
         vellomar_web_cmake src-libsdl2-image "$prefix" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
             -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
@@ -102,6 +131,8 @@ vellomar_web_stack() {
             -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_DEPS_SHARED=OFF || exit 1
         vellomar_web_cmake src-libsdl2-ttf "$prefix" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF || exit 1
         vellomar_web_cmake src-pugixml "$prefix" -DPUGIXML_BUILD_TESTS=OFF || exit 1
+        # libspng, the picture decoder, on the same zlib (also the particle files' inflater).
+        vellomar_web_spng src-libspng "$prefix" || exit 1
     ) || { vellomar_web_log "SDL2 stack build failed (work folder kept: $work)"; return 1; }
     printf '%s\n' "$key" >"$prefix/.built"
     rm -rf "$work"

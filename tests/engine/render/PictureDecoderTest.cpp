@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/PictureDecoder.h"
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/spng/SpngPictureDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
