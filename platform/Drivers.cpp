@@ -9,6 +9,9 @@
 #include "engine/render/sdl/SdlTextBackend.h"
 
 #include <filesystem>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -75,8 +78,18 @@ void installDrivers() {
     engine::setOffscreenFactory(&engine::SdlRenderBackend::makeOffscreen);
 }
 
+#ifdef __EMSCRIPTEN__
+std::string executableDirectory() {
+    // Under node the program is the script node was given; a page has no folder of its own.
+    const char* dir = emscripten_run_script_string(
+        "(typeof process === 'object' && process.argv && process.argv[1]) ? "
+        "require('path').dirname(process.argv[1]) : ''");
+    return dir ? dir : "";
+}
+#else
 std::string executableDirectory() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : self.parent_path().string();
 }
+#endif

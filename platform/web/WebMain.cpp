@@ -1,5 +1,6 @@
 // The game in a browser page: SDL on the page's canvas, one frame per animation frame of the browser
 // (emscripten_set_main_loop), the store on IndexedDB (pre.js mounts and syncs /data).
+#include "platform/Drivers.h"
 #include "platform/Launch.h"
 #include "WebHost.h"
 
@@ -205,7 +206,7 @@ bool WebPlayer::start() {
         EM_ASM({ console.warn(UTF8ToString($0) + ": " + UTF8ToString($1)); }, title.c_str(), text.c_str());
     });
     HostBridge::setCurrent(&host_);
-    engine::AudioEngine::getInstance().setBackend(engine::AudioEngine::createDefaultBackend());
+    engine::AudioEngine::getInstance().setBackend(openAudio("sdl_mixer"));
     engine::random::seed(fixedStep_ ? 1u : static_cast<uint32_t>(emscripten_get_now() * 1000.0));
 
     auto* director = engine::Director::getInstance();
