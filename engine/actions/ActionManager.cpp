@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionPool.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -35,6 +36,10 @@ void ActionManager::ActionList::grow() {
     data_ = bigger;
     capacity_ = capacity;
 }
+
+void* ActionManager::Element::operator new(size_t size) { return actionpool::allocate(size); }
+
+void ActionManager::Element::operator delete(void* p, size_t size) noexcept { actionpool::deallocate(p, size); }
 
 ActionManager& ActionManager::instance() {
     static ActionManager manager;
