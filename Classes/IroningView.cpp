@@ -327,7 +327,10 @@ void IroningView::touchMoved(Touch* touch) {
         ironTool->setTexture(kIronInUse);
         ironTool->setPosition(p);
         ironShadow->setPosition(kParkedPosition);
-        if (ironingSpot().containsPoint(ironTool->getPosition())) ironReachesSpot();
+        // A child irons on the cloth itself as well as on the spot beside it.
+        const Vec2 at = ironTool->getPosition();
+        if (ironingSpot().containsPoint(at) || tableCloth[currentCloth]->getBoundingBox().containsPoint(at))
+            ironReachesSpot();
     }
 }
 
