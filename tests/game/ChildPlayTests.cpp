@@ -424,4 +424,68 @@ TEST_F(ChildPlayTest, KeepInWindowMovesTheLeastAndLeavesParkedThingsAlone) {
     EXPECT_EQ(touchInWindow(&touch), Vec2(0, 768));
 }
 
+// Carried half way, the app goes to the background and comes back; the same finger carries on
+// to the drop place and lifts there.
+TEST_F(ChildPlayTest, ATripToTheBackgroundWhileHoldingLosesNeitherTheThingNorItsDrop) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        begin(held.pick);
+        const Vec2 to = held.dropped ? held.drop : held.pick + Vec2(80, 40);
+        const auto path = walk({held.pick, held.pick + (to - held.pick) * 0.5f}, 10);
+        for (Vec2 p : path) {
+            move(p);
+            step();
+        }
+        app->applicationDidEnterBackground();
+        step(30);
+        app->applicationWillEnterForeground();
+        step(2);
+        for (Vec2 p : walk({path.back(), to}, 10)) {
+            move(p);
+            step();
+        }
+        end(to);
+        stepSeconds(2.5);
+        if (held.dropped) {
+            EXPECT_TRUE(held.dropped()) << "not dropped after a trip";
+        }
+        expectNothingOutside(*this, named(c));
+    }
+}
+
+// Two fingers each take a thing and both run out of the window; a third taps the middle.
+TEST_F(ChildPlayTest, TwoFingersDraggingTwoThingsOutOfTheWindowLeaveBothInside) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        const auto things = gametest::movableThings(layer);
+        for (const auto& other : things) {
+            if (other.node == held.node || !gametest::inGame(other.node)) continue;
+            SCOPED_TRACE(other.name);
+            const Vec2 a = win(held.pick);
+            const Vec2 b = centreOf(other.node);
+            touchBegan(a, 0);
+            touchBegan(b, 1);
+            for (int i = 1; i <= 20; ++i) {
+                touchMoved(a + Vec2(-60.f * i, 10.f * i), 0);
+                touchMoved(b + Vec2(60.f * i, -50.f * i), 1);
+                step();
+            }
+            touchEnded(a + Vec2(-1200, 200), 0);
+            touchEnded(b + Vec2(1200, -1000), 1);
+            step(3);
+            tap({512, 384}, 2);
+            stepSeconds(2.5);
+            expectNothingOutside(*this, named(c) + " with " + other.name);
+        }
+    }
+}
+
 } // namespace
