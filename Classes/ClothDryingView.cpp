@@ -339,7 +339,9 @@ void ClothDryingView::touchEnded(Touch* touch) {
     if (dragIndex >= 0) {
         playOnce("object Put.mp3");
         Sprite* cloth = basketCloth[dragIndex];
-        if (cloth->getBoundingBox().containsPoint(handOverPoint())) {
+        // Held up to her hands, or let go anywhere on the princess: she takes it.
+        const bool onPrincess = princess && princess->getBoundingBox().containsPoint(cloth->getPosition());
+        if (cloth->getBoundingBox().containsPoint(handOverPoint()) || onPrincess) {
             handOver(dragIndex);
         } else {
             // Back to the basket; no rejection voice in this scene.

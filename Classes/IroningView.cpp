@@ -406,7 +406,9 @@ void IroningView::touchEnded(Touch* touch) {
         if (hintOverlay) hintOverlay->HideArrowHint();
         pointingAtIron = false;
         Sprite* cloth = cupboardCloth[pickedIndex];
-        if (cloth->getBoundingBox().intersectsRect(tableRect)) {
+        // On the drop place, or let go anywhere on the ironing table.
+        if (cloth->getBoundingBox().intersectsRect(tableRect) ||
+            ironingTable->getBoundingBox().containsPoint(cloth->getPosition())) {
             cloth->setPosition(kParkedPosition);
             tableCloth[pickedIndex]->setVisible(true);
             Appriciation();

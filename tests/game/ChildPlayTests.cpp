@@ -16,6 +16,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 #include <functional>
 #include <string>
@@ -39,6 +40,10 @@ struct Held {
     std::function<bool()> dropped;
     // Whether it can be taken and moved again once let go (the iron moves only while a cloth waits).
     bool retake = true;
+    // The picture a child sees as the drop place (layer points), and how far the finger is below
+    // the point of the thing that is judged.
+    Rect target = {};
+    Vec2 lift = {};
 };
 
 struct Case {
@@ -108,7 +113,7 @@ const std::vector<Case>& cases() {
          [](ChildPlayTest& t) {
              auto* r = t.room<Bath_View>();
              return Held{r->getRedItem(1), r->getRedItem(1)->getPosition(), r->getRedBin()->getPosition(),
-                         [r] { return r->getRedItemsBinned() == 1; }};
+                         [r] { return r->getRedItemsBinned() == 1; }, true, r->getRedBin()->getBoundingBox(), {}};
          }},
         {"RoomCleanUp", "broom", RoomCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -132,7 +137,8 @@ const std::vector<Case>& cases() {
          [](ChildPlayTest& t) {
              auto* r = t.room<RoomCleanUp>();
              return Held{r->getMakeup(0), r->getMakeup(0)->getPosition(), r->getRedBin()->getPosition(),
-                         [r] { return r->getMakeupBinned() == 1; }};
+                         [r] { return r->getMakeupBinned() == 1; }, true, r->getRedBin()->getBoundingBox(),
+                         {0, 60}}; // carried 60 above the finger
          }},
         {"KitchenCleanUp", "rubbish", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -140,7 +146,7 @@ const std::vector<Case>& cases() {
              Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Rubbish));
              // A held thing rides 82 above the finger.
              return Held{item, item->getPosition(), mid(r->getBinRect()) - Vec2(0, 82),
-                         [r] { return r->getTrashBinned() == 1; }};
+                         [r] { return r->getTrashBinned() == 1; }, true, r->getBinRect(), {0, 82}};
          }},
         {"KitchenCleanUp", "towel", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -152,27 +158,29 @@ const std::vector<Case>& cases() {
              auto* r = t.room<LaundryCleanUp>();
              Sprite* g = r->getWhiteDirtyCloth(LaundryCleanUp::kClothes - 1);
              return Held{g, g->getPosition(), mid(r->getWhiteBasketRect()) - kLaundryLift,
-                         [r] { return r->getWhiteBasketCount() == 1; }};
+                         [r] { return r->getWhiteBasketCount() == 1; }, true, r->getWhiteBasketRect(), kLaundryLift};
          }},
         {"LaundryCleanUp", "coloured garment", LaundryCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<LaundryCleanUp>();
              Sprite* g = r->getColourDirtyCloth(LaundryCleanUp::kClothes - 1);
              return Held{g, g->getPosition(), mid(r->getColourBasketRect()) - kLaundryLift,
-                         [r] { return r->getColourBasketCount() == 1; }};
+                         [r] { return r->getColourBasketCount() == 1; }, true, r->getColourBasketRect(), kLaundryLift};
          }},
         {"ClothDryingView", "basket cloth", ClothDryingView::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<ClothDryingView>();
              Sprite* c = r->getBasketCloth(ClothDryingView::kClothes - 1);
-             return Held{c, c->getPosition(), r->handOverPoint(), [r] { return r->getHungCount() == 1; }};
+             return Held{c, c->getPosition(), r->handOverPoint(), [r] { return r->getHungCount() == 1; }, true,
+                         r->getPrincess()->getBoundingBox(), {}};
          }},
         {"IroningView", "cloth", IroningView::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<IroningView>();
              Sprite* c = r->getCupboardCloth(IroningView::kClothes - 1);
              return Held{c, c->getPosition(), r->getTableRect().origin + Vec2(25, 25),
-                         [r] { return r->getTableCloth(IroningView::kClothes - 1)->isVisible(); }};
+                         [r] { return r->getTableCloth(IroningView::kClothes - 1)->isVisible(); }, true,
+                         r->getIroningTable()->getBoundingBox(), {}};
          }},
         {"IroningView", "iron", IroningView::createScene,
          [](ChildPlayTest& t) {
@@ -484,6 +492,33 @@ TEST_F(ChildPlayTest, TwoFingersDraggingTwoThingsOutOfTheWindowLeaveBothInside) 
             tap({512, 384}, 2);
             stepSeconds(2.5);
             expectNothingOutside(*this, named(c) + " with " + other.name);
+        }
+    }
+}
+
+// Let go anywhere on the picture of its drop place (inner points of the bin, the basket, the
+// princess, the ironing board), a thing is taken there.
+TEST_F(ChildPlayTest, AThingLetGoAnywhereOnItsDropPlaceIsTaken) {
+    for (const Case& c : cases()) {
+        for (Vec2 at : {Vec2(0.5f, 0.5f), Vec2(0.3f, 0.3f), Vec2(0.7f, 0.3f), Vec2(0.3f, 0.7f), Vec2(0.7f, 0.7f)}) {
+            SCOPED_TRACE(named(c) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+            TearDown();
+            SetUp();
+            open(c);
+            const Held held = c.take(*this);
+            if (!held.dropped) break;
+            const Rect& t = held.target;
+            const Vec2 drop = Vec2(t.getMinX() + t.size.width * at.x, t.getMinY() + t.size.height * at.y) - held.lift;
+            const Vec2 w = layer->convertToWorldSpace(drop);
+            if (w.x < 0 || w.x > 1024 || w.y < 0 || w.y > 768) continue; // no finger gets there
+            begin(held.pick);
+            for (Vec2 p : walk({held.pick, drop}, 10)) {
+                move(p);
+                step();
+            }
+            end(drop);
+            stepSeconds(2.2);
+            EXPECT_TRUE(held.dropped()) << "not taken at (" << drop.x << ", " << drop.y << ")";
         }
     }
 }
