@@ -13,6 +13,7 @@
 #include "MovableThings.h"
 #include "RoomCleanUp.h"
 #include "ScreenMechanics.h"
+#include "ActivitySceneFrame.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
@@ -56,6 +57,7 @@ struct Case {
 class ChildPlayTest : public gametest::LayerTouchTest {
 public:
     using LayerTouchTest::dragUntil;
+    using LayerTouchTest::begin;
     using LayerTouchTest::runningClass;
     using LayerTouchTest::step;
     using LayerTouchTest::stepSeconds;
@@ -86,6 +88,21 @@ int firstOfKind(KitchenCleanUp::ItemKind kind) {
     for (int i = 0; i < KitchenCleanUp::kItems; ++i)
         if (KitchenCleanUp::kindOf(i) == kind) return i;
     return -1;
+}
+
+// The laundry sorted: every dirty garment carried from its pile into its basket.
+void sortLaundry(ChildPlayTest& t) {
+    auto* r = t.room<LaundryCleanUp>();
+    for (int i = LaundryCleanUp::kClothes - 1; i >= 0; --i) {
+        for (Sprite* g : {r->getWhiteDirtyCloth(i), r->getColourDirtyCloth(i)}) {
+            const bool white = g == r->getWhiteDirtyCloth(i);
+            const Vec2 to = mid(white ? r->getWhiteBasketRect() : r->getColourBasketRect()) - kLaundryLift;
+            t.dragUntil(g->getPosition(), t.walk({g->getPosition(), to}), [] { return false; });
+            t.step();
+        }
+    }
+    t.step(3);
+    EXPECT_TRUE(r->getIsLoadingPhase()) << "the laundry is not sorted";
 }
 
 // Every thing a finger carries in every room, each ready to be taken.
@@ -166,6 +183,29 @@ const std::vector<Case>& cases() {
              Sprite* g = r->getColourDirtyCloth(LaundryCleanUp::kClothes - 1);
              return Held{g, g->getPosition(), mid(r->getColourBasketRect()) - kLaundryLift,
                          [r] { return r->getColourBasketCount() == 1; }, true, r->getColourBasketRect(), kLaundryLift};
+         }},
+        {"LaundryCleanUp", "white load for the drum", LaundryCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<LaundryCleanUp>();
+             sortLaundry(t);
+             Sprite* g = r->getWhiteBasketCloth(0);
+             return Held{g, g->getPosition(), mid(r->getDoorRect()) - kLaundryLift,
+                         [r] { return r->getWhiteLoadedCount() == LaundryCleanUp::kClothes; }, true,
+                         r->getDoorRect(), kLaundryLift};
+         }},
+        {"LaundryCleanUp", "washed white load", LaundryCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<LaundryCleanUp>();
+             sortLaundry(t);
+             Sprite* g = r->getWhiteBasketCloth(0);
+             t.dragUntil(g->getPosition(), t.walk({g->getPosition(), mid(r->getDoorRect()) - kLaundryLift}),
+                         [] { return false; });
+             t.step();
+             t.tapHere(r->getPowerButton()->getPosition());
+             t.stepSeconds(7.6);
+             Sprite* d = r->getWhiteDrumCloth(0);
+             return Held{d, d->getPosition(), mid(r->getWhiteBasketRect()) - kLaundryLift,
+                         [r] { return r->getWhiteReturned(); }, true, r->getWhiteBasketRect(), kLaundryLift};
          }},
         {"ClothDryingView", "basket cloth", ClothDryingView::createScene,
          [](ChildPlayTest& t) {
@@ -520,6 +560,78 @@ TEST_F(ChildPlayTest, AThingLetGoAnywhereOnItsDropPlaceIsTaken) {
             stepSeconds(2.2);
             EXPECT_TRUE(held.dropped()) << "not taken at (" << drop.x << ", " << drop.y << ")";
         }
+    }
+}
+
+// A tool button tapped fast many times: the taps leave the tool out, or a slow tap or two more
+// brings it out, and nothing rests outside the window.
+TEST_F(ChildPlayTest, AToolButtonTappedFastManyTimesStillGivesItsTool) {
+    const std::function<engine::Scene*()> rooms[] = {Bath_View::createScene, RoomCleanUp::createScene};
+    for (const auto& create : rooms) {
+        for (int b = 0; b < 3; ++b) {
+            for (int taps : {2, 3, 7}) {
+                for (int gap : {0, 3, 20}) {
+                    const std::string what = "button " + std::to_string(b) + ", " + std::to_string(taps) +
+                                             " taps " + std::to_string(gap) + " frames apart";
+                    SCOPED_TRACE(what);
+                    TearDown();
+                    SetUp();
+                    run(create());
+                    layer = runningLayer<engine::Layer>();
+                    step(5);
+                    Sprite* button = nullptr;
+                    Node* tool = nullptr;
+                    if (auto* r = room<Bath_View>()) {
+                        button = b == 0 ? r->getBroomButton() : b == 1 ? r->getSweeperButton() : r->getTowelButton();
+                        tool = b == 0 ? r->getBroom() : b == 1 ? static_cast<Node*>(r->getSweeper()) : r->getTowel();
+                    } else {
+                        auto* q = room<RoomCleanUp>();
+                        button = b == 0 ? q->getBroomButton() : b == 1 ? q->getSweeperButton() : q->getTowelButton();
+                        tool = b == 0 ? q->getBroom() : b == 1 ? static_cast<Node*>(q->getSweeper()) : q->getTowel();
+                    }
+                    for (int i = 0; i < taps; ++i) {
+                        tapAt(button->getPosition());
+                        step(gap + 1);
+                    }
+                    stepSeconds(2);
+                    for (int more = 0; more < 2 && !gametest::inGame(tool); ++more) {
+                        tapAt(button->getPosition());
+                        stepSeconds(1.5);
+                    }
+                    EXPECT_TRUE(gametest::inGame(tool));
+                    expectNothingOutside(*this, what);
+                }
+            }
+        }
+    }
+}
+
+// A second finger taps the back button while the first carries a thing on: the room is left for
+// the level screen all the same.
+TEST_F(ChildPlayTest, TheBackButtonTappedWhileAThingIsCarriedLeavesTheRoom) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        stepSeconds(2.1);
+        const Held held = c.take(*this);
+        begin(held.pick, 0);
+        move(held.pick + Vec2(10, 10), 0);
+        step();
+        auto* frame = dynamic_cast<ActivitySceneFrame*>(layer);
+        ASSERT_NE(frame, nullptr);
+        const Vec2 back = centreOf(frame->getBackButton());
+        touchBegan(back, 1);
+        step();
+        touchEnded(back, 1);
+        for (int i = 0; i < 60; ++i) {
+            touchMoved(win(held.pick) + Vec2(3.f * i, 2.f * i), 0);
+            step();
+        }
+        touchEnded(win(held.pick), 0);
+        stepSeconds(3);
+        EXPECT_EQ(runningClass(), "LevelScreen");
     }
 }
 
