@@ -165,6 +165,29 @@ const std::vector<Case>& cases() {
              return Held{item, item->getPosition(), mid(r->getBinRect()) - Vec2(0, 82),
                          [r] { return r->getTrashBinned() == 1; }, true, r->getBinRect(), {0, 82}};
          }},
+        {"KitchenCleanUp", "food", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Food));
+             return Held{item, item->getPosition(), r->getFridgeSlot(1)->getPosition() - Vec2(0, 82),
+                         [r] { return r->getFruitsPlaced() == 1; }, true, r->getFridge()->getBoundingBox(), {0, 82}};
+         }},
+        {"KitchenCleanUp", "mixer", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Mixer));
+             // Its left edge: the bread maker behind it takes touches further right.
+             const Vec2 pick{item->getBoundingBox().getMinX() + 8, item->getPositionY()};
+             return Held{item, pick, r->getShelfMixer()->getPosition() - Vec2(0, 82),
+                         [r] { return r->getMixerPlaced() == 1; }, true, r->getDoor3Open()->getBoundingBox(), {0, 82}};
+         }},
+        {"KitchenCleanUp", "glass", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Glass));
+             return Held{item, item->getPosition(), r->getShelfGlass()->getPosition() - Vec2(0, 82),
+                         [r] { return r->getGlassesPlaced() == 1; }, true, r->getDoor2Open()->getBoundingBox(), {0, 82}};
+         }},
         {"KitchenCleanUp", "towel", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<KitchenCleanUp>();
