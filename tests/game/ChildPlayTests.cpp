@@ -188,6 +188,18 @@ const std::vector<Case>& cases() {
              return Held{item, item->getPosition(), r->getShelfGlass()->getPosition() - Vec2(0, 82),
                          [r] { return r->getGlassesPlaced() == 1; }, true, r->getDoor2Open()->getBoundingBox(), {0, 82}};
          }},
+        {"KitchenCleanUp", "floor plate", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* plate = r->getFloorPlate();
+             r->getFloorDirt()->setOpacity(0); // wiped, and the tap on: the plate may be taken
+             t.stepSeconds(2.5);
+             t.tapHere(r->getTap()->getPosition());
+             t.stepSeconds(2);
+             return Held{plate, plate->getPosition(), r->getRackPlate(2)->getPosition() - Vec2(0, 82),
+                         [r] { return r->getRackPlate(2)->isVisible(); }, true, r->getDoor1Open()->getBoundingBox(),
+                         {0, 82}};
+         }},
         {"KitchenCleanUp", "towel", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<KitchenCleanUp>();
