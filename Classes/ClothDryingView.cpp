@@ -339,8 +339,10 @@ void ClothDryingView::touchEnded(Touch* touch) {
     if (dragIndex >= 0) {
         playOnce("object Put.mp3");
         Sprite* cloth = basketCloth[dragIndex];
-        // Held up to her hands, or let go anywhere on the princess: she takes it.
-        const bool onPrincess = princess && princess->getBoundingBox().containsPoint(cloth->getPosition());
+        // Held up to her hands, or carried onto the princess and let go anywhere on her: she takes
+        // it (a tap on the basket while she stands over it is no hand-over).
+        const bool onPrincess = princess && cloth->getOpacity() == kHeld &&
+                                princess->getBoundingBox().containsPoint(cloth->getPosition());
         if (cloth->getBoundingBox().containsPoint(handOverPoint()) || onPrincess) {
             handOver(dragIndex);
         } else {

@@ -212,6 +212,18 @@ TEST_F(DryingTest, ClothLetGoAwayFromThePrincessGoesBackAndPulsesOnlyBeforeTheFi
     }
 }
 
+// With the princess back over the basket after the first cloth, a tap on the next cloth is no
+// hand-over: only a cloth carried onto her is taken.
+TEST_F(DryingTest, ATapOnTheBasketWhileThePrincessStandsOverItHandsNothingOver) {
+    handOver(basketSpot());
+    ASSERT_TRUE(view->getPrincess()->getBoundingBox().containsPoint(basketSpot()));
+    tapAt(basketSpot());
+    stepSeconds(2.1);
+    EXPECT_EQ(view->getHungCount(), 1);
+    EXPECT_EQ(view->getBasketCloth(1)->getPosition(), basketSpot());
+    EXPECT_FALSE(view->getIsCarrying());
+}
+
 TEST_F(DryingTest, PraiseAtMostOnceASecond) {
     // Two hand-overs 0.5 s apart cannot happen (one cloth at a time); the guard is checked on the frame.
     view->Appriciation();
