@@ -343,7 +343,7 @@ void ClothDryingView::touchEnded(Touch* touch) {
         // it (a tap on the basket while she stands over it is no hand-over).
         const bool onPrincess = princess && cloth->getOpacity() == kHeld &&
                                 princess->getBoundingBox().containsPoint(cloth->getPosition());
-        if (cloth->getBoundingBox().containsPoint(handOverPoint()) || onPrincess) {
+        if (cloth->getBoundingBox().containsPoint(handOverPoint()) || onPrincess || carriedOntoLine(cloth)) {
             handOver(dragIndex);
         } else {
             // Back to the basket; no rejection voice in this scene.
@@ -356,6 +356,15 @@ void ClothDryingView::touchEnded(Touch* touch) {
         }
     }
     dragIndex = -1;
+}
+
+// The start voice asks to hang the cloths on the line: a cloth carried up where the clothes hang
+// is handed to the princess as well.
+bool ClothDryingView::carriedOntoLine(const Sprite* cloth) const {
+    if (cloth->getOpacity() != kHeld) return false;
+    for (const Sprite* place : hungCloth)
+        if (place->getBoundingBox().containsPoint(cloth->getPosition())) return true;
+    return false;
 }
 
 // The princess takes cloth i, walks to the next free place and pegs it there.
