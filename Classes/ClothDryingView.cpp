@@ -339,7 +339,11 @@ void ClothDryingView::touchEnded(Touch* touch) {
     if (dragIndex >= 0) {
         playOnce("object Put.mp3");
         Sprite* cloth = basketCloth[dragIndex];
-        if (cloth->getBoundingBox().containsPoint(handOverPoint())) {
+        // Held up to her hands, or carried onto the princess and let go anywhere on her: she takes
+        // it (a tap on the basket while she stands over it is no hand-over).
+        const bool onPrincess = princess && cloth->getOpacity() == kHeld &&
+                                princess->getBoundingBox().containsPoint(cloth->getPosition());
+        if (cloth->getBoundingBox().containsPoint(handOverPoint()) || onPrincess || carriedOntoLine(cloth)) {
             handOver(dragIndex);
         } else {
             // Back to the basket; no rejection voice in this scene.
@@ -352,6 +356,15 @@ void ClothDryingView::touchEnded(Touch* touch) {
         }
     }
     dragIndex = -1;
+}
+
+// The start voice asks to hang the cloths on the line: a cloth carried up where the clothes hang
+// is handed to the princess as well.
+bool ClothDryingView::carriedOntoLine(const Sprite* cloth) const {
+    if (cloth->getOpacity() != kHeld) return false;
+    for (const Sprite* place : hungCloth)
+        if (place->getBoundingBox().containsPoint(cloth->getPosition())) return true;
+    return false;
 }
 
 // The princess takes cloth i, walks to the next free place and pegs it there.

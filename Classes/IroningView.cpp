@@ -327,7 +327,10 @@ void IroningView::touchMoved(Touch* touch) {
         ironTool->setTexture(kIronInUse);
         ironTool->setPosition(p);
         ironShadow->setPosition(kParkedPosition);
-        if (ironingSpot().containsPoint(ironTool->getPosition())) ironReachesSpot();
+        // A child irons on the cloth itself as well as on the spot beside it.
+        const Vec2 at = ironTool->getPosition();
+        if (ironingSpot().containsPoint(at) || tableCloth[currentCloth]->getBoundingBox().containsPoint(at))
+            ironReachesSpot();
     }
 }
 
@@ -403,7 +406,9 @@ void IroningView::touchEnded(Touch* touch) {
         if (hintOverlay) hintOverlay->HideArrowHint();
         pointingAtIron = false;
         Sprite* cloth = cupboardCloth[pickedIndex];
-        if (cloth->getBoundingBox().intersectsRect(tableRect)) {
+        // On the drop place, or let go anywhere on the ironing table.
+        if (cloth->getBoundingBox().intersectsRect(tableRect) ||
+            ironingTable->getBoundingBox().containsPoint(cloth->getPosition())) {
             cloth->setPosition(kParkedPosition);
             tableCloth[pickedIndex]->setVisible(true);
             Appriciation();

@@ -704,9 +704,12 @@ void KitchenCleanUp::dropGlass(Sprite* held) {
     }
     Sprite* first = items[kFirstGlass];
     Sprite* second = items[kFirstGlass + 1];
-    if (first->getBoundingBox().containsPoint(shelfGlass->getPosition())) {
+    // A glass let go anywhere in its open cupboard goes to its place there.
+    const bool inCupboard = door2Open->getBoundingBox().containsPoint(held->getPosition());
+    if (first->getBoundingBox().containsPoint(shelfGlass->getPosition()) || (held == first && inCupboard)) {
         placeItem(first, shelfGlass, &glassesPlaced);
-    } else if (second->getBoundingBox().containsPoint(shelfGlass2->getPosition())) {
+    } else if (second->getBoundingBox().containsPoint(shelfGlass2->getPosition()) ||
+               (held == second && inCupboard)) {
         placeItem(second, shelfGlass2, &glassesPlaced);
     } else {
         wrongAppriciation();
@@ -731,7 +734,9 @@ void KitchenCleanUp::dropFood(Sprite* held) {
     bool placed = false;
     for (int i = 0; i < kFoods && !placed; ++i) {
         Sprite* food = items[kFirstFood + i];
-        if (!food->getBoundingBox().containsPoint(fridgeSlot[i]->getPosition())) continue;
+        // Held over its slot, or let go anywhere in the open fridge: it goes to its slot.
+        const bool inFridge = food == held && fridge->getBoundingBox().containsPoint(food->getPosition());
+        if (!food->getBoundingBox().containsPoint(fridgeSlot[i]->getPosition()) && !inFridge) continue;
         placeItem(food, fridgeSlot[i], &fruitsPlaced);
         placed = true;
     }
@@ -764,7 +769,10 @@ void KitchenCleanUp::dropRubbish(Sprite* held) {
 }
 
 void KitchenCleanUp::dropMixer(Sprite* held) {
-    if (mixerPlaced != 0 || !held->getBoundingBox().containsPoint(shelfMixer->getPosition())) {
+    // On its shelf, or let go anywhere in the open cupboard under the sink.
+    const bool onShelf = held->getBoundingBox().containsPoint(shelfMixer->getPosition()) ||
+                         door3Open->getBoundingBox().containsPoint(held->getPosition());
+    if (mixerPlaced != 0 || !onShelf) {
         returnHeld(held);
         return;
     }
