@@ -271,30 +271,13 @@ void ClothDryingView::startCloud(int i) {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    if (finger.held()) {
-        Touch last = finger.last();
-        finger.release();
-        touchEnded(&last);
-    }
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &ClothDryingView::touchBegan, &ClothDryingView::touchEnded);
 }
 
-void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void ClothDryingView::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &ClothDryingView::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &ClothDryingView::touchMoved, &ClothDryingView::touchEnded);
 }
 
 bool ClothDryingView::touchBegan(Touch* touch) {

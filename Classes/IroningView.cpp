@@ -178,30 +178,13 @@ void IroningView::randomAnimation() {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool IroningView::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    if (finger.held()) {
-        Touch last = finger.last();
-        finger.release();
-        touchEnded(&last);
-    }
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &IroningView::touchBegan, &IroningView::touchEnded);
 }
 
-void IroningView::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void IroningView::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &IroningView::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void IroningView::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &IroningView::touchMoved, &IroningView::touchEnded);
 }
 
 bool IroningView::touchBegan(Touch* touch) {

@@ -397,26 +397,13 @@ void KitchenCleanUp::createEffectsAndHints() {
 // the last one held.
 
 bool KitchenCleanUp::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    finger.release();
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &KitchenCleanUp::touchBegan, nullptr);
 }
 
-void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &KitchenCleanUp::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &KitchenCleanUp::touchMoved, &KitchenCleanUp::touchEnded);
 }
 
 bool KitchenCleanUp::touchBegan(Touch* touch) {
