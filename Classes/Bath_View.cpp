@@ -223,30 +223,13 @@ void Bath_View::createHints() {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool Bath_View::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    if (finger.held()) {
-        Touch last = finger.last();
-        finger.release();
-        touchEnded(&last);
-    }
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &Bath_View::touchBegan, &Bath_View::touchEnded);
 }
 
-void Bath_View::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void Bath_View::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &Bath_View::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void Bath_View::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &Bath_View::touchMoved, &Bath_View::touchEnded);
 }
 
 bool Bath_View::touchBegan(Touch* touch) {

@@ -271,30 +271,13 @@ void ClothDryingView::startCloud(int i) {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    if (finger.held()) {
-        Touch last = finger.last();
-        finger.release();
-        touchEnded(&last);
-    }
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &ClothDryingView::touchBegan, &ClothDryingView::touchEnded);
 }
 
-void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void ClothDryingView::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &ClothDryingView::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &ClothDryingView::touchMoved, &ClothDryingView::touchEnded);
 }
 
 bool ClothDryingView::touchBegan(Touch* touch) {
@@ -339,7 +322,11 @@ void ClothDryingView::touchEnded(Touch* touch) {
     if (dragIndex >= 0) {
         playOnce("object Put.mp3");
         Sprite* cloth = basketCloth[dragIndex];
-        if (cloth->getBoundingBox().containsPoint(handOverPoint())) {
+        // Held up to her hands, or carried onto the princess and let go anywhere on her: she takes
+        // it (a tap on the basket while she stands over it is no hand-over).
+        const bool onPrincess = princess && cloth->getOpacity() == kHeld &&
+                                princess->getBoundingBox().containsPoint(cloth->getPosition());
+        if (cloth->getBoundingBox().containsPoint(handOverPoint()) || onPrincess || carriedOntoLine(cloth)) {
             handOver(dragIndex);
         } else {
             // Back to the basket; no rejection voice in this scene.
@@ -352,6 +339,15 @@ void ClothDryingView::touchEnded(Touch* touch) {
         }
     }
     dragIndex = -1;
+}
+
+// The start voice asks to hang the cloths on the line: a cloth carried up where the clothes hang
+// is handed to the princess as well.
+bool ClothDryingView::carriedOntoLine(const Sprite* cloth) const {
+    if (cloth->getOpacity() != kHeld) return false;
+    for (const Sprite* place : hungCloth)
+        if (place->getBoundingBox().containsPoint(cloth->getPosition())) return true;
+    return false;
 }
 
 // The princess takes cloth i, walks to the next free place and pegs it there.

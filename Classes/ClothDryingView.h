@@ -68,6 +68,8 @@ private:
     void startWater();
     void startCloud(int i);
     void handOver(int i);
+    // A carried cloth let go where the clothes hang on the line.
+    bool carriedOntoLine(const engine::Sprite* cloth) const;
     void peg(int i);
     void startDrying();
 

@@ -178,30 +178,13 @@ void IroningView::randomAnimation() {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool IroningView::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    if (finger.held()) {
-        Touch last = finger.last();
-        finger.release();
-        touchEnded(&last);
-    }
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &IroningView::touchBegan, &IroningView::touchEnded);
 }
 
-void IroningView::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void IroningView::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &IroningView::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void IroningView::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &IroningView::touchMoved, &IroningView::touchEnded);
 }
 
 bool IroningView::touchBegan(Touch* touch) {
@@ -327,7 +310,10 @@ void IroningView::touchMoved(Touch* touch) {
         ironTool->setTexture(kIronInUse);
         ironTool->setPosition(p);
         ironShadow->setPosition(kParkedPosition);
-        if (ironingSpot().containsPoint(ironTool->getPosition())) ironReachesSpot();
+        // A child irons on the cloth itself as well as on the spot beside it.
+        const Vec2 at = ironTool->getPosition();
+        if (ironingSpot().containsPoint(at) || tableCloth[currentCloth]->getBoundingBox().containsPoint(at))
+            ironReachesSpot();
     }
 }
 
@@ -403,7 +389,9 @@ void IroningView::touchEnded(Touch* touch) {
         if (hintOverlay) hintOverlay->HideArrowHint();
         pointingAtIron = false;
         Sprite* cloth = cupboardCloth[pickedIndex];
-        if (cloth->getBoundingBox().intersectsRect(tableRect)) {
+        // On the drop place, or let go anywhere on the ironing table.
+        if (cloth->getBoundingBox().intersectsRect(tableRect) ||
+            ironingTable->getBoundingBox().containsPoint(cloth->getPosition())) {
             cloth->setPosition(kParkedPosition);
             tableCloth[pickedIndex]->setVisible(true);
             Appriciation();

@@ -397,26 +397,13 @@ void KitchenCleanUp::createEffectsAndHints() {
 // the last one held.
 
 bool KitchenCleanUp::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    finger.release();
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &KitchenCleanUp::touchBegan, nullptr);
 }
 
-void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &KitchenCleanUp::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &KitchenCleanUp::touchMoved, &KitchenCleanUp::touchEnded);
 }
 
 bool KitchenCleanUp::touchBegan(Touch* touch) {
@@ -704,9 +691,12 @@ void KitchenCleanUp::dropGlass(Sprite* held) {
     }
     Sprite* first = items[kFirstGlass];
     Sprite* second = items[kFirstGlass + 1];
-    if (first->getBoundingBox().containsPoint(shelfGlass->getPosition())) {
+    // A glass let go anywhere in its open cupboard goes to its place there.
+    const bool inCupboard = door2Open->getBoundingBox().containsPoint(held->getPosition());
+    if (first->getBoundingBox().containsPoint(shelfGlass->getPosition()) || (held == first && inCupboard)) {
         placeItem(first, shelfGlass, &glassesPlaced);
-    } else if (second->getBoundingBox().containsPoint(shelfGlass2->getPosition())) {
+    } else if (second->getBoundingBox().containsPoint(shelfGlass2->getPosition()) ||
+               (held == second && inCupboard)) {
         placeItem(second, shelfGlass2, &glassesPlaced);
     } else {
         wrongAppriciation();
@@ -731,7 +721,9 @@ void KitchenCleanUp::dropFood(Sprite* held) {
     bool placed = false;
     for (int i = 0; i < kFoods && !placed; ++i) {
         Sprite* food = items[kFirstFood + i];
-        if (!food->getBoundingBox().containsPoint(fridgeSlot[i]->getPosition())) continue;
+        // Held over its slot, or let go anywhere in the open fridge: it goes to its slot.
+        const bool inFridge = food == held && fridge->getBoundingBox().containsPoint(food->getPosition());
+        if (!food->getBoundingBox().containsPoint(fridgeSlot[i]->getPosition()) && !inFridge) continue;
         placeItem(food, fridgeSlot[i], &fruitsPlaced);
         placed = true;
     }
@@ -764,7 +756,10 @@ void KitchenCleanUp::dropRubbish(Sprite* held) {
 }
 
 void KitchenCleanUp::dropMixer(Sprite* held) {
-    if (mixerPlaced != 0 || !held->getBoundingBox().containsPoint(shelfMixer->getPosition())) {
+    // On its shelf, or let go anywhere in the open cupboard under the sink.
+    const bool onShelf = held->getBoundingBox().containsPoint(shelfMixer->getPosition()) ||
+                         door3Open->getBoundingBox().containsPoint(held->getPosition());
+    if (mixerPlaced != 0 || !onShelf) {
         returnHeld(held);
         return;
     }

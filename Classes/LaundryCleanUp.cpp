@@ -311,26 +311,13 @@ void LaundryCleanUp::createClothes() {
 // the last one held.
 
 bool LaundryCleanUp::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    finger.release();
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &LaundryCleanUp::touchBegan, nullptr);
 }
 
-void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &LaundryCleanUp::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void LaundryCleanUp::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &LaundryCleanUp::touchMoved, &LaundryCleanUp::touchEnded);
 }
 
 bool LaundryCleanUp::touchBegan(Touch* touch) {

@@ -264,30 +264,13 @@ void RoomCleanUp::createLayout() {
 // One finger plays at a time: a new finger first lets go of what the last one held.
 
 bool RoomCleanUp::onTouchBegan(Touch* touch, Event*) {
-    if (!windowRect().containsPoint(touch->getLocation())) return false; // no finger lands off the view
-    if (finger.held()) {
-        Touch last = finger.last();
-        finger.release();
-        touchEnded(&last);
-    }
-    const bool claimed = touchBegan(touch);
-    if (claimed) finger.follow(touch);
-    return claimed;
+    return finger.begin(touch, this, &RoomCleanUp::touchBegan, &RoomCleanUp::touchEnded);
 }
 
-void RoomCleanUp::onTouchMoved(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    finger.moved(touch);
-    touchMoved(touch);
-}
+void RoomCleanUp::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &RoomCleanUp::touchMoved); }
 
-// A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
-// the thing is at release.
 void RoomCleanUp::onTouchEnded(Touch* touch, Event*) {
-    if (!finger.owns(touch)) return;
-    if (touch->getLocation() != finger.last().getLocation()) touchMoved(touch);
-    finger.release();
-    touchEnded(touch);
+    finger.end(touch, this, &RoomCleanUp::touchMoved, &RoomCleanUp::touchEnded);
 }
 
 bool RoomCleanUp::touchBegan(Touch* touch) {

@@ -3,6 +3,7 @@
 #include "engine/input/Touch.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace engine {
 class EventListenerKeyboard;
@@ -59,6 +60,40 @@ public:
     }
     // The followed finger lifted (or was let go): nothing is followed.
     void release() { held_ = false; }
+
+    // A room's three touch handlers in one place, driving its rules `began`, `moved` and `ended`
+    // (members of Room). A touch that begins off the view reaches no rule. When a new finger comes
+    // down while one is followed, `liftLast` (the room's end rule, or null where the room's own began
+    // sends the held thing home) first lets the old finger go where it last was.
+    template <class Room>
+    bool begin(engine::Touch* touch, Room* room, bool (Room::*began)(engine::Touch*),
+               std::type_identity_t<void (Room::*)(engine::Touch*)> liftLast) {
+        if (!windowRect().containsPoint(touch->getLocation())) return false;
+        if (held_ && liftLast) {
+            engine::Touch last = last_;
+            held_ = false;
+            (room->*liftLast)(&last);
+        }
+        held_ = false;
+        const bool claimed = (room->*began)(touch);
+        if (claimed) follow(touch);
+        return claimed;
+    }
+    template <class Room> void move(engine::Touch* touch, Room* room, void (Room::*moved)(engine::Touch*)) {
+        if (!owns(touch)) return;
+        last_ = *touch;
+        (room->*moved)(touch);
+    }
+    // A finger lifted somewhere else than it last moved to moves there first: a drop is judged where
+    // the thing is at release.
+    template <class Room>
+    void end(engine::Touch* touch, Room* room, void (Room::*moved)(engine::Touch*),
+             void (Room::*ended)(engine::Touch*)) {
+        if (!owns(touch)) return;
+        if (touch->getLocation() != last_.getLocation()) (room->*moved)(touch);
+        held_ = false;
+        (room->*ended)(touch);
+    }
 
 private:
     bool held_ = false;

@@ -1,8 +1,26 @@
 #include "engine/actions/Action.h"
 
+#include "engine/actions/ActionPool.h"
+
 #include <algorithm>
 
 namespace engine {
+
+void* Action::operator new(size_t size) {
+    void* p = actionpool::allocate(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void* Action::operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return actionpool::allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void Action::operator delete(void* p, size_t size) noexcept { actionpool::deallocate(p, size); }
 
 void Action::startWithTarget(Node* target) {
     target_ = target;

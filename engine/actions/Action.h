@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/core/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace engine {
 
@@ -12,6 +14,12 @@ class Node;
 // finished or is stopped). Game code may subclass any of them.
 class Action : public Ref {
 public:
+    // Actions come from the action pool (see ActionPool.h): the actions made one after another,
+    // which are mostly the parts of one node's action, sit side by side in memory.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, size_t size) noexcept;
+
     virtual void startWithTarget(Node* target);
     virtual void stop();
     virtual void step(float dt) = 0;
@@ -27,12 +35,13 @@ public:
     bool isRunning() const { return running_; }
 
 protected:
+    // In this order the fields fill what Ref leaves free: every action is 8 bytes smaller.
+    int tag_ = -1;
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
-    int tag_ = -1;
-    bool running_ = false;
     // Counts starts: a container that steps a child can tell that a callback restarted it.
     uint32_t startCount_ = 0;
+    bool running_ = false;
 };
 
 // An action with a known duration, which sequences, spawns and repeats can hold.

@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionPool.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -35,6 +36,10 @@ void ActionManager::ActionList::grow() {
     data_ = bigger;
     capacity_ = capacity;
 }
+
+void* ActionManager::Element::operator new(size_t size) { return actionpool::allocate(size); }
+
+void ActionManager::Element::operator delete(void* p, size_t size) noexcept { actionpool::deallocate(p, size); }
 
 ActionManager& ActionManager::instance() {
     static ActionManager manager;
@@ -148,21 +153,23 @@ void ActionManager::stepAt(Element* e, size_t index, float dt) {
 }
 
 void ActionManager::prefetchAhead(size_t i) const {
-    // Every element is a chain of separate objects (element, its list, the action, the node); at
-    // tens of thousands of nodes none of them is in the cache. Asking for the next ones a few slots
-    // ahead, a link further each step closer, lets the memory fetches overlap the stepping.
-    constexpr size_t kElementAhead = 8, kListAhead = 4, kActionAhead = 2;
+    // At tens of thousands of nodes none of an element's chain (the element, its list, its action,
+    // the node) is in the cache. Each link is asked for a few slots before the step that needs it,
+    // and only read once an earlier slot has asked for it, so no look-ahead waits for memory itself.
+    constexpr size_t kElementAhead = 16, kActionAhead = 8, kTargetAhead = 4;
     const size_t slots = elements_.slots();
     if (i + kElementAhead < slots) __builtin_prefetch(elements_.at(i + kElementAhead));
-    if (i + kListAhead < slots)
-        if (const Element* e = elements_.at(i + kListAhead); e && e->actions.size() > 1)
-            __builtin_prefetch(e->actions.begin());
     if (i + kActionAhead < slots)
-        if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty())
-            if (const Action* a = e->actions.front()) {
-                __builtin_prefetch(a);
-                __builtin_prefetch(a->getTarget());
-            }
+        if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty()) {
+            if (e->actions.size() > 1) __builtin_prefetch(e->actions.begin());
+            // The parts of a composed action were made just before it and lie just below it.
+            const char* a = reinterpret_cast<const char*>(e->actions.front());
+            for (int offset = -256; offset <= 64; offset += 64)
+                __builtin_prefetch(a + offset);
+        }
+    if (i + kTargetAhead < slots)
+        if (const Element* e = elements_.at(i + kTargetAhead); e && !e->actions.empty())
+            if (const Action* a = e->actions.front()) __builtin_prefetch(a->getTarget());
 }
 
 void ActionManager::update(float dt) {

@@ -66,9 +66,12 @@ private:
         Action** data_ = &one_;
         size_t size_ = 0, capacity_ = 1;
     };
+    // From the action pool: elements made one after another lie together, as the update walks them.
     struct Element : SlotEntry<Node> {
         ActionList actions;
         bool paused = false;
+        static void* operator new(size_t size);
+        static void operator delete(void* p, size_t size) noexcept;
     };
     struct Added {
         Node* target;

@@ -22,24 +22,33 @@ template <typename T, typename... Args> T* make(Args&&... args) {
     return a;
 }
 
-void retainAll(const std::vector<FiniteTimeAction*>& list) {
-    for (FiniteTimeAction* a : list)
-        a->retain();
-}
-void releaseAll(std::vector<FiniteTimeAction*>& list) {
-    for (FiniteTimeAction* a : list)
-        a->release();
-    list.clear();
-}
-std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& list) {
-    std::vector<FiniteTimeAction*> out;
-    for (FiniteTimeAction* a : list)
-        if (a) out.push_back(a);
-    return out;
-}
 // A Repeat of a zero-duration action runs it at most this often, so a huge count cannot hang a frame.
 constexpr uint64_t kMaxInstantRepeats = 100000;
 } // namespace
+
+void ChildActions::assign(const std::vector<FiniteTimeAction*>& from) {
+    clear();
+    size_t n = 0;
+    for (FiniteTimeAction* a : from)
+        if (a) ++n;
+    if (n > kInline) data_ = new FiniteTimeAction*[n];
+    for (FiniteTimeAction* a : from)
+        if (a) {
+            a->retain();
+            data_[size_++] = a;
+        }
+}
+
+void ChildActions::clear() {
+    // Emptied before the releases, which may run destructors.
+    FiniteTimeAction** data = data_;
+    const size_t n = size_;
+    data_ = inline_;
+    size_ = 0;
+    for (size_t i = 0; i < n; ++i)
+        data[i]->release();
+    if (data != inline_) delete[] data;
+}
 
 DelayTime* DelayTime::create(float duration) {
     auto* a = new DelayTime();
@@ -269,8 +278,7 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actio
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_ = withoutNulls(actions);
-    retainAll(actions_);
+    actions_.assign(actions);
     double t = 0;
     for (FiniteTimeAction* a : actions_)
         t += a->getDuration();
@@ -278,7 +286,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     return true;
 }
 
-Sequence::~Sequence() { releaseAll(actions_); }
+Sequence::~Sequence() { actions_.clear(); }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -324,8 +332,7 @@ void Sequence::updateTime(double elapsed) {
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) { return make<Spawn>(actions); }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_ = withoutNulls(actions);
-    retainAll(actions_);
+    actions_.assign(actions);
     double longest = 0;
     for (FiniteTimeAction* a : actions_)
         longest = std::max(longest, a->getDuration());
@@ -334,7 +341,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     return true;
 }
 
-Spawn::~Spawn() { releaseAll(actions_); }
+Spawn::~Spawn() { actions_.clear(); }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -12,6 +12,30 @@ namespace engine {
 
 class Texture2D;
 
+// The steps of a sequence or spawn, retained; up to three of them are kept inside the container
+// itself, so stepping one reads no separate list.
+class ChildActions {
+public:
+    ChildActions() = default;
+    ChildActions(const ChildActions&) = delete;
+    ChildActions& operator=(const ChildActions&) = delete;
+    ~ChildActions() { clear(); }
+    // Takes the non-null actions of `from`, retaining each.
+    void assign(const std::vector<FiniteTimeAction*>& from);
+    // Releases every action.
+    void clear();
+    size_t size() const { return size_; }
+    FiniteTimeAction* operator[](size_t i) const { return data_[i]; }
+    FiniteTimeAction* const* begin() const { return data_; }
+    FiniteTimeAction* const* end() const { return data_ + size_; }
+
+private:
+    static constexpr size_t kInline = 3;
+    FiniteTimeAction* inline_[kInline] = {};
+    FiniteTimeAction** data_ = inline_;
+    size_t size_ = 0;
+};
+
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
@@ -176,7 +200,7 @@ public:
     void updateTime(double elapsed) override;
 
 private:
-    std::vector<FiniteTimeAction*> actions_;
+    ChildActions actions_;
     size_t current_ = 0;
     double currentStart_ = 0; // the sum of the durations before the current action, as added up
     bool currentStarted_ = false;
@@ -197,7 +221,7 @@ public:
     void updateTime(double elapsed) override;
 
 private:
-    std::vector<FiniteTimeAction*> actions_;
+    ChildActions actions_;
     std::vector<bool> finished_;
 };
 

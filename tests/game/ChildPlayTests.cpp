@@ -13,9 +13,11 @@
 #include "MovableThings.h"
 #include "RoomCleanUp.h"
 #include "ScreenMechanics.h"
+#include "ActivitySceneFrame.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 #include <functional>
 #include <string>
@@ -39,6 +41,10 @@ struct Held {
     std::function<bool()> dropped;
     // Whether it can be taken and moved again once let go (the iron moves only while a cloth waits).
     bool retake = true;
+    // The picture a child sees as the drop place (layer points), and how far the finger is below
+    // the point of the thing that is judged.
+    Rect target = {};
+    Vec2 lift = {};
 };
 
 struct Case {
@@ -51,6 +57,7 @@ struct Case {
 class ChildPlayTest : public gametest::LayerTouchTest {
 public:
     using LayerTouchTest::dragUntil;
+    using LayerTouchTest::begin;
     using LayerTouchTest::runningClass;
     using LayerTouchTest::step;
     using LayerTouchTest::stepSeconds;
@@ -83,6 +90,21 @@ int firstOfKind(KitchenCleanUp::ItemKind kind) {
     return -1;
 }
 
+// The laundry sorted: every dirty garment carried from its pile into its basket.
+void sortLaundry(ChildPlayTest& t) {
+    auto* r = t.room<LaundryCleanUp>();
+    for (int i = LaundryCleanUp::kClothes - 1; i >= 0; --i) {
+        for (Sprite* g : {r->getWhiteDirtyCloth(i), r->getColourDirtyCloth(i)}) {
+            const bool white = g == r->getWhiteDirtyCloth(i);
+            const Vec2 to = mid(white ? r->getWhiteBasketRect() : r->getColourBasketRect()) - kLaundryLift;
+            t.dragUntil(g->getPosition(), t.walk({g->getPosition(), to}), [] { return false; });
+            t.step();
+        }
+    }
+    t.step(3);
+    EXPECT_TRUE(r->getIsLoadingPhase()) << "the laundry is not sorted";
+}
+
 // Every thing a finger carries in every room, each ready to be taken.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -108,7 +130,7 @@ const std::vector<Case>& cases() {
          [](ChildPlayTest& t) {
              auto* r = t.room<Bath_View>();
              return Held{r->getRedItem(1), r->getRedItem(1)->getPosition(), r->getRedBin()->getPosition(),
-                         [r] { return r->getRedItemsBinned() == 1; }};
+                         [r] { return r->getRedItemsBinned() == 1; }, true, r->getRedBin()->getBoundingBox(), {}};
          }},
         {"RoomCleanUp", "broom", RoomCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -132,7 +154,8 @@ const std::vector<Case>& cases() {
          [](ChildPlayTest& t) {
              auto* r = t.room<RoomCleanUp>();
              return Held{r->getMakeup(0), r->getMakeup(0)->getPosition(), r->getRedBin()->getPosition(),
-                         [r] { return r->getMakeupBinned() == 1; }};
+                         [r] { return r->getMakeupBinned() == 1; }, true, r->getRedBin()->getBoundingBox(),
+                         {0, 60}}; // carried 60 above the finger
          }},
         {"KitchenCleanUp", "rubbish", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -140,7 +163,42 @@ const std::vector<Case>& cases() {
              Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Rubbish));
              // A held thing rides 82 above the finger.
              return Held{item, item->getPosition(), mid(r->getBinRect()) - Vec2(0, 82),
-                         [r] { return r->getTrashBinned() == 1; }};
+                         [r] { return r->getTrashBinned() == 1; }, true, r->getBinRect(), {0, 82}};
+         }},
+        {"KitchenCleanUp", "food", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Food));
+             return Held{item, item->getPosition(), r->getFridgeSlot(1)->getPosition() - Vec2(0, 82),
+                         [r] { return r->getFruitsPlaced() == 1; }, true, r->getFridge()->getBoundingBox(), {0, 82}};
+         }},
+        {"KitchenCleanUp", "mixer", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Mixer));
+             // Its left edge: the bread maker behind it takes touches further right.
+             const Vec2 pick{item->getBoundingBox().getMinX() + 8, item->getPositionY()};
+             return Held{item, pick, r->getShelfMixer()->getPosition() - Vec2(0, 82),
+                         [r] { return r->getMixerPlaced() == 1; }, true, r->getDoor3Open()->getBoundingBox(), {0, 82}};
+         }},
+        {"KitchenCleanUp", "glass", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Glass));
+             return Held{item, item->getPosition(), r->getShelfGlass()->getPosition() - Vec2(0, 82),
+                         [r] { return r->getGlassesPlaced() == 1; }, true, r->getDoor2Open()->getBoundingBox(), {0, 82}};
+         }},
+        {"KitchenCleanUp", "floor plate", KitchenCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<KitchenCleanUp>();
+             Sprite* plate = r->getFloorPlate();
+             r->getFloorDirt()->setOpacity(0); // wiped, and the tap on: the plate may be taken
+             t.stepSeconds(2.5);
+             t.tapHere(r->getTap()->getPosition());
+             t.stepSeconds(2);
+             return Held{plate, plate->getPosition(), r->getRackPlate(2)->getPosition() - Vec2(0, 82),
+                         [r] { return r->getRackPlate(2)->isVisible(); }, true, r->getDoor1Open()->getBoundingBox(),
+                         {0, 82}};
          }},
         {"KitchenCleanUp", "towel", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -152,27 +210,52 @@ const std::vector<Case>& cases() {
              auto* r = t.room<LaundryCleanUp>();
              Sprite* g = r->getWhiteDirtyCloth(LaundryCleanUp::kClothes - 1);
              return Held{g, g->getPosition(), mid(r->getWhiteBasketRect()) - kLaundryLift,
-                         [r] { return r->getWhiteBasketCount() == 1; }};
+                         [r] { return r->getWhiteBasketCount() == 1; }, true, r->getWhiteBasketRect(), kLaundryLift};
          }},
         {"LaundryCleanUp", "coloured garment", LaundryCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<LaundryCleanUp>();
              Sprite* g = r->getColourDirtyCloth(LaundryCleanUp::kClothes - 1);
              return Held{g, g->getPosition(), mid(r->getColourBasketRect()) - kLaundryLift,
-                         [r] { return r->getColourBasketCount() == 1; }};
+                         [r] { return r->getColourBasketCount() == 1; }, true, r->getColourBasketRect(), kLaundryLift};
+         }},
+        {"LaundryCleanUp", "white load for the drum", LaundryCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<LaundryCleanUp>();
+             sortLaundry(t);
+             Sprite* g = r->getWhiteBasketCloth(0);
+             return Held{g, g->getPosition(), mid(r->getDoorRect()) - kLaundryLift,
+                         [r] { return r->getWhiteLoadedCount() == LaundryCleanUp::kClothes; }, true,
+                         r->getDoorRect(), kLaundryLift};
+         }},
+        {"LaundryCleanUp", "washed white load", LaundryCleanUp::createScene,
+         [](ChildPlayTest& t) {
+             auto* r = t.room<LaundryCleanUp>();
+             sortLaundry(t);
+             Sprite* g = r->getWhiteBasketCloth(0);
+             t.dragUntil(g->getPosition(), t.walk({g->getPosition(), mid(r->getDoorRect()) - kLaundryLift}),
+                         [] { return false; });
+             t.step();
+             t.tapHere(r->getPowerButton()->getPosition());
+             t.stepSeconds(7.6);
+             Sprite* d = r->getWhiteDrumCloth(0);
+             return Held{d, d->getPosition(), mid(r->getWhiteBasketRect()) - kLaundryLift,
+                         [r] { return r->getWhiteReturned(); }, true, r->getWhiteBasketRect(), kLaundryLift};
          }},
         {"ClothDryingView", "basket cloth", ClothDryingView::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<ClothDryingView>();
              Sprite* c = r->getBasketCloth(ClothDryingView::kClothes - 1);
-             return Held{c, c->getPosition(), r->handOverPoint(), [r] { return r->getHungCount() == 1; }};
+             return Held{c, c->getPosition(), r->handOverPoint(), [r] { return r->getHungCount() == 1; }, true,
+                         r->getPrincess()->getBoundingBox(), {}};
          }},
         {"IroningView", "cloth", IroningView::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<IroningView>();
              Sprite* c = r->getCupboardCloth(IroningView::kClothes - 1);
              return Held{c, c->getPosition(), r->getTableRect().origin + Vec2(25, 25),
-                         [r] { return r->getTableCloth(IroningView::kClothes - 1)->isVisible(); }};
+                         [r] { return r->getTableCloth(IroningView::kClothes - 1)->isVisible(); }, true,
+                         r->getIroningTable()->getBoundingBox(), {}};
          }},
         {"IroningView", "iron", IroningView::createScene,
          [](ChildPlayTest& t) {
@@ -422,6 +505,169 @@ TEST_F(ChildPlayTest, KeepInWindowMovesTheLeastAndLeavesParkedThingsAlone) {
     engine::Touch touch;
     touch.setTouchInfo(3, {-120, 900}, {-120, -132}, true);
     EXPECT_EQ(touchInWindow(&touch), Vec2(0, 768));
+}
+
+// Carried half way, the app goes to the background and comes back; the same finger carries on
+// to the drop place and lifts there.
+TEST_F(ChildPlayTest, ATripToTheBackgroundWhileHoldingLosesNeitherTheThingNorItsDrop) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        begin(held.pick);
+        const Vec2 to = held.dropped ? held.drop : held.pick + Vec2(80, 40);
+        const auto path = walk({held.pick, held.pick + (to - held.pick) * 0.5f}, 10);
+        for (Vec2 p : path) {
+            move(p);
+            step();
+        }
+        app->applicationDidEnterBackground();
+        step(30);
+        app->applicationWillEnterForeground();
+        step(2);
+        for (Vec2 p : walk({path.back(), to}, 10)) {
+            move(p);
+            step();
+        }
+        end(to);
+        stepSeconds(2.5);
+        if (held.dropped) {
+            EXPECT_TRUE(held.dropped()) << "not dropped after a trip";
+        }
+        expectNothingOutside(*this, named(c));
+    }
+}
+
+// Two fingers each take a thing and both run out of the window; a third taps the middle.
+TEST_F(ChildPlayTest, TwoFingersDraggingTwoThingsOutOfTheWindowLeaveBothInside) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        const Held held = c.take(*this);
+        const auto things = gametest::movableThings(layer);
+        for (const auto& other : things) {
+            if (other.node == held.node || !gametest::inGame(other.node)) continue;
+            SCOPED_TRACE(other.name);
+            const Vec2 a = win(held.pick);
+            const Vec2 b = centreOf(other.node);
+            touchBegan(a, 0);
+            touchBegan(b, 1);
+            for (int i = 1; i <= 20; ++i) {
+                touchMoved(a + Vec2(-60.f * i, 10.f * i), 0);
+                touchMoved(b + Vec2(60.f * i, -50.f * i), 1);
+                step();
+            }
+            touchEnded(a + Vec2(-1200, 200), 0);
+            touchEnded(b + Vec2(1200, -1000), 1);
+            step(3);
+            tap({512, 384}, 2);
+            stepSeconds(2.5);
+            expectNothingOutside(*this, named(c) + " with " + other.name);
+        }
+    }
+}
+
+// Let go anywhere on the picture of its drop place (inner points of the bin, the basket, the
+// princess, the ironing board), a thing is taken there.
+TEST_F(ChildPlayTest, AThingLetGoAnywhereOnItsDropPlaceIsTaken) {
+    for (const Case& c : cases()) {
+        for (Vec2 at : {Vec2(0.5f, 0.5f), Vec2(0.3f, 0.3f), Vec2(0.7f, 0.3f), Vec2(0.3f, 0.7f), Vec2(0.7f, 0.7f)}) {
+            SCOPED_TRACE(named(c) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+            TearDown();
+            SetUp();
+            open(c);
+            const Held held = c.take(*this);
+            if (!held.dropped) break;
+            const Rect& t = held.target;
+            const Vec2 drop = Vec2(t.getMinX() + t.size.width * at.x, t.getMinY() + t.size.height * at.y) - held.lift;
+            const Vec2 w = layer->convertToWorldSpace(drop);
+            if (w.x < 0 || w.x > 1024 || w.y < 0 || w.y > 768) continue; // no finger gets there
+            begin(held.pick);
+            for (Vec2 p : walk({held.pick, drop}, 10)) {
+                move(p);
+                step();
+            }
+            end(drop);
+            stepSeconds(2.2);
+            EXPECT_TRUE(held.dropped()) << "not taken at (" << drop.x << ", " << drop.y << ")";
+        }
+    }
+}
+
+// A tool button tapped fast many times: the taps leave the tool out, or a slow tap or two more
+// brings it out, and nothing rests outside the window.
+TEST_F(ChildPlayTest, AToolButtonTappedFastManyTimesStillGivesItsTool) {
+    const std::function<engine::Scene*()> rooms[] = {Bath_View::createScene, RoomCleanUp::createScene};
+    for (const auto& create : rooms) {
+        for (int b = 0; b < 3; ++b) {
+            for (int taps : {2, 3, 7}) {
+                for (int gap : {0, 3, 20}) {
+                    const std::string what = "button " + std::to_string(b) + ", " + std::to_string(taps) +
+                                             " taps " + std::to_string(gap) + " frames apart";
+                    SCOPED_TRACE(what);
+                    TearDown();
+                    SetUp();
+                    run(create());
+                    layer = runningLayer<engine::Layer>();
+                    step(5);
+                    Sprite* button = nullptr;
+                    Node* tool = nullptr;
+                    if (auto* r = room<Bath_View>()) {
+                        button = b == 0 ? r->getBroomButton() : b == 1 ? r->getSweeperButton() : r->getTowelButton();
+                        tool = b == 0 ? r->getBroom() : b == 1 ? static_cast<Node*>(r->getSweeper()) : r->getTowel();
+                    } else {
+                        auto* q = room<RoomCleanUp>();
+                        button = b == 0 ? q->getBroomButton() : b == 1 ? q->getSweeperButton() : q->getTowelButton();
+                        tool = b == 0 ? q->getBroom() : b == 1 ? static_cast<Node*>(q->getSweeper()) : q->getTowel();
+                    }
+                    for (int i = 0; i < taps; ++i) {
+                        tapAt(button->getPosition());
+                        step(gap + 1);
+                    }
+                    stepSeconds(2);
+                    for (int more = 0; more < 2 && !gametest::inGame(tool); ++more) {
+                        tapAt(button->getPosition());
+                        stepSeconds(1.5);
+                    }
+                    EXPECT_TRUE(gametest::inGame(tool));
+                    expectNothingOutside(*this, what);
+                }
+            }
+        }
+    }
+}
+
+// A second finger taps the back button while the first carries a thing on: the room is left for
+// the level screen all the same.
+TEST_F(ChildPlayTest, TheBackButtonTappedWhileAThingIsCarriedLeavesTheRoom) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(named(c));
+        TearDown();
+        SetUp();
+        open(c);
+        stepSeconds(2.1);
+        const Held held = c.take(*this);
+        begin(held.pick, 0);
+        move(held.pick + Vec2(10, 10), 0);
+        step();
+        auto* frame = dynamic_cast<ActivitySceneFrame*>(layer);
+        ASSERT_NE(frame, nullptr);
+        const Vec2 back = centreOf(frame->getBackButton());
+        touchBegan(back, 1);
+        step();
+        touchEnded(back, 1);
+        for (int i = 0; i < 60; ++i) {
+            touchMoved(win(held.pick) + Vec2(3.f * i, 2.f * i), 0);
+            step();
+        }
+        touchEnded(win(held.pick), 0);
+        stepSeconds(3);
+        EXPECT_EQ(runningClass(), "LevelScreen");
+    }
 }
 
 } // namespace

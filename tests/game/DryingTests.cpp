@@ -212,6 +212,39 @@ TEST_F(DryingTest, ClothLetGoAwayFromThePrincessGoesBackAndPulsesOnlyBeforeTheFi
     }
 }
 
+// With the princess back over the basket after the first cloth, a tap on the next cloth is no
+// hand-over: only a cloth carried onto her is taken.
+TEST_F(DryingTest, ATapOnTheBasketWhileThePrincessStandsOverItHandsNothingOver) {
+    handOver(basketSpot());
+    ASSERT_TRUE(view->getPrincess()->getBoundingBox().containsPoint(basketSpot()));
+    tapAt(basketSpot());
+    stepSeconds(2.1);
+    EXPECT_EQ(view->getHungCount(), 1);
+    EXPECT_EQ(view->getBasketCloth(1)->getPosition(), basketSpot());
+    EXPECT_FALSE(view->getIsCarrying());
+}
+
+// The start voice asks to hang the cloths on the line: a cloth carried up onto the line, where
+// the clothes hang, is handed to the princess, who pegs it at the next free place.
+TEST_F(DryingTest, AClothCarriedOntoTheLineIsHandedOverAndPegged) {
+    for (int place : {4, 2, 0}) {
+        SCOPED_TRACE(place);
+        TearDown();
+        SetUp();
+        const Rect line = view->getHungCloth(place)->getBoundingBox();
+        const Vec2 onLine{line.getMidX(), line.getMaxY() - 30};
+        ASSERT_FALSE(view->getPrincess()->getBoundingBox().containsPoint(onLine));
+        begin(basketSpot());
+        for (Vec2 p : walk({basketSpot(), onLine}, 20))
+            move(p);
+        end(onLine);
+        EXPECT_TRUE(view->getIsCarrying());
+        stepSeconds(2.1);
+        EXPECT_EQ(view->getHungCount(), 1);
+        EXPECT_TRUE(view->getHungCloth(0)->isVisible());
+    }
+}
+
 TEST_F(DryingTest, PraiseAtMostOnceASecond) {
     // Two hand-overs 0.5 s apart cannot happen (one cloth at a time); the guard is checked on the frame.
     view->Appriciation();

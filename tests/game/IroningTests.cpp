@@ -274,6 +274,28 @@ TEST_F(IroningTest, IronOnTheSpotIronsTheClothTwoSecondsLater) {
     end({500, 400});
 }
 
+// A child irons on the cloth: the iron rubbed to and fro over the creased cloth, never near the
+// spot right of it, irons it as the spot does.
+TEST_F(IroningTest, IronRubbedOverTheCreasedClothIronsIt) {
+    putOnTable(2);
+    const Rect cloth = view->getTableCloth(2)->getBoundingBox();
+    ASSERT_FALSE(cloth.intersectsRect(view->ironingSpot()));
+    const Vec2 a{cloth.getMinX() + 20, cloth.getMidY()}, b{cloth.getMaxX() - 20, cloth.getMidY() + 10};
+    const size_t from = mark();
+    begin(ironStand());
+    for (Vec2 p : walk({ironStand(), b, a, b, a}, 12)) {
+        if (view->ironingSpot().containsPoint(p)) continue;
+        move(p);
+        step();
+    }
+    end(a);
+    EXPECT_TRUE(traced("effect play iron.mp3", from));
+    stepSeconds(2.1);
+    EXPECT_TRUE(view->getIronedCloth(2)->isVisible());
+    EXPECT_TRUE(view->getIronTool()->isVisible());
+    EXPECT_EQ(view->getIronTool()->getPosition(), ironStand());
+}
+
 TEST_F(IroningTest, EveryMoveInsideTheSpotIronsAgain) {
     putOnTable(0);
     const size_t from = mark();
