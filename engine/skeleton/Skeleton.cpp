@@ -104,6 +104,22 @@ void Bone::updateWorldTransform(float lx, float ly, float rot, float sx, float s
     setLinear(world, w);
 }
 
+namespace {
+
+M mul(const M& p, const M& l) {
+    return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d};
+}
+// p⁻¹·w; false when p is singular.
+bool leftDivide(const M& p, const M& w, M& out) {
+    const float det = p.a * p.d - p.b * p.c;
+    if (std::fabs(det) < 1e-12f) return false;
+    const M inv{p.d / det, -p.b / det, -p.c / det, p.a / det};
+    out = mul(inv, w);
+    return true;
+}
+
+} // namespace
+
 void Bone::updateAppliedTransform() {
     const M w = fromAffine(world);
     if (!parent) {
@@ -113,28 +129,66 @@ void Bone::updateAppliedTransform() {
         const Vec2 local = inv.apply({world.tx, world.ty});
         ax = local.x, ay = local.y;
     }
-    // The local linear part: the parent's (normal inheritance) undone.
+    // The local linear part l, and for the no-scale modes the rotation that turns the parent's
+    // normalised frame, so that updateWorldTransform of the result gives the world matrix back.
     M l = w;
+    float turn = 0;
     if (parent && data->inherit != Inherit::OnlyTranslation) {
         const M p = fromAffine(parent->world);
-        const float det = p.a * p.d - p.b * p.c;
-        if (std::fabs(det) > 1e-12f) {
-            const float ia = p.d / det, ib = -p.b / det, ic = -p.c / det, id = p.a / det;
-            l = {ia * w.a + ib * w.c, ia * w.b + ib * w.d, ic * w.a + id * w.c, ic * w.b + id * w.d};
+        switch (data->inherit) {
+        case Inherit::Normal:
+        case Inherit::OnlyTranslation:
+            if (!leftDivide(p, w, l)) l = w;
+            break;
+        case Inherit::NoRotationOrReflection: {
+            // World = (the parent's stretch along its own axes) · local, as updateWorldTransform builds it.
+            const float s = p.a * p.a + p.c * p.c;
+            if (s > 0.0001f) {
+                const float k = std::fabs(p.a * p.d - p.b * p.c) / s, prx = std::atan2(p.c, p.a);
+                const float cr = std::cos(prx), sr = std::sin(prx);
+                const M stretch{p.a, -p.c * k, p.c, p.a * k};
+                if (!leftDivide(mul(stretch, M{cr, sr, -sr, cr}), w, l)) l = w;
+            }
+            break;
+        }
+        case Inherit::NoScale:
+        case Inherit::NoScaleOrReflection: {
+            // World = z · (shear and scale), z the unit frame whose x axis is the parent's image of
+            // the bone's rotation. The rotation is the one the parent takes onto the world x axis.
+            M xAxis{w.a, 0, w.c, 0};
+            const float det = p.a * p.d - p.b * p.c;
+            if (w.a * w.a + w.c * w.c > 1e-8f && leftDivide(p, xAxis, xAxis))
+                turn = std::atan2(xAxis.c, xAxis.a) * kRadDeg;
+            else
+                turn = rotation;
+            const float cr = cosDeg(turn), sr = sinDeg(turn);
+            float za = p.a * cr + p.b * sr, zc = p.c * cr + p.d * sr;
+            float s = std::sqrt(za * za + zc * zc);
+            if (s > 0.00001f) s = 1 / s;
+            za *= s;
+            zc *= s;
+            s = std::sqrt(za * za + zc * zc);
+            if (data->inherit == Inherit::NoScale && det < 0) s = -s;
+            const float r = 3.14159265358979323846f / 2 + std::atan2(zc, za);
+            if (!leftDivide(M{za, std::cos(r) * s, zc, std::sin(r) * s}, w, l)) l = w, turn = 0;
+            break;
+        }
         }
     }
+    // l = rotate(r) · [x axis of length sx; y axis of length |sy| at 90 + shearY from it, reversed when
+    // sy < 0]: the sign of sy is the sign of the determinant, the shear the y axis' turn past 90.
+    const float det = l.a * l.d - l.b * l.c;
+    const float sign = det < 0 ? -1.0f : 1.0f;
     ashearX = 0;
     ascaleX = std::sqrt(l.a * l.a + l.c * l.c);
+    ascaleY = sign * std::sqrt(l.b * l.b + l.d * l.d);
     if (ascaleX > 0.0001f) {
-        const float det = l.a * l.d - l.b * l.c;
-        ascaleY = det / ascaleX;
-        ashearY = -std::atan2(l.a * l.b + l.c * l.d, det) * kRadDeg;
-        arotation = std::atan2(l.c, l.a) * kRadDeg;
+        ashearY = -std::atan2(sign * (l.a * l.b + l.c * l.d), sign * det) * kRadDeg;
+        arotation = turn + std::atan2(l.c, l.a) * kRadDeg;
     } else {
         ascaleX = 0;
-        ascaleY = std::sqrt(l.b * l.b + l.d * l.d);
         ashearY = 0;
-        arotation = 90 - std::atan2(l.d, l.b) * kRadDeg;
+        arotation = turn + std::atan2(l.d, l.b) * kRadDeg - 90;
     }
 }
 
@@ -418,7 +472,7 @@ void TransformConstraint::apply() {
                 r = by + (wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a)) - pi / 2 + offShearY) *
                              mixShearY;
             else
-                r = by + wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a) - (by - bx) + offShearY) *
+                r = by + (wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a) - (by - bx)) + offShearY) *
                              mixShearY;
             const float s = std::sqrt(m.b * m.b + m.d * m.d);
             m.b = std::cos(r) * s;

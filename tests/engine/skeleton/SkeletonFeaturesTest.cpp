@@ -165,6 +165,165 @@ TEST_F(SkeletonFeatures, TransformConstraintsInWorldAndLocalSpaceAbsoluteAndRela
     expectWorld(*sk.findBone("worldAbs"), 15, 1, {10, 0}, "half rotation mix");
 }
 
+namespace {
+
+// World matrix in the editor's notation: a point (x, y) of the bone goes to (a·x + b·y + wx, c·x + d·y + wy);
+// (a, c) is the bone's x axis, (b, d) its y axis.
+void expectMatrix(const Bone& bone, float a, float b, float c, float d, float wx, float wy, const std::string& what) {
+    EXPECT_NEAR(bone.world.a, a, 1e-4f) << what << " a";
+    EXPECT_NEAR(bone.world.c, b, 1e-4f) << what << " b";
+    EXPECT_NEAR(bone.world.b, c, 1e-4f) << what << " c";
+    EXPECT_NEAR(bone.world.d, d, 1e-4f) << what << " d";
+    EXPECT_NEAR(bone.world.tx, wx, 1e-3f) << what << " x";
+    EXPECT_NEAR(bone.world.ty, wy, 1e-3f) << what << " y";
+}
+
+struct Applied {
+    float x, y, rotation, scaleX, scaleY, shearY;
+};
+void expectApplied(const Bone& bone, const Applied& want, const std::string& what) {
+    EXPECT_NEAR(bone.ax, want.x, 1e-3f) << what;
+    EXPECT_NEAR(bone.ay, want.y, 1e-3f) << what;
+    EXPECT_NEAR(std::remainder(bone.arotation - want.rotation, 360.0f), 0, 1e-3f) << what << " rotation";
+    EXPECT_NEAR(bone.ascaleX, want.scaleX, 1e-4f) << what << " scaleX";
+    EXPECT_NEAR(bone.ascaleY, want.scaleY, 1e-4f) << what << " scaleY";
+    EXPECT_NEAR(bone.ashearX, 0, 1e-4f) << what << " shearX";
+    EXPECT_NEAR(bone.ashearY, want.shearY, 1e-3f) << what << " shearY";
+}
+
+// The applied pose, put through the bone's own inheritance again, gives the world matrix back.
+void expectAppliedGivesWorld(Bone& bone, const std::string& what) {
+    const AffineTransform world = bone.world;
+    bone.updateWorldTransform(bone.ax, bone.ay, bone.arotation, bone.ascaleX, bone.ascaleY, bone.ashearX, bone.ashearY);
+    EXPECT_NEAR(bone.world.a, world.a, 1e-4f) << what;
+    EXPECT_NEAR(bone.world.b, world.b, 1e-4f) << what;
+    EXPECT_NEAR(bone.world.c, world.c, 1e-4f) << what;
+    EXPECT_NEAR(bone.world.d, world.d, 1e-4f) << what;
+    EXPECT_NEAR(bone.world.tx, world.tx, 1e-3f) << what;
+    EXPECT_NEAR(bone.world.ty, world.ty, 1e-3f) << what;
+    bone.world = world;
+}
+
+} // namespace
+
+TEST_F(SkeletonFeatures, TransformConstraintsCarryTheTargetsScaleAndShearInEveryVariant) {
+    auto data = load("transform_shear.json");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    // Target aim at (20, 10), turned 30, scaled (2, 0.5), shearY 20: x axis 2·(cos 30, sin 30) =
+    // (1.732051, 1), y axis 0.5·(cos 140, sin 140) = (-0.383022, 0.321394); 110 degrees between its axes.
+    // Its point (4, 2) is 4·x axis + 2·y axis + (20, 10) = (26.162159, 14.642788).
+    // Each constrained bone sits at x 10 on arm, which is at (100, 0) turned 90: at (100, 10), x axis
+    // at 90 degrees, y axis at 180, both of length 1.
+
+    // World, absolute, offsets (rotation 10, x 4, y 2, scaleX 0.5, scaleY 0.25, shearY 10):
+    //  rotate 0.5: (30 - 90 + 10) · 0.5 = -25, so the x axis points at 65 and the y axis at 155;
+    //  x 0.5, y 0.25: (100 + (26.162159 - 100) · 0.5, 10 + (14.642788 - 10) · 0.25) = (63.081080, 11.160697);
+    //  scaleX 0.5: 1 + (2 - 1 + 0.5) · 0.5 = 1.75; scaleY 1: 1 + (0.5 - 1 + 0.25) · 1 = 0.75;
+    //  shearY 0.5: the target's 110 between axes against the bone's 90 is 20, plus 10 is 30, times 0.5
+    //  is 15: the y axis turns from 155 to 170.
+    //  a = 1.75 cos 65 = 0.739580, c = 1.75 sin 65 = 1.586046, b = 0.75 cos 170 = -0.738606,
+    //  d = 0.75 sin 170 = 0.130236.
+    expectMatrix(*sk.findBone("wa"), 0.739580f, -0.738606f, 1.586046f, 0.130236f, 63.081080f, 11.160697f, "world absolute");
+    // Its child follows: 10 along the new x axis, (63.081080 + 7.395801, 11.160697 + 15.860460).
+    expectMatrix(*sk.findBone("wa_tip"), 0.739580f, -0.738606f, 1.586046f, 0.130236f, 70.476881f, 27.021157f,
+                 "follows world absolute");
+    // In arm's space (turned back 90): at (11.160697, 100 - 63.081080), x axis at -25 of length 1.75,
+    // y axis at 80: 15 past the right angle, length 0.75.
+    expectApplied(*sk.findBone("wa"), {11.160697f, 36.918920f, -25, 1.75f, 0.75f, 15}, "world absolute");
+
+    // World, relative, mixes 1 but scaleY 0.5, offsets rotation 10, x 4, y 2, shearY 5:
+    //  rotate by 30 + 10: x axis at 130, y axis at 220; moved by (26.162159, 14.642788) to
+    //  (126.162159, 24.642788); scaleX 2 - 1 + 1 = 2; scaleY (0.5 - 1) · 0.5 + 1 = 0.75;
+    //  shear: y axis turned by 110 - 90 + 5 = 25, to 245.
+    //  a = 2 cos 130 = -1.285575, c = 2 sin 130 = 1.532089, b = 0.75 cos 245 = -0.316970,
+    //  d = 0.75 sin 245 = -0.679731.
+    expectMatrix(*sk.findBone("wr"), -1.285575f, -0.316970f, 1.532089f, -0.679731f, 126.162159f, 24.642788f,
+                 "world relative");
+    expectApplied(*sk.findBone("wr"), {24.642788f, -26.162159f, 40, 2, 0.75f, 25}, "world relative");
+
+    // Local, absolute, from the bone's (10, 0, rotation 0, scale 1, 1) toward the target's local
+    // (20, 10, 30, 2, 0.5, shearY 20) with offsets rotation 10, x 4, y 2, scaleX 0.5, scaleY 0.25,
+    // shearY 10: rotation (30 + 10) · 0.5 = 20; x 10 + (20 - 10 + 4) · 1 = 24; y (10 + 2) · 0.5 = 6;
+    // scaleX 1 + (2 - 1 + 0.5) · 1 = 2.5; scaleY 1 + (0.5 - 1 + 0.25) · 0.5 = 0.875; shearY
+    // (20 + 10) · 0.5 = 15. Under arm: at (100 - 6, 24), x axis at 110 of length 2.5, y axis at
+    // 90 + 20 + 90 + 15 = 215 of length 0.875.
+    expectMatrix(*sk.findBone("la"), -0.855050f, -0.716761f, 2.349232f, -0.501880f, 94, 24, "local absolute");
+    expectApplied(*sk.findBone("la"), {24, 6, 20, 2.5f, 0.875f, 15}, "local absolute");
+
+    // Local, relative, mixes 1 but x 0.5 (and so y, which takes x's when absent): rotation 30 + 10 = 40;
+    // x 10 + (20 + 4) · 0.5 = 22; y (10 + 2) · 0.5 = 6; scaleX 1 · (2 - 1 + 1) = 2; scaleY
+    // 1 · (0.5 - 1 + 1) = 0.5; shearY 20 + 5 = 25. Under arm: at (100 - 6, 22), x axis at 130 of
+    // length 2, y axis at 245 of length 0.5.
+    expectMatrix(*sk.findBone("lr"), -1.285575f, -0.211309f, 1.532089f, -0.453154f, 94, 22, "local relative");
+
+    // A mirrored target (scaleX -1) turns the offsets the other way: its x axis points at 180, the
+    // offset 10 counts as -10: 180 - 90 - 10 = 80, so the x axis goes to 170 and the y axis to 260.
+    expectMatrix(*sk.findBone("wm"), -0.984808f, -0.173648f, 0.173648f, -0.984808f, 100, 10, "mirrored target");
+
+    for (const char* name : {"wa", "wr", "la", "lr", "wm"})
+        expectAppliedGivesWorld(*sk.findBone(name), name);
+}
+
+TEST_F(SkeletonFeatures, AppliedPoseUndoesEachInheritanceUnderATurnedStretchedMirroredParent) {
+    auto data = load("inherit.json");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    // Parent flipnu at (10, 20) turned 30 and scaled (-2, 0.7); each child at (50, 10), turned 20,
+    // scaled (1.5, 0.8), under one of the five inheritances, and held by a transform constraint whose
+    // mixes are all 0: the world stays as the parent gives it (the editor's figures), and the pose
+    // worked back from that world is the child's own.
+    const char* modes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale", "noScaleOrReflection"};
+    for (const char* m : modes) {
+        Bone& c = *sk.findBone(std::string("c_") + m);
+        expectApplied(c, {50, 10, 20, 1.5f, 0.8f, 0}, m);
+        expectAppliedGivesWorld(c, m);
+    }
+    expectMatrix(*sk.findBone("c_noScale"), -1.383400f, -0.309243f, -0.579830f, 0.737814f, -80.10254f, -23.93782f,
+                 "noScale setup");
+
+    // Turned fully onto aim, whose x axis points at 30: each child's x axis now points at 30 and keeps
+    // its length (normal: |P·(1.5 cos 20, 1.5 sin 20)| = |(-2.819078, 0.359121)| = 2.841860; onlyTranslation,
+    // noScale, noScaleOrReflection: 1.5; noRotationOrReflection: |(2.649771, 1.319308)| = 2.960044).
+    for (TransformConstraint& t : sk.getTransformConstraints())
+        t.mixRotate = 1;
+    sk.updateWorldTransform();
+    const struct {
+        const char* mode;
+        float length;
+    } lengths[] = {{"normal", 2.841860f},
+                   {"onlyTranslation", 1.5f},
+                   {"noRotationOrReflection", 2.960044f},
+                   {"noScale", 1.5f},
+                   {"noScaleOrReflection", 1.5f}};
+    const float c30 = std::sqrt(3.0f) / 2, s30 = 0.5f;
+    for (const auto& l : lengths) {
+        Bone& c = *sk.findBone(std::string("c_") + l.mode);
+        EXPECT_NEAR(c.world.a, l.length * c30, 1e-4f) << l.mode;
+        EXPECT_NEAR(c.world.b, l.length * s30, 1e-4f) << l.mode;
+        // The tip, 10 along that axis, follows.
+        const Bone& tip = *sk.findBone(std::string("tip_") + l.mode);
+        EXPECT_NEAR(tip.world.tx, -80.10254f + 10 * l.length * c30, 1e-3f) << l.mode;
+        EXPECT_NEAR(tip.world.ty, -23.93782f + 10 * l.length * s30, 1e-3f) << l.mode;
+        expectAppliedGivesWorld(c, l.mode);
+    }
+    // The pose worked back from the turned world:
+    //  onlyTranslation: its own 20 turned to 30, nothing else changed;
+    //  noScale, noScaleOrReflection: the rotation is the direction the parent takes onto 30 degrees:
+    //  P = turn 30 · scale (-2, 0.7), so the parent's image of (cos t, sin t) is turned 30 from
+    //  (-2 cos t, 0.7 sin t), along 30 only for t = 180; scale and shear stay the child's own;
+    //  normal: the x axis is P⁻¹ of 2.841860 · (cos 30, sin 30) = (2.841860 / -2, 0) = (-1.420930, 0):
+    //  rotation 180, scaleX 1.420930; a turn keeps the determinant, 1.5 · 0.8 = 1.2, so
+    //  scaleY · cos(shearY) = 1.2 / 1.420930 = 0.844515.
+    expectApplied(*sk.findBone("c_onlyTranslation"), {50, 10, 30, 1.5f, 0.8f, 0}, "onlyTranslation");
+    expectApplied(*sk.findBone("c_noScale"), {50, 10, 180, 1.5f, 0.8f, 0}, "noScale");
+    expectApplied(*sk.findBone("c_noScaleOrReflection"), {50, 10, 180, 1.5f, 0.8f, 0}, "noScaleOrReflection");
+    const Bone& n = *sk.findBone("c_normal");
+    EXPECT_NEAR(std::remainder(n.arotation - 180, 360.0f), 0, 1e-3f);
+    EXPECT_NEAR(n.ascaleX, 1.420930f, 1e-4f);
+    EXPECT_NEAR(n.ascaleY * std::cos(n.ashearY * 3.14159265f / 180), 0.844515f, 1e-4f);
+}
+
 TEST_F(SkeletonFeatures, MeshVerticesPlainWeightedDeformedAndLinked) {
     auto data = load("mesh.json");
     ASSERT_TRUE(data);
