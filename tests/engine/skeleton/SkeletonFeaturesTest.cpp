@@ -169,7 +169,8 @@ namespace {
 
 // World matrix in the editor's notation: a point (x, y) of the bone goes to (a·x + b·y + wx, c·x + d·y + wy);
 // (a, c) is the bone's x axis, (b, d) its y axis.
-void expectMatrix(const Bone& bone, float a, float b, float c, float d, float wx, float wy, const std::string& what) {
+void expectMatrix(const Bone& bone, float a, float b, float c, float d, float wx, float wy,
+                  const std::string& what) {
     EXPECT_NEAR(bone.world.a, a, 1e-4f) << what << " a";
     EXPECT_NEAR(bone.world.c, b, 1e-4f) << what << " b";
     EXPECT_NEAR(bone.world.b, c, 1e-4f) << what << " c";
@@ -194,7 +195,8 @@ void expectApplied(const Bone& bone, const Applied& want, const std::string& wha
 // The applied pose, put through the bone's own inheritance again, gives the world matrix back.
 void expectAppliedGivesWorld(Bone& bone, const std::string& what) {
     const AffineTransform world = bone.world;
-    bone.updateWorldTransform(bone.ax, bone.ay, bone.arotation, bone.ascaleX, bone.ascaleY, bone.ashearX, bone.ashearY);
+    bone.updateWorldTransform(bone.ax, bone.ay, bone.arotation, bone.ascaleX, bone.ascaleY, bone.ashearX,
+                              bone.ashearY);
     EXPECT_NEAR(bone.world.a, world.a, 1e-4f) << what;
     EXPECT_NEAR(bone.world.b, world.b, 1e-4f) << what;
     EXPECT_NEAR(bone.world.c, world.c, 1e-4f) << what;
@@ -224,7 +226,8 @@ TEST_F(SkeletonFeatures, TransformConstraintsCarryTheTargetsScaleAndShearInEvery
     //  is 15: the y axis turns from 155 to 170.
     //  a = 1.75 cos 65 = 0.739580, c = 1.75 sin 65 = 1.586046, b = 0.75 cos 170 = -0.738606,
     //  d = 0.75 sin 170 = 0.130236.
-    expectMatrix(*sk.findBone("wa"), 0.739580f, -0.738606f, 1.586046f, 0.130236f, 63.081080f, 11.160697f, "world absolute");
+    expectMatrix(*sk.findBone("wa"), 0.739580f, -0.738606f, 1.586046f, 0.130236f, 63.081080f, 11.160697f,
+                 "world absolute");
     // Its child follows: 10 along the new x axis, (63.081080 + 7.395801, 11.160697 + 15.860460).
     expectMatrix(*sk.findBone("wa_tip"), 0.739580f, -0.738606f, 1.586046f, 0.130236f, 70.476881f, 27.021157f,
                  "follows world absolute");
@@ -259,7 +262,8 @@ TEST_F(SkeletonFeatures, TransformConstraintsCarryTheTargetsScaleAndShearInEvery
 
     // A mirrored target (scaleX -1) turns the offsets the other way: its x axis points at 180, the
     // offset 10 counts as -10: 180 - 90 - 10 = 80, so the x axis goes to 170 and the y axis to 260.
-    expectMatrix(*sk.findBone("wm"), -0.984808f, -0.173648f, 0.173648f, -0.984808f, 100, 10, "mirrored target");
+    expectMatrix(*sk.findBone("wm"), -0.984808f, -0.173648f, 0.173648f, -0.984808f, 100, 10,
+                 "mirrored target");
 
     for (const char* name : {"wa", "wr", "la", "lr", "wm"})
         expectAppliedGivesWorld(*sk.findBone(name), name);
@@ -273,14 +277,15 @@ TEST_F(SkeletonFeatures, AppliedPoseUndoesEachInheritanceUnderATurnedStretchedMi
     // scaled (1.5, 0.8), under one of the five inheritances, and held by a transform constraint whose
     // mixes are all 0: the world stays as the parent gives it (the editor's figures), and the pose
     // worked back from that world is the child's own.
-    const char* modes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale", "noScaleOrReflection"};
+    const char* modes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale",
+                           "noScaleOrReflection"};
     for (const char* m : modes) {
         Bone& c = *sk.findBone(std::string("c_") + m);
         expectApplied(c, {50, 10, 20, 1.5f, 0.8f, 0}, m);
         expectAppliedGivesWorld(c, m);
     }
-    expectMatrix(*sk.findBone("c_noScale"), -1.383400f, -0.309243f, -0.579830f, 0.737814f, -80.10254f, -23.93782f,
-                 "noScale setup");
+    expectMatrix(*sk.findBone("c_noScale"), -1.383400f, -0.309243f, -0.579830f, 0.737814f, -80.10254f,
+                 -23.93782f, "noScale setup");
 
     // Turned fully onto aim, whose x axis points at 30: each child's x axis now points at 30 and keeps
     // its length (normal: |P·(1.5 cos 20, 1.5 sin 20)| = |(-2.819078, 0.359121)| = 2.841860; onlyTranslation,
@@ -430,27 +435,46 @@ TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
         {"line", modes, {{0, 0, 0, 1}, {60, 0, 0, 1}, {120, 0, 0, 1}}},
         {"arc", modes, {{0, 0, 45, 1}, {45, 38.25f, 34.992f, 1}, {90, 63, 21.801f, 1}}},
         // Fixed: the spacing as a distance; past the open end the path goes on straight.
-        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)", {{0, 0, 0, 1}, {100, 0, 0, 1}, {200, 0, 0, 1}}},
-        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 200)", {{0, 0, 0, 1}, {200, 0, 0, 1}, {400, 0, 0, 1}}},
-        {"arc", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)", {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
+        {"line",
+         R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)",
+         {{0, 0, 0, 1}, {100, 0, 0, 1}, {200, 0, 0, 1}}},
+        {"line",
+         R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 200)",
+         {{0, 0, 0, 1}, {200, 0, 0, 1}, {400, 0, 0, 1}}},
+        {"arc",
+         R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)",
+         {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
         // Percent: fractions of the path's length (300, or 400 as stored), the position too.
-        {"line", R"("position": 0.1, "spacingMode": "percent", "spacing": 0.25)", {{30, 0, 0, 1}, {105, 0, 0, 1}, {180, 0, 0, 1}}},
-        {"arc", R"("spacingMode": "percent", "spacing": 0.25)", {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
+        {"line",
+         R"("position": 0.1, "spacingMode": "percent", "spacing": 0.25)",
+         {{30, 0, 0, 1}, {105, 0, 0, 1}, {180, 0, 0, 1}}},
+        {"arc",
+         R"("spacingMode": "percent", "spacing": 0.25)",
+         {{0, 0, 45, 1}, {75, 56.25f, 26.565f, 1}, {150, 75, 0, 1}}},
         // Proportional: three spaces share the spacing (a fraction) of the length by the bones' lengths.
-        {"line", R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 0.5)", {{0, 0, 0, 1}, {75, 0, 0, 1}, {150, 0, 0, 1}}},
-        {"arc", R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 1)", {{0, 0, 45, 1}, {150, 75, 0, 1}, {300, 0, -45, 1}}},
+        {"line",
+         R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 0.5)",
+         {{0, 0, 0, 1}, {75, 0, 0, 1}, {150, 0, 0, 1}}},
+        {"arc",
+         R"("positionMode": "fixed", "spacingMode": "proportional", "spacing": 1)",
+         {{0, 0, 45, 1}, {150, 75, 0, 1}, {300, 0, -45, 1}}},
         // Constant speed on the curve: half its length is its middle.
-        {"bend", R"("position": 0.5, "spacingMode": "fixed", "spacing": 0)", {{150, 75, 0, 1}, {150, 75, 0, 1}, {150, 75, 0, 1}}},
+        {"bend",
+         R"("position": 0.5, "spacingMode": "fixed", "spacing": 0)",
+         {{150, 75, 0, 1}, {150, 75, 0, 1}, {150, 75, 0, 1}}},
         // Closed: "loop" is "line" closed by a curve from (300, 0) over handles (400, 0) and (-100, 0)
         // back to the start, 800 long in all as stored. 1000 wraps to 200 on the first curve; -100 to
         // 700, 0.8 into the closing curve: x = 300 x 0.2³ + 1200 x 0.04 x 0.8 - 300 x 0.2 x 0.64 = 2.4,
         // heading back along -x.
-        {"loop", R"("positionMode": "fixed", "position": 1000, "spacingMode": "fixed", "spacing": 0)",
+        {"loop",
+         R"("positionMode": "fixed", "position": 1000, "spacingMode": "fixed", "spacing": 0)",
          {{200, 0, 0, 1}, {200, 0, 0, 1}, {200, 0, 0, 1}}},
-        {"loop", R"("positionMode": "fixed", "position": -100, "spacingMode": "fixed", "spacing": 0)",
+        {"loop",
+         R"("positionMode": "fixed", "position": -100, "spacingMode": "fixed", "spacing": 0)",
          {{2.4f, 0, 180, 1}, {2.4f, 0, 180, 1}, {2.4f, 0, 180, 1}}},
         // Chain scale: each bone turns to the next point and stretches to reach it, 100 for its 50.
-        {"line", R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100, "rotateMode": "chainScale")",
+        {"line",
+         R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100, "rotateMode": "chainScale")",
          {{0, 0, 0, 2}, {100, 0, 0, 2}, {200, 0, 0, 2}}},
     };
     for (const auto& c : cases) {
@@ -459,7 +483,8 @@ TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
         const std::string setup = R"("attachment": "line")";
         json.replace(json.find(setup), setup.size(), std::string(R"("attachment": ")") + c.path + "\"");
         std::string error;
-        auto data = SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1, &error);
+        auto data = SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1,
+                                            &error);
         ASSERT_TRUE(data) << error;
         Skeleton sk(data);
         sk.updateWorldTransform();
@@ -477,8 +502,10 @@ TEST_F(SkeletonFeatures, PathConstraintsPlaceBonesAlongStraightAndCurvedPaths) {
     // Keys: the position slides 50 along at half time; a mix of a half moves each bone halfway from
     // where its parents put it (50, 100) to the path (100, 200) and turns it half.
     std::string json = base;
-    json.replace(json.find(modes), modes.size(), R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)");
-    auto data = SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1, nullptr);
+    json.replace(json.find(modes), modes.size(),
+                 R"("positionMode": "fixed", "spacingMode": "fixed", "spacing": 100)");
+    auto data =
+        SkeletonData::parseJson(json, Atlas::parse(readFile(kDir + "two_bone.atlas"), nullptr), 1, nullptr);
     ASSERT_TRUE(data);
     Skeleton sk(data);
     data->findAnimation("slide")->apply(sk, 0.5f);
@@ -598,7 +625,8 @@ TEST_F(SkeletonFeatures, DrawOrderKeysSkinBonesAndSequences) {
     const struct {
         float time;
         const char* order;
-    } shuffles[] = {{0, "s1 s2 hatSlot flip s0 "}, {1, "s2 s1 s0 hatSlot flip "}, {2, "flip s2 hatSlot s1 s0 "}};
+    } shuffles[] = {
+        {0, "s1 s2 hatSlot flip s0 "}, {1, "s2 s1 s0 hatSlot flip "}, {2, "flip s2 hatSlot s1 s0 "}};
     for (const auto& c : shuffles) {
         sk.beginPose();
         data->findAnimation("shuffle")->apply(sk, c.time);
@@ -625,7 +653,8 @@ TEST_F(SkeletonFeatures, DrawOrderKeysSkinBonesAndSequences) {
     Slot& flip = *sk.findSlot("flip");
     EXPECT_EQ(Skeleton::currentRegion(flip)->name, "f1");
     const Animation& cycle = *data->findAnimation("cycle");
-    const std::pair<float, const char*> frames[] = {{0.05f, "f1"}, {0.15f, "f2"}, {0.25f, "f3"}, {0.35f, "f1"}};
+    const std::pair<float, const char*> frames[] = {
+        {0.05f, "f1"}, {0.15f, "f2"}, {0.25f, "f3"}, {0.35f, "f1"}};
     for (const auto& f : frames) {
         cycle.apply(sk, f.first);
         EXPECT_EQ(Skeleton::currentRegion(flip)->name, f.second) << f.first;
@@ -646,6 +675,80 @@ TEST_F(SkeletonFeatures, LeftOutFeaturesAreLoggedOnceAndTwoColourKeysKeepTheirLi
     Skeleton sk(data);
     data->findAnimation("tint")->apply(sk, 0);
     EXPECT_EQ(sk.findSlot("s1")->color, Color4F(1, 0, 0, 128 / 255.f));
+}
+
+TEST_F(SkeletonFeatures, DarkTintColoursAreReadKeyedAndMixedInThePose) {
+    auto expectColor = [](const Color4F& got, Color4F want, const std::string& what) {
+        EXPECT_NEAR(got.r, want.r, 1e-4f) << what << " r";
+        EXPECT_NEAR(got.g, want.g, 1e-4f) << what << " g";
+        EXPECT_NEAR(got.b, want.b, 1e-4f) << what << " b";
+        EXPECT_NEAR(got.a, want.a, 1e-4f) << what << " a";
+    };
+    // Setup: lamp's dark is 20 40 60 hex = (32, 64, 96) / 255; a slot without one has black.
+    const Color4F setupDark(32 / 255.f, 64 / 255.f, 96 / 255.f, 1);
+    auto data = load("dark.json");
+    ASSERT_TRUE(data);
+    Skeleton sk(data);
+    Slot& lamp = *sk.findSlot("lamp");
+    Slot& plain = *sk.findSlot("plain");
+    EXPECT_TRUE(lamp.hasDark());
+    EXPECT_FALSE(plain.hasDark());
+    expectColor(lamp.dark, setupDark, "setup");
+    expectColor(plain.dark, {0, 0, 0, 1}, "no dark");
+
+    // rgba2 from light ff000080, dark 00ff00 to white, dark 0000ff, each channel with its own curve
+    // group, all with control times 0.25 and 0.75. At time 0.5 the Bezier's parameter is 1/2 (its time
+    // (0 + 3·0.25 + 3·0.75 + 1) / 8 = 0.5, one of the editor's sample points), where the value is
+    // (v0 + 3·cy1 + 3·cy2 + v1) / 8: light r stays 1; g and b (0 + 0 + 3 + 1) / 8 = 0.5; alpha, its
+    // controls on its own ends, halfway: (128/255 + 1) / 2; dark r stays 0; dark g (1 + 0 + 0 + 0) / 8 =
+    // 0.125; dark b (0 + 3 + 3 + 1) / 8 = 0.875.
+    const Color4F glowDark(0, 0.125f, 0.875f, 1);
+    data->findAnimation("glow")->apply(sk, 0.5f);
+    expectColor(lamp.color, {1, 0.5f, 0.5f, (128 / 255.f + 1) / 2}, "glow light");
+    expectColor(lamp.dark, glowDark, "glow dark");
+
+    // rgb2, stepped: light red and dark black until the second key, then green and white; the alpha
+    // is not keyed.
+    const Animation& flash = *data->findAnimation("flash");
+    flash.apply(sk, 0.5f);
+    expectColor(plain.color, {1, 0, 0, 1}, "flash held");
+    expectColor(plain.dark, {0, 0, 0, 1}, "flash held dark");
+    flash.apply(sk, 1);
+    expectColor(plain.color, {0, 1, 0, 1}, "flash end");
+    expectColor(plain.dark, {1, 1, 1, 1}, "flash end dark");
+    // The next pose begins from setup for what was keyed.
+    sk.beginPose();
+    expectColor(plain.dark, {0, 0, 0, 1}, "begin pose");
+    expectColor(lamp.dark, setupDark, "begin pose lamp");
+
+    // Mixed out: glow played 0.4 s, then "still" (which keys no lamp colour) with a 0.2 s mix; after
+    // 0.1 s more glow is at 0.5 and the mix halfway, so lamp's dark fades halfway back to setup:
+    // r 0.12549 / 2 = 0.062745, g (0.25098 + 0.125) / 2 = 0.18799, b (0.37647 + 0.875) / 2 = 0.625735.
+    AnimationState state(data);
+    state.setMix("glow", "still", 0.2f);
+    state.setAnimation(0, "glow", false);
+    state.update(0.4f);
+    sk.beginPose();
+    state.apply(sk);
+    state.setAnimation(0, "still", false);
+    state.update(0.1f);
+    sk.beginPose();
+    state.apply(sk);
+    expectColor(lamp.dark, {setupDark.r / 2, (setupDark.g + 0.125f) / 2, (setupDark.b + 0.875f) / 2, 1},
+                "mixed");
+    state.update(0.2f);
+    sk.beginPose();
+    state.apply(sk);
+    expectColor(lamp.dark, setupDark, "mixed out");
+
+    // The older file's twoColor keys, linear: halfway, dark (0, 0.5, 0.5).
+    auto old = load("dark_38.json");
+    ASSERT_TRUE(old);
+    Skeleton sk38(old);
+    expectColor(sk38.findSlot("lamp")->dark, setupDark, "3.8 setup");
+    old->findAnimation("glow")->apply(sk38, 0.5f);
+    expectColor(sk38.findSlot("lamp")->color, {1, 0.5f, 0.5f, (128 / 255.f + 1) / 2}, "3.8 light");
+    expectColor(sk38.findSlot("lamp")->dark, {0, 0.5f, 0.5f, 1}, "3.8 dark");
 }
 
 TEST_F(SkeletonFeatures, OlderFilesPlayMeshesDeformsLinkedMeshesAndTransformMixesAlike) {
@@ -669,11 +772,16 @@ TEST_F(SkeletonFeatures, OlderFilesPlayMeshesDeformsLinkedMeshesAndTransformMixe
                     b->findAnimation(anim.getName())->apply(sb, t);
                     sa.updateWorldTransform();
                     sb.updateWorldTransform();
-                    const std::string what = std::string(older) + " " + anim.getName() + " " + shown + " at " +
-                                             std::to_string(t);
+                    const std::string what =
+                        std::string(older) + " " + anim.getName() + " " + shown + " at " + std::to_string(t);
                     for (size_t i = 0; i < sa.getBones().size(); ++i) {
                         const AffineTransform &x = sa.getBones()[i].world, &y = sb.getBones()[i].world;
-                        for (auto [p, q] : {std::pair{x.a, y.a}, {x.b, y.b}, {x.c, y.c}, {x.d, y.d}, {x.tx, y.tx}, {x.ty, y.ty}})
+                        for (auto [p, q] : {std::pair{x.a, y.a},
+                                            {x.b, y.b},
+                                            {x.c, y.c},
+                                            {x.d, y.d},
+                                            {x.tx, y.tx},
+                                            {x.ty, y.ty}})
                             EXPECT_NEAR(p, q, 1e-4f) << what << " bone " << sa.getBones()[i].getName();
                     }
                     for (size_t i = 0; i < sa.getSlots().size(); ++i) {
@@ -683,7 +791,8 @@ TEST_F(SkeletonFeatures, OlderFilesPlayMeshesDeformsLinkedMeshesAndTransformMixe
                         sa.computeWorldVertices(p, *p.attachment, wp.data());
                         sb.computeWorldVertices(q, *q.attachment, wq.data());
                         for (size_t k = 0; k < wp.size(); ++k)
-                            EXPECT_NEAR(wp[k], wq[k], 1e-4f) << what << " slot " << p.getName() << " number " << k;
+                            EXPECT_NEAR(wp[k], wq[k], 1e-4f)
+                                << what << " slot " << p.getName() << " number " << k;
                     }
                 }
             if (std::string(newer) != "mesh.json") break; // no linked meshes to show
