@@ -122,29 +122,39 @@ bool leftDivide(const M& p, const M& w, M& out) {
 
 void Bone::updateAppliedTransform() {
     const M w = fromAffine(world);
-    if (!parent) {
-        ax = world.tx, ay = world.ty;
-    } else {
-        const AffineTransform inv = parent->world.inverse();
-        const Vec2 local = inv.apply({world.tx, world.ty});
-        ax = local.x, ay = local.y;
-    }
     // The local linear part l, and for the no-scale modes the rotation that turns the parent's
     // normalised frame, so that updateWorldTransform of the result gives the world matrix back.
     M l = w;
     float turn = 0;
-    if (parent && data->inherit != Inherit::OnlyTranslation) {
+    if (!parent) {
+        ax = world.tx, ay = world.ty;
+    } else {
         const M p = fromAffine(parent->world);
+        const float pdet = p.a * p.d - p.b * p.c;
+        const bool invertible = std::fabs(pdet) >= 1e-12f;
+        M pinv{};
+        if (invertible) {
+            const float id = 1 / pdet;
+            pinv = {p.d * id, -p.b * id, -p.c * id, p.a * id};
+            const float dx = world.tx - parent->world.tx, dy = world.ty - parent->world.ty;
+            ax = pinv.a * dx + pinv.b * dy;
+            ay = pinv.c * dx + pinv.d * dy;
+        } else {
+            ax = world.tx, ay = world.ty; // a parent of no size: kept in skeleton space
+        }
         switch (data->inherit) {
-        case Inherit::Normal:
         case Inherit::OnlyTranslation:
-            if (!leftDivide(p, w, l)) l = w;
+            break;
+        case Inherit::Normal:
+            if (invertible)
+                l = {pinv.a * w.a + pinv.b * w.c, pinv.a * w.b + pinv.b * w.d, pinv.c * w.a + pinv.d * w.c,
+                     pinv.c * w.b + pinv.d * w.d};
             break;
         case Inherit::NoRotationOrReflection: {
             // World = (the parent's stretch along its own axes) · local, as updateWorldTransform builds it.
             const float s = p.a * p.a + p.c * p.c;
             if (s > 0.0001f) {
-                const float k = std::fabs(p.a * p.d - p.b * p.c) / s, prx = std::atan2(p.c, p.a);
+                const float k = std::fabs(pdet) / s, prx = std::atan2(p.c, p.a);
                 const float cr = std::cos(prx), sr = std::sin(prx);
                 const M stretch{p.a, -p.c * k, p.c, p.a * k};
                 if (!leftDivide(mul(stretch, M{cr, sr, -sr, cr}), w, l)) l = w;
@@ -155,10 +165,8 @@ void Bone::updateAppliedTransform() {
         case Inherit::NoScaleOrReflection: {
             // World = z · (shear and scale), z the unit frame whose x axis is the parent's image of
             // the bone's rotation. The rotation is the one the parent takes onto the world x axis.
-            M xAxis{w.a, 0, w.c, 0};
-            const float det = p.a * p.d - p.b * p.c;
-            if (w.a * w.a + w.c * w.c > 1e-8f && leftDivide(p, xAxis, xAxis))
-                turn = std::atan2(xAxis.c, xAxis.a) * kRadDeg;
+            if (invertible && w.a * w.a + w.c * w.c > 1e-8f)
+                turn = std::atan2(pinv.c * w.a + pinv.d * w.c, pinv.a * w.a + pinv.b * w.c) * kRadDeg;
             else
                 turn = rotation;
             const float cr = cosDeg(turn), sr = sinDeg(turn);
@@ -168,7 +176,7 @@ void Bone::updateAppliedTransform() {
             za *= s;
             zc *= s;
             s = std::sqrt(za * za + zc * zc);
-            if (data->inherit == Inherit::NoScale && det < 0) s = -s;
+            if (data->inherit == Inherit::NoScale && pdet < 0) s = -s;
             const float r = 3.14159265358979323846f / 2 + std::atan2(zc, za);
             if (!leftDivide(M{za, std::cos(r) * s, zc, std::sin(r) * s}, w, l)) l = w, turn = 0;
             break;
