@@ -393,7 +393,8 @@ public:
     // In file order.
     const std::vector<Animation>& getAnimations() const { return animations_; }
     const std::shared_ptr<const Atlas>& getAtlas() const { return atlas_; }
-    // Features of the file that are read but not played, e.g. "dark tint colour"; empty when none.
+    // Features of the file that are read but not played, e.g. "drawing of dark tint colours"; empty when
+    // none.
     const std::vector<std::string>& getUnsupported() const { return unsupported_; }
 
     int findBone(const std::string& name) const;

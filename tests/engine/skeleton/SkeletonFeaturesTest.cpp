@@ -668,13 +668,14 @@ TEST_F(SkeletonFeatures, LeftOutFeaturesAreLoggedOnceAndTwoColourKeysKeepTheirLi
     for (const std::string& l : logLines)
         if (l.find("features.json") != std::string::npos) {
             ++lines;
-            for (const char* what : {"dark tint colour"})
+            for (const char* what : {"drawing of dark tint colours"})
                 EXPECT_NE(l.find(what), std::string::npos) << l;
         }
     EXPECT_EQ(lines, 1u);
     Skeleton sk(data);
     data->findAnimation("tint")->apply(sk, 0);
     EXPECT_EQ(sk.findSlot("s1")->color, Color4F(1, 0, 0, 128 / 255.f));
+    EXPECT_EQ(sk.findSlot("s1")->dark, Color4F(0, 1, 0, 1));
 }
 
 TEST_F(SkeletonFeatures, DarkTintColoursAreReadKeyedAndMixedInThePose) {
