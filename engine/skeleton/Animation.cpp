@@ -48,8 +48,7 @@ namespace {
 
 float signum(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
 
-template <typename Keys>
-size_t keyAt(const Keys& times, float time) {
+template <typename Keys> size_t keyAt(const Keys& times, float time) {
     return size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
 }
 
@@ -141,11 +140,25 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
             Slot& slot = slots[target];
             const int channel = int(tl.property) - int(TimelineProperty::ColorR);
             float* fields[4] = {&slot.color.r, &slot.color.g, &slot.color.b, &slot.color.a};
-            const float setups[4] = {slot.data->color.r, slot.data->color.g, slot.data->color.b, slot.data->color.a};
+            const float setups[4] = {slot.data->color.r, slot.data->color.g, slot.data->color.b,
+                                     slot.data->color.a};
             field = fields[channel];
             setup = setups[channel];
             want = keyed ? std::clamp(v, 0.0f, 1.0f) : setup;
             slot.colorKeyed_ |= uint8_t(1 << channel);
+            break;
+        }
+        case TimelineProperty::DarkR:
+        case TimelineProperty::DarkG:
+        case TimelineProperty::DarkB: {
+            Slot& slot = slots[target];
+            const int channel = int(tl.property) - int(TimelineProperty::DarkR);
+            float* fields[3] = {&slot.dark.r, &slot.dark.g, &slot.dark.b};
+            const float setups[3] = {slot.data->dark.r, slot.data->dark.g, slot.data->dark.b};
+            field = fields[channel];
+            setup = setups[channel];
+            want = keyed ? std::clamp(v, 0.0f, 1.0f) : setup;
+            slot.colorKeyed_ |= uint8_t(16 << channel);
             break;
         }
         case TimelineProperty::Rotate: {
@@ -332,7 +345,9 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
         }
         if (alpha <= 0 && blend != Blend::Setup) continue;
         // A key without vertices is the setup pose (bind positions of a weighted mesh).
-        auto keyVertices = [&tl](size_t k) { return tl.vertices[k].empty() ? tl.setup.data() : tl.vertices[k].data(); };
+        auto keyVertices = [&tl](size_t k) {
+            return tl.vertices[k].empty() ? tl.setup.data() : tl.vertices[k].data();
+        };
         const size_t k = std::min(size_t(std::max(0.0f, std::floor(pos))), tl.vertices.size() - 1);
         const float f = k + 1 < tl.vertices.size() ? pos - float(k) : 0;
         const float* from = keyVertices(k);
@@ -368,8 +383,10 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
             if (blend == Blend::Setup || (!how.out && blend == Blend::First)) slot.sequenceIndex = -1;
             continue;
         }
-        const SequenceTimeline::Key& key = *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
-                                                              [](float t, const auto& k) { return t < k.time; }) - 1);
+        const SequenceTimeline::Key& key =
+            *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                               [](float t, const auto& k) { return t < k.time; }) -
+              1);
         const int count = int(tl.attachment->regions.size());
         int frame = key.index;
         if (key.mode != SequenceMode::Hold && key.delay > 0) {
@@ -418,8 +435,10 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
             }
             continue;
         }
-        const IkSwitchTimeline::Key& key = *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
-                                                              [](float t, const auto& k) { return t < k.time; }) - 1);
+        const IkSwitchTimeline::Key& key =
+            *(std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                               [](float t, const auto& k) { return t < k.time; }) -
+              1);
         c.bendDirection = key.bendDirection;
         c.compress = key.compress;
         c.stretch = key.stretch;
@@ -431,7 +450,8 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
         mixOf(index++, blend, alpha);
         std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
         // Mixing out, the order is kept only by an entry that owns it and is below its threshold.
-        const bool keyed = time >= drawOrder_.times[0] && how.drawOrder && !(how.out && blend != Blend::Setup);
+        const bool keyed =
+            time >= drawOrder_.times[0] && how.drawOrder && !(how.out && blend != Blend::Setup);
         const std::vector<int>* order = keyed ? &drawOrder_.orders[keyAt(drawOrder_.times, time)] : nullptr;
         if (order && !order->empty()) {
             for (size_t i = 0; i < order->size(); ++i)
@@ -454,7 +474,8 @@ void Animation::apply(Skeleton& skeleton, const Apply& how) const {
         // Keys after lastTime (to the end when the time wrapped), then from the start up to time.
         const auto& ev = events_.events;
         auto after = [&ev](float t) {
-            return std::upper_bound(ev.begin(), ev.end(), t, [](float x, const Event& e) { return x < e.time; });
+            return std::upper_bound(ev.begin(), ev.end(), t,
+                                    [](float x, const Event& e) { return x < e.time; });
         };
         auto from = how.lastTime < 0 ? ev.begin() : after(how.lastTime);
         if (how.wrapped) {

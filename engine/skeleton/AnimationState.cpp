@@ -295,7 +295,8 @@ void AnimationState::update(float dt) {
             e->next_ = nullptr;
             setCurrent(int(track), next);
             e = next;
-            if (TrackEntry* from = e->mixingFrom_; from && e->mixTime_ >= e->mixDuration_ && from->appliedTrackTime_ >= 0) {
+            if (TrackEntry* from = e->mixingFrom_;
+                from && e->mixTime_ >= e->mixDuration_ && from->appliedTrackTime_ >= 0) {
                 e->mixingFrom_ = from->mixingFrom_;
                 if (from->mixingFrom_) from->mixingFrom_->mixingTo_ = e;
                 e->interruptAlpha_ = from->interruptAlpha_;
@@ -400,7 +401,8 @@ float AnimationState::applyMixingFrom(Skeleton& skeleton, TrackEntry* to, Animat
     how.fired = mix < to->eventThreshold_ ? &fired_ : nullptr;
     for (size_t i = 0; i < from->holdMixEntry_.size(); ++i)
         if (const TrackEntry* next = from->holdMixEntry_[i])
-            from->holdMix_[i] = next->mixDuration_ > 0 ? std::max(0.0f, 1 - next->mixTime_ / next->mixDuration_) : 0;
+            from->holdMix_[i] =
+                next->mixDuration_ > 0 ? std::max(0.0f, 1 - next->mixTime_ / next->mixDuration_) : 0;
     applyEntry(skeleton, from, how);
     return mix;
 }

@@ -44,11 +44,12 @@ public:
     std::string_view keyView() const { return {key_, keyLength_}; }
     const JsonValue& value() const { return *this; }
 
-    std::string_view text() const { return is_string() ? std::string_view(str_, count_) : std::string_view(); }
+    std::string_view text() const {
+        return is_string() ? std::string_view(str_, count_) : std::string_view();
+    }
     double number() const { return is_number() ? number_ : 0; }
     bool boolean() const { return is_boolean() && boolean_; }
-    template <typename T>
-    T get() const {
+    template <typename T> T get() const {
         if constexpr (std::is_same_v<T, std::string>)
             return std::string(text());
         else if constexpr (std::is_same_v<T, bool>)

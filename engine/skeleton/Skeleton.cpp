@@ -104,37 +104,99 @@ void Bone::updateWorldTransform(float lx, float ly, float rot, float sx, float s
     setLinear(world, w);
 }
 
+namespace {
+
+M mul(const M& p, const M& l) {
+    return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d};
+}
+// p⁻¹·w; false when p is singular.
+bool leftDivide(const M& p, const M& w, M& out) {
+    const float det = p.a * p.d - p.b * p.c;
+    if (std::fabs(det) < 1e-12f) return false;
+    const M inv{p.d / det, -p.b / det, -p.c / det, p.a / det};
+    out = mul(inv, w);
+    return true;
+}
+
+} // namespace
+
 void Bone::updateAppliedTransform() {
     const M w = fromAffine(world);
+    // The local linear part l, and for the no-scale modes the rotation that turns the parent's
+    // normalised frame, so that updateWorldTransform of the result gives the world matrix back.
+    M l = w;
+    float turn = 0;
     if (!parent) {
         ax = world.tx, ay = world.ty;
     } else {
-        const AffineTransform inv = parent->world.inverse();
-        const Vec2 local = inv.apply({world.tx, world.ty});
-        ax = local.x, ay = local.y;
-    }
-    // The local linear part: the parent's (normal inheritance) undone.
-    M l = w;
-    if (parent && data->inherit != Inherit::OnlyTranslation) {
         const M p = fromAffine(parent->world);
-        const float det = p.a * p.d - p.b * p.c;
-        if (std::fabs(det) > 1e-12f) {
-            const float ia = p.d / det, ib = -p.b / det, ic = -p.c / det, id = p.a / det;
-            l = {ia * w.a + ib * w.c, ia * w.b + ib * w.d, ic * w.a + id * w.c, ic * w.b + id * w.d};
+        const float pdet = p.a * p.d - p.b * p.c;
+        const bool invertible = std::fabs(pdet) >= 1e-12f;
+        M pinv{};
+        if (invertible) {
+            const float id = 1 / pdet;
+            pinv = {p.d * id, -p.b * id, -p.c * id, p.a * id};
+            const float dx = world.tx - parent->world.tx, dy = world.ty - parent->world.ty;
+            ax = pinv.a * dx + pinv.b * dy;
+            ay = pinv.c * dx + pinv.d * dy;
+        } else {
+            ax = world.tx, ay = world.ty; // a parent of no size: kept in skeleton space
+        }
+        switch (data->inherit) {
+        case Inherit::OnlyTranslation:
+            break;
+        case Inherit::Normal:
+            if (invertible)
+                l = {pinv.a * w.a + pinv.b * w.c, pinv.a * w.b + pinv.b * w.d, pinv.c * w.a + pinv.d * w.c,
+                     pinv.c * w.b + pinv.d * w.d};
+            break;
+        case Inherit::NoRotationOrReflection: {
+            // World = (the parent's stretch along its own axes) · local, as updateWorldTransform builds it.
+            const float s = p.a * p.a + p.c * p.c;
+            if (s > 0.0001f) {
+                const float k = std::fabs(pdet) / s, prx = std::atan2(p.c, p.a);
+                const float cr = std::cos(prx), sr = std::sin(prx);
+                const M stretch{p.a, -p.c * k, p.c, p.a * k};
+                if (!leftDivide(mul(stretch, M{cr, sr, -sr, cr}), w, l)) l = w;
+            }
+            break;
+        }
+        case Inherit::NoScale:
+        case Inherit::NoScaleOrReflection: {
+            // World = z · (shear and scale), z the unit frame whose x axis is the parent's image of
+            // the bone's rotation. The rotation is the one the parent takes onto the world x axis.
+            if (invertible && w.a * w.a + w.c * w.c > 1e-8f)
+                turn = std::atan2(pinv.c * w.a + pinv.d * w.c, pinv.a * w.a + pinv.b * w.c) * kRadDeg;
+            else
+                turn = rotation;
+            const float cr = cosDeg(turn), sr = sinDeg(turn);
+            float za = p.a * cr + p.b * sr, zc = p.c * cr + p.d * sr;
+            float s = std::sqrt(za * za + zc * zc);
+            if (s > 0.00001f) s = 1 / s;
+            za *= s;
+            zc *= s;
+            s = std::sqrt(za * za + zc * zc);
+            if (data->inherit == Inherit::NoScale && pdet < 0) s = -s;
+            const float r = 3.14159265358979323846f / 2 + std::atan2(zc, za);
+            if (!leftDivide(M{za, std::cos(r) * s, zc, std::sin(r) * s}, w, l)) l = w, turn = 0;
+            break;
+        }
         }
     }
+    // l = rotate(r) · [x axis of length sx; y axis of length |sy| at 90 + shearY from it, reversed when
+    // sy < 0]: the sign of sy is the sign of the determinant, the shear the y axis' turn past 90.
+    const float det = l.a * l.d - l.b * l.c;
+    const float sign = det < 0 ? -1.0f : 1.0f;
     ashearX = 0;
     ascaleX = std::sqrt(l.a * l.a + l.c * l.c);
+    ascaleY = sign * std::sqrt(l.b * l.b + l.d * l.d);
     if (ascaleX > 0.0001f) {
-        const float det = l.a * l.d - l.b * l.c;
-        ascaleY = det / ascaleX;
-        ashearY = -std::atan2(l.a * l.b + l.c * l.d, det) * kRadDeg;
-        arotation = std::atan2(l.c, l.a) * kRadDeg;
+        ashearY = -std::atan2(sign * (l.a * l.b + l.c * l.d), sign * det) * kRadDeg;
+        arotation = turn + std::atan2(l.c, l.a) * kRadDeg;
     } else {
         ascaleX = 0;
-        ascaleY = std::sqrt(l.b * l.b + l.d * l.d);
         ashearY = 0;
-        arotation = 90 - std::atan2(l.d, l.b) * kRadDeg;
+        arotation = turn + std::atan2(l.d, l.b) * kRadDeg - 90;
     }
 }
 
@@ -218,7 +280,9 @@ void ikTwoBonesStretched(Bone& parent, Bone& child, float tx, float ty, float ps
     const float len = child.data->length * child.ascaleX;
     const float dd = std::sqrt(tx * tx + ty * ty);
     // Parent-to-tip for a child x axis at phi (parent space, before the parent's turn).
-    auto tip = [&](float phi) { return Vec2{ux + psx * std::cos(phi) * len, uy + psy * std::sin(phi) * len}; };
+    auto tip = [&](float phi) {
+        return Vec2{ux + psx * std::cos(phi) * len, uy + psy * std::sin(phi) * len};
+    };
     auto side = [&](float phi) {
         const Vec2 q = tip(phi);
         return (ux * (q.y - uy) - uy * (q.x - ux)) * float(bend) >= 0;
@@ -253,10 +317,12 @@ void ikTwoBonesStretched(Bone& parent, Bone& child, float tx, float ty, float ps
     const float theta = (std::atan2(ty, tx) - std::atan2(q.y, q.x)) * kRadDeg;
     const float wantParent = theta - parent.ashearX;
     const float wantChild = best * kRadDeg - child.ashearX;
-    parent.updateWorldTransform(parent.ax, parent.ay, parent.arotation + wrapDeg(wantParent - parent.arotation) * alpha,
-                                psx, psy, parent.ashearX, parent.ashearY);
-    child.updateWorldTransform(child.ax, child.ay, child.arotation + wrapDeg(wantChild - child.arotation) * alpha,
-                               child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);
+    parent.updateWorldTransform(parent.ax, parent.ay,
+                                parent.arotation + wrapDeg(wantParent - parent.arotation) * alpha, psx, psy,
+                                parent.ashearX, parent.ashearY);
+    child.updateWorldTransform(child.ax, child.ay,
+                               child.arotation + wrapDeg(wantChild - child.arotation) * alpha, child.ascaleX,
+                               child.ascaleY, child.ashearX, child.ashearY);
 }
 
 // Bends parent and child (a child of parent) so the child's tip reaches the target, working in the
@@ -294,7 +360,8 @@ void ikTwoBones(Bone& parent, Bone& child, Vec2 targetWorld, int bend, bool stre
         psxNew *= k;
         if (uniform) psyNew *= k;
     }
-    if (std::fabs(std::fabs(psxNew) - std::fabs(psyNew)) > 1e-4f * std::max(std::fabs(psxNew), std::fabs(psyNew))) {
+    if (std::fabs(std::fabs(psxNew) - std::fabs(psyNew)) >
+        1e-4f * std::max(std::fabs(psxNew), std::fabs(psyNew))) {
         ikTwoBonesStretched(parent, child, tx, ty, psxNew, psyNew, bend, alpha);
         return;
     }
@@ -418,7 +485,7 @@ void TransformConstraint::apply() {
                 r = by + (wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a)) - pi / 2 + offShearY) *
                              mixShearY;
             else
-                r = by + wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a) - (by - bx) + offShearY) *
+                r = by + (wrapRad(std::atan2(tm.d, tm.b) - std::atan2(tm.c, tm.a) - (by - bx)) + offShearY) *
                              mixShearY;
             const float s = std::sqrt(m.b * m.b + m.d * m.d);
             m.b = std::cos(r) * s;
@@ -461,8 +528,8 @@ void addAfterPosition(float p, const float* w, float* out) {
 }
 
 // The point at parameter p of the cubic, and (with tangents) its direction.
-void addCurvePosition(float p, float x1, float y1, float cx1, float cy1, float cx2, float cy2, float x2, float y2,
-                      float* out, bool tangents) {
+void addCurvePosition(float p, float x1, float y1, float cx1, float cy1, float cx2, float cy2, float x2,
+                      float y2, float* out, bool tangents) {
     if (p < kEpsilon || std::isnan(p)) {
         out[0] = x1;
         out[1] = y1;
@@ -471,21 +538,23 @@ void addCurvePosition(float p, float x1, float y1, float cx1, float cy1, float c
     }
     const float tt = p * p, ttt = tt * p, u = 1 - p, uu = u * u, uuu = uu * u;
     const float ut = u * p, ut3 = ut * 3, uut3 = u * ut3, utt3 = ut3 * p;
-    const float x = x1 * uuu + cx1 * uut3 + cx2 * utt3 + x2 * ttt, y = y1 * uuu + cy1 * uut3 + cy2 * utt3 + y2 * ttt;
+    const float x = x1 * uuu + cx1 * uut3 + cx2 * utt3 + x2 * ttt,
+                y = y1 * uuu + cy1 * uut3 + cy2 * utt3 + y2 * ttt;
     out[0] = x;
     out[1] = y;
     if (tangents) {
         if (p < 0.001f)
             out[2] = std::atan2(cy1 - y1, cx1 - x1);
         else
-            out[2] = std::atan2(y - (y1 * uu + cy1 * ut * 2 + cy2 * tt), x - (x1 * uu + cx1 * ut * 2 + cx2 * tt));
+            out[2] =
+                std::atan2(y - (y1 * uu + cy1 * ut * 2 + cy2 * tt), x - (x1 * uu + cx1 * ut * 2 + cx2 * tt));
     }
 }
 
 } // namespace
 
-const float* PathConstraint::computeWorldPositions(const Skeleton& skeleton, const Attachment& path, int spacesCount,
-                                                   bool tangents) {
+const float* PathConstraint::computeWorldPositions(const Skeleton& skeleton, const Attachment& path,
+                                                   int spacesCount, bool tangents) {
     float pos = position;
     positions_.assign(size_t(spacesCount) * 3 + 2, 0);
     float* out = positions_.data();
@@ -506,12 +575,15 @@ const float* PathConstraint::computeWorldPositions(const Skeleton& skeleton, con
         const float pathLength = lengths[curveCount];
         if (!(pathLength > 0)) return nullptr;
         if (data->positionMode == PositionMode::Percent) pos *= pathLength;
-        const float multiplier = data->spacingMode == SpacingMode::Percent        ? pathLength
-                                 : data->spacingMode == SpacingMode::Proportional ? pathLength / float(spacesCount)
-                                                                                  : 1;
+        const float multiplier = data->spacingMode == SpacingMode::Percent ? pathLength
+                                 : data->spacingMode == SpacingMode::Proportional
+                                     ? pathLength / float(spacesCount)
+                                     : 1;
         world_.assign(8, 0);
         float* w = world_.data();
-        auto copy = [&](int start, int count, int to) { std::copy(&all[size_t(start)], &all[size_t(start + count)], w + to); };
+        auto copy = [&](int start, int count, int to) {
+            std::copy(&all[size_t(start)], &all[size_t(start + count)], w + to);
+        };
         for (int i = 0, o = 0, curve = 0; i < spacesCount; ++i, o += 3) {
             const float space = spaces_[size_t(i)] * multiplier;
             pos += space;
@@ -599,9 +671,10 @@ const float* PathConstraint::computeWorldPositions(const Skeleton& skeleton, con
     }
     if (!(pathLength > 0)) return nullptr;
     if (data->positionMode == PositionMode::Percent) pos *= pathLength;
-    const float multiplier = data->spacingMode == SpacingMode::Percent        ? pathLength
-                             : data->spacingMode == SpacingMode::Proportional ? pathLength / float(spacesCount)
-                                                                              : 1;
+    const float multiplier = data->spacingMode == SpacingMode::Percent ? pathLength
+                             : data->spacingMode == SpacingMode::Proportional
+                                 ? pathLength / float(spacesCount)
+                                 : 1;
     float curveLength = 0;
     for (int i = 0, o = 0, curve = 0, segment = 0; i < spacesCount; ++i, o += 3) {
         const float space = spaces_[size_t(i)] * multiplier;
@@ -633,8 +706,8 @@ const float* PathConstraint::computeWorldPositions(const Skeleton& skeleton, con
             // The curve's length in ten steps, to find the position by distance within it.
             prevCurve = curve;
             const int k = curve * 6;
-            x1 = w[k], y1 = w[k + 1], cx1 = w[k + 2], cy1 = w[k + 3], cx2 = w[k + 4], cy2 = w[k + 5], x2 = w[k + 6],
-            y2 = w[k + 7];
+            x1 = w[k], y1 = w[k + 1], cx1 = w[k + 2], cy1 = w[k + 3], cx2 = w[k + 4], cy2 = w[k + 5],
+            x2 = w[k + 6], y2 = w[k + 7];
             tmpx = (x1 - cx1 * 2 + cx2) * 0.03f;
             tmpy = (y1 - cy1 * 2 + cy2) * 0.03f;
             dddfx = ((cx1 - cx2) * 3 - x1 + x2) * 0.006f;
@@ -670,7 +743,8 @@ const float* PathConstraint::computeWorldPositions(const Skeleton& skeleton, con
             }
             break;
         }
-        addCurvePosition(p * 0.1f, x1, y1, cx1, cy1, cx2, cy2, x2, y2, out + o, tangents || (i > 0 && space < kEpsilon));
+        addCurvePosition(p * 0.1f, x1, y1, cx1, cy1, cx2, cy2, x2, y2, out + o,
+                         tangents || (i > 0 && space < kEpsilon));
     }
     return out;
 }
@@ -693,7 +767,8 @@ void PathConstraint::apply(const Skeleton& skeleton) {
     case SpacingMode::Percent:
         if (scale)
             for (int i = 0; i < spacesCount - 1; ++i)
-                lengths_[size_t(i)] = bones[size_t(i)]->data->length < kEpsilon ? 0 : worldLength(*bones[size_t(i)]);
+                lengths_[size_t(i)] =
+                    bones[size_t(i)]->data->length < kEpsilon ? 0 : worldLength(*bones[size_t(i)]);
         std::fill(spaces_.begin() + 1, spaces_.end(), spacing);
         break;
     case SpacingMode::Proportional: {
@@ -728,7 +803,8 @@ void PathConstraint::apply(const Skeleton& skeleton) {
             } else {
                 const float length = worldLength(bone);
                 if (scale) lengths_[size_t(i)] = length;
-                spaces_[size_t(++i)] = (lengthSpacing ? setupLength + spacing : spacing) * length / setupLength;
+                spaces_[size_t(++i)] =
+                    (lengthSpacing ? setupLength + spacing : spacing) * length / setupLength;
             }
         }
     }
@@ -808,7 +884,8 @@ void PhysicsConstraint::reset(const Skeleton& skeleton) {
 void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
     if (mix == 0) return;
     const PhysicsConstraintData& d = *data;
-    const bool moveX = d.x > 0, moveY = d.y > 0, rotateOrShearX = d.rotate > 0 || d.shearX > 0, scaleX = d.scaleX > 0;
+    const bool moveX = d.x > 0, moveY = d.y > 0, rotateOrShearX = d.rotate > 0 || d.shearX > 0,
+               scaleX = d.scaleX > 0;
     Bone& b = *bone;
     const float l = b.data->length;
     M m = fromAffine(b.world);
@@ -868,7 +945,8 @@ void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
             if (rotateOrShearX || scaleX) {
                 const float ca = std::atan2(m.c, m.a);
                 float c, sn, mr = 0;
-                const float dx = std::clamp(cx - b.world.tx, -qx, qx), dy = std::clamp(cy - b.world.ty, -qy, qy);
+                const float dx = std::clamp(cx - b.world.tx, -qx, qx),
+                            dy = std::clamp(cy - b.world.ty, -qy, qy);
                 const float worldScaleX = std::sqrt(m.a * m.a + m.c * m.c);
                 if (rotateOrShearX) {
                     mr = (d.rotate + d.shearX) * mix;
@@ -888,7 +966,8 @@ void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
                 a = remaining;
                 if (a >= t) {
                     if (dampen == -1) dampen = std::pow(std::clamp(damping, 0.0f, 1.0f), 60 * t);
-                    const float mt = massInverse * t, e = strength, w = wind, g = gravity, h = f > 0 ? l / f : 0;
+                    const float mt = massInverse * t, e = strength, w = wind, g = gravity,
+                                h = f > 0 ? l / f : 0;
                     while (true) {
                         a -= t;
                         if (scaleX) {
@@ -1074,6 +1153,7 @@ void Skeleton::setSlotsToSetupPose() {
     for (Slot& s : slots_) {
         drawOrder_.push_back(&s);
         s.color = s.data->color;
+        s.dark = s.data->dark;
         s.colorKeyed_ = 0;
         s.attachmentHeld_ = false;
         s.attachmentName = -2; // forces the lookup
@@ -1093,6 +1173,10 @@ void Skeleton::beginPose() {
             if (s.colorKeyed_ & 2) s.color.g = setup.g;
             if (s.colorKeyed_ & 4) s.color.b = setup.b;
             if (s.colorKeyed_ & 8) s.color.a = setup.a;
+            const Color4F& dark = s.data->dark;
+            if (s.colorKeyed_ & 16) s.dark.r = dark.r;
+            if (s.colorKeyed_ & 32) s.dark.g = dark.g;
+            if (s.colorKeyed_ & 64) s.dark.b = dark.b;
             s.colorKeyed_ = 0;
         }
         if (!s.attachmentHeld_) setSlotAttachment(s, s.data->attachmentName);
@@ -1180,10 +1264,12 @@ void Skeleton::sortPathAttachment(const Attachment* attachment, Bone* slotBone) 
 
 void Skeleton::updateCache() {
     auto listed = [this](const std::vector<int> Skin::*list, int index) {
-        return skin_ && std::find((skin_->*list).begin(), (skin_->*list).end(), index) != (skin_->*list).end();
+        return skin_ &&
+               std::find((skin_->*list).begin(), (skin_->*list).end(), index) != (skin_->*list).end();
     };
     for (Bone& b : bones_)
-        b.active = (!b.parent || b.parent->active) && (!b.data->skinRequired || listed(&Skin::bones, b.data->index));
+        b.active =
+            (!b.parent || b.parent->active) && (!b.data->skinRequired || listed(&Skin::bones, b.data->index));
     cache_.clear();
     sorted_.assign(bones_.size(), 0);
 
@@ -1208,7 +1294,8 @@ void Skeleton::updateCache() {
     for (const Pending& p : pending) {
         if (p.kind == 1) {
             IkConstraint& c = ik_[p.index];
-            c.active = c.target->active && std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&
+            c.active = c.target->active &&
+                       std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&
                        (!c.data->skinRequired || listed(&Skin::ik, c.data->index));
             if (!c.active) continue;
             sortBone(c.target);
@@ -1240,7 +1327,8 @@ void Skeleton::updateCache() {
             for (const Skin* skin : {skin_, defaultSkin != skin_ ? defaultSkin : nullptr}) {
                 if (!skin) continue;
                 for (const auto& [key, index] : skin->attachments)
-                    if (int(key >> 32) == slot) sortPathAttachment(&data_->getAttachments()[size_t(index)], slotBone);
+                    if (int(key >> 32) == slot)
+                        sortPathAttachment(&data_->getAttachments()[size_t(index)], slotBone);
             }
             sortPathAttachment(c.target->attachment, slotBone);
             for (Bone* b : c.bones)
@@ -1252,7 +1340,8 @@ void Skeleton::updateCache() {
                 sorted_[size_t(b->data->index)] = 1;
         } else {
             TransformConstraint& c = transform_[p.index];
-            c.active = c.target->active && std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&
+            c.active = c.target->active &&
+                       std::all_of(c.bones.begin(), c.bones.end(), [](Bone* b) { return b->active; }) &&
                        (!c.data->skinRequired || listed(&Skin::transform, c.data->index));
             if (!c.active) continue;
             sortBone(c.target);

@@ -30,6 +30,9 @@ struct Slot {
     Bone* bone = nullptr;
     // Free to change; an animation that keys the colour overwrites it on its next apply.
     Color4F color;
+    // Two-colour tint (alpha unused), kept in the pose like the colour; the renderer does not draw it.
+    Color4F dark{0, 0, 0, 1};
+    bool hasDark() const { return data->hasDark; }
     // Set from the setup pose and the keys each frame; once the game sets it (Skeleton::setAttachment)
     // it stays until an attachment key of this slot is passed or the pose is reset.
     const Attachment* attachment = nullptr;
@@ -42,7 +45,7 @@ struct Slot {
 private:
     friend class Skeleton;
     friend class Animation;
-    uint8_t colorKeyed_ = 0; // channels an animation wrote: bits r, g, b, a
+    uint8_t colorKeyed_ = 0;      // channels an animation wrote: bits r, g, b, a, then dark r, g, b
     bool attachmentHeld_ = false; // the game chose the attachment
 };
 
@@ -79,7 +82,8 @@ struct PathConstraint {
 
 private:
     // Positions (x, y, direction) along the path for each space; empty when the path is degenerate.
-    const float* computeWorldPositions(const Skeleton& skeleton, const Attachment& path, int spacesCount, bool tangents);
+    const float* computeWorldPositions(const Skeleton& skeleton, const Attachment& path, int spacesCount,
+                                       bool tangents);
     std::vector<float> spaces_, lengths_, positions_, vertices_, world_, curves_;
     float segments_[10] = {};
 };

@@ -130,7 +130,8 @@ void triangulate(std::vector<Vec2> poly, std::vector<Vec2>& out) {
         }
         if (!cut) break; // not simple: what is left is dropped
     }
-    if (poly.size() == 3 && cross(poly[0], poly[1], poly[2]) > 0) out.insert(out.end(), {poly[0], poly[1], poly[2]});
+    if (poly.size() == 3 && cross(poly[0], poly[1], poly[2]) > 0)
+        out.insert(out.end(), {poly[0], poly[1], poly[2]});
 }
 
 Vertex lerp(const Vertex& a, const Vertex& b, float t) {
@@ -254,8 +255,8 @@ void SkeletonAnimation::drawSlot(Renderer& renderer, const AffineTransform& tran
         clipTriangles(clipTriangles_, vertices_.data(), indices_.data(), int(indices_.size()), clipped_,
                       clippedIndices_);
         if (!clippedIndices_.empty())
-            renderer.addTriangles(texture, blend, clipped_.data(), int(clipped_.size()), clippedIndices_.data(),
-                                  int(clippedIndices_.size()));
+            renderer.addTriangles(texture, blend, clipped_.data(), int(clipped_.size()),
+                                  clippedIndices_.data(), int(clippedIndices_.size()));
         return;
     }
     renderer.addTriangles(texture, blend, vertices_.data(), int(vertices_.size()), indices_.data(),

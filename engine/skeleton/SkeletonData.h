@@ -38,6 +38,10 @@ struct SlotData {
     int index = 0;
     int bone = 0;
     Color4F color;
+    // Two-colour tint: the colour the picture's dark parts take (alpha unused); hasDark when the file
+    // gives one.
+    Color4F dark{0, 0, 0, 1};
+    bool hasDark = false;
     int attachmentName = -1; // setup attachment, an id of SkeletonData::getAttachmentName; -1: none
     BlendMode blend = BlendMode::Alpha;
 };
@@ -53,7 +57,7 @@ struct Attachment {
     Color4F color;
     // Pictures: one, or a sequence's frames in order. Empty for attachments that are not drawn.
     std::vector<const AtlasRegion*> regions;
-    int sequenceSetup = 0; // frame shown in the setup pose
+    int sequenceSetup = 0;               // frame shown in the setup pose
     const AtlasRegion* region = nullptr; // regions[sequenceSetup], or null
 
     // Region: offset and size in the bone's space.
@@ -68,8 +72,8 @@ struct Attachment {
     // (bind x, bind y, weight) for each of them.
     std::vector<float> vertices;
     std::vector<int> bones;
-    int vertexCount = 0;            // world vertices
-    std::vector<float> uvs;         // 0..1 of the region, before its turn in the page is undone
+    int vertexCount = 0;                      // world vertices
+    std::vector<float> uvs;                   // 0..1 of the region, before its turn in the page is undone
     std::vector<std::vector<float>> frameUvs; // per frame: page texture coordinates
     std::vector<int> triangles;
     int hull = 0;
@@ -131,7 +135,7 @@ struct PhysicsConstraintData {
     bool skinRequired = false;
     int bone = 0;
     float x = 0, y = 0, rotate = 0, scaleX = 0, shearX = 0; // how much of each the motion moves, 0..1
-    float limit = 5000; // furthest the pose moves per second
+    float limit = 5000;                                     // furthest the pose moves per second
     float step = 1.0f / 60;
     float inertia = 1, strength = 100, damping = 1, mass = 1, wind = 0, gravity = 0, mix = 1;
 };
@@ -186,7 +190,7 @@ enum class TimelineProperty : uint8_t {
     MixScaleX,
     MixScaleY,
     MixShearY,
-    Deform, // a deform timeline's position between its keys (see DeformTimeline)
+    Deform,     // a deform timeline's position between its keys (see DeformTimeline)
     Attachment, // a slot's attachment keys (target: the slot)
     Sequence,   // a sequence attachment's frame keys (target: the slot)
     IkSwitch,   // an IK constraint's bend direction, compress and stretch keys
@@ -204,6 +208,9 @@ enum class TimelineProperty : uint8_t {
     PhysicsMix,
     PhysicsReset, // keys that reset the constraint when passed
     DrawOrder,
+    DarkR, // a slot's dark tint colour (target: the slot)
+    DarkG,
+    DarkB,
 };
 enum class CurveType : uint8_t { Linear, Stepped, Bezier };
 
@@ -348,7 +355,8 @@ private:
     DrawOrderTimeline drawOrder_;
     EventTimeline events_;
     std::vector<uint64_t> properties_; // sorted
-    std::vector<uint64_t> ids_;        // per timeline: curves, deforms, attachments, sequences, IK switches, draw order
+    std::vector<uint64_t>
+        ids_; // per timeline: curves, deforms, attachments, sequences, IK switches, draw order
 };
 
 // Everything read from a skeleton file: shared by every skeleton made from it, never changed.
@@ -385,7 +393,8 @@ public:
     // In file order.
     const std::vector<Animation>& getAnimations() const { return animations_; }
     const std::shared_ptr<const Atlas>& getAtlas() const { return atlas_; }
-    // Features of the file that are read but not played, e.g. "dark tint colour"; empty when none.
+    // Features of the file that are read but not played, e.g. "drawing of dark tint colours"; empty when
+    // none.
     const std::vector<std::string>& getUnsupported() const { return unsupported_; }
 
     int findBone(const std::string& name) const;

@@ -166,7 +166,8 @@ private:
     bool integer(const Json& obj, const char* key, int def, int& out, const Where& where) {
         float f;
         if (!num(obj, key, float(def), f, where)) return false;
-        if (f != std::floor(f) || std::fabs(f) > 1e8f) return fail(where + ": '" + key + "' is not an integer");
+        if (f != std::floor(f) || std::fabs(f) > 1e8f)
+            return fail(where + ": '" + key + "' is not an integer");
         out = int(f);
         return true;
     }
@@ -207,7 +208,8 @@ private:
         if (arr.size() > kMaxElements) return fail(where + ": '" + what + "' is too long");
         out.resize(arr.size());
         for (size_t i = 0; i < arr.size(); ++i)
-            if (!narrow(arr[i], out[i])) return fail(where + ": '" + what + "' holds a non-number or a huge one");
+            if (!narrow(arr[i], out[i]))
+                return fail(where + ": '" + what + "' holds a non-number or a huge one");
         return true;
     }
 
@@ -320,9 +322,10 @@ private:
             slot.bone = present ? data_->findBone(bone) : -1;
             if (slot.bone < 0) return fail(w + " names missing bone '" + bone + "'");
             if (!color(s, "color", 8, slot.color, w)) return false;
-            Color4F dark;
-            if (!color(s, "dark", 6, dark, w)) return false;
-            if (s.contains("dark")) unsupported("dark tint colour");
+            slot.hasDark = s.contains("dark");
+            if (!color(s, "dark", 6, slot.dark, w)) return false;
+            slot.dark.a = 1;
+            if (slot.hasDark) unsupported("drawing of dark tint colours");
             std::string attachment;
             if (!str(s, "attachment", attachment, present, w)) return false;
             if (present) slot.attachmentName = intern(attachment);
@@ -346,7 +349,8 @@ private:
     }
 
     bool constraintHeader(const Json& c, const char* kind, size_t index, std::string& name, int& order,
-                          bool& skin, std::vector<int>& bones, int& target, std::string& w, bool slotTarget = false) {
+                          bool& skin, std::vector<int>& bones, int& target, std::string& w,
+                          bool slotTarget = false) {
         w = std::string(kind) + " constraint #" + std::to_string(index);
         if (!c.is_object()) return fail(w + " is not an object");
         bool present;
@@ -370,14 +374,16 @@ private:
         for (const Json& c : *it) {
             IkConstraintData d;
             std::string w;
-            if (!constraintHeader(c, "ik", data_->ik_.size(), d.name, d.order, d.skinRequired, d.bones, d.target, w))
+            if (!constraintHeader(c, "ik", data_->ik_.size(), d.name, d.order, d.skinRequired, d.bones,
+                                  d.target, w))
                 return false;
             if (d.bones.size() > 2) return fail(w + " moves more than two bones");
             if (d.bones.size() == 2 && data_->bones_[size_t(d.bones[1])].parent != d.bones[0])
                 return fail(w + ": its second bone is not a child of its first");
             bool bendPositive;
             if (!num(c, "mix", 1, d.mix, w) || !num(c, "softness", 0, d.softness, w) ||
-                !boolean(c, "bendPositive", true, bendPositive, w) || !boolean(c, "compress", false, d.compress, w) ||
+                !boolean(c, "bendPositive", true, bendPositive, w) ||
+                !boolean(c, "compress", false, d.compress, w) ||
                 !boolean(c, "stretch", false, d.stretch, w) || !boolean(c, "uniform", false, d.uniform, w))
                 return false;
             d.softness *= scale_;
@@ -452,26 +458,29 @@ private:
         if (!it->is_array()) return fail("'path' is not an array");
         static const std::pair<const char*, PositionMode> kPosition[] = {{"fixed", PositionMode::Fixed},
                                                                          {"percent", PositionMode::Percent}};
-        static const std::pair<const char*, SpacingMode> kSpacing[] = {{"length", SpacingMode::Length},
-                                                                       {"fixed", SpacingMode::Fixed},
-                                                                       {"percent", SpacingMode::Percent},
-                                                                       {"proportional", SpacingMode::Proportional}};
+        static const std::pair<const char*, SpacingMode> kSpacing[] = {
+            {"length", SpacingMode::Length},
+            {"fixed", SpacingMode::Fixed},
+            {"percent", SpacingMode::Percent},
+            {"proportional", SpacingMode::Proportional}};
         static const std::pair<const char*, RotateMode> kRotate[] = {{"tangent", RotateMode::Tangent},
                                                                      {"chain", RotateMode::Chain},
                                                                      {"chainScale", RotateMode::ChainScale}};
         for (const Json& c : *it) {
             PathConstraintData d;
             std::string w;
-            if (!constraintHeader(c, "path", data_->path_.size(), d.name, d.order, d.skinRequired, d.bones, d.target,
-                                  w, true))
+            if (!constraintHeader(c, "path", data_->path_.size(), d.name, d.order, d.skinRequired, d.bones,
+                                  d.target, w, true))
                 return false;
             if (!choice(c, "positionMode", kPosition, d.positionMode, w) ||
-                !choice(c, "spacingMode", kSpacing, d.spacingMode, w) || !choice(c, "rotateMode", kRotate, d.rotateMode, w) ||
+                !choice(c, "spacingMode", kSpacing, d.spacingMode, w) ||
+                !choice(c, "rotateMode", kRotate, d.rotateMode, w) ||
                 !num(c, "rotation", 0, d.offsetRotation, w) || !num(c, "position", 0, d.position, w) ||
                 !num(c, "spacing", 0, d.spacing, w) || !pathMixes(c, d.mixRotate, d.mixX, d.mixY, w))
                 return false;
             if (d.positionMode == PositionMode::Fixed) d.position *= scale_;
-            if (d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed) d.spacing *= scale_;
+            if (d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed)
+                d.spacing *= scale_;
             d.index = int(data_->path_.size());
             if (!pathIds_.emplace(d.name, d.index).second) return fail(w + " is defined twice");
             data_->path_.push_back(std::move(d));
@@ -513,7 +522,8 @@ private:
                 !num(c, "limit", 5000, d.limit, w) || !num(c, "fps", 60, fps, w) ||
                 !num(c, "inertia", 1, d.inertia, w) || !num(c, "strength", 100, d.strength, w) ||
                 !num(c, "damping", 1, d.damping, w) || !num(c, "mass", 1, d.mass, w) ||
-                !num(c, "wind", 0, d.wind, w) || !num(c, "gravity", 0, d.gravity, w) || !num(c, "mix", 1, d.mix, w))
+                !num(c, "wind", 0, d.wind, w) || !num(c, "gravity", 0, d.gravity, w) ||
+                !num(c, "mix", 1, d.mix, w))
                 return false;
             // Steps of at least a millisecond, so that a long frame cannot take forever.
             d.step = 1 / std::clamp(fps, 1.0f, 1000.0f);
@@ -656,7 +666,8 @@ private:
         for (int v = 0; v < vertexCount; ++v) {
             if (i >= raw.size()) return fail(w + ": weighted vertices end early");
             const float n = raw[i++];
-            if (n < 1 || n > 64 || n != std::floor(n)) return fail(w + ": bad bone count in weighted vertices");
+            if (n < 1 || n > 64 || n != std::floor(n))
+                return fail(w + ": bad bone count in weighted vertices");
             att.bones.push_back(int(n));
             for (int k = 0; k < int(n); ++k, i += 4) {
                 if (i + 4 > raw.size()) return fail(w + ": weighted vertices end early");
@@ -669,7 +680,8 @@ private:
                 att.vertices.push_back(raw[i + 3]);
             }
         }
-        if (i != raw.size()) return fail(w + ": 'vertices' has " + std::to_string(raw.size() - i) + " numbers too many");
+        if (i != raw.size())
+            return fail(w + ": 'vertices' has " + std::to_string(raw.size() - i) + " numbers too many");
         return true;
     }
 
@@ -701,11 +713,12 @@ private:
         for (const AtlasRegion* region : ra.regions) {
             // The packed part of the picture inside its original rectangle, centred on the offset.
             const AtlasRegion& r = *region;
-            const float sx = ra.width / std::max(r.originalWidth, 1.0f), sy = ra.height / std::max(r.originalHeight, 1.0f);
+            const float sx = ra.width / std::max(r.originalWidth, 1.0f),
+                        sy = ra.height / std::max(r.originalHeight, 1.0f);
             const float left = -ra.width / 2 + r.offsetX * sx, bottom = -ra.height / 2 + r.offsetY * sy;
             const float right = left + r.width * sx, top = bottom + r.height * sy;
-            ra.frameCorners.push_back({t.apply({left, bottom}), t.apply({right, bottom}), t.apply({left, top}),
-                                       t.apply({right, top})});
+            ra.frameCorners.push_back({t.apply({left, bottom}), t.apply({right, bottom}),
+                                       t.apply({left, top}), t.apply({right, top})});
         }
         for (int i = 0; i < 4; ++i)
             ra.corners[i] = ra.frameCorners[size_t(ra.sequenceSetup)][size_t(i)];
@@ -724,8 +737,9 @@ private:
             att.type = AttachmentType::Region;
             if (!readSequence(a, att, w)) return false;
             att.region = att.regions[size_t(att.sequenceSetup)];
-            if (!num(a, "x", 0, att.x, w) || !num(a, "y", 0, att.y, w) || !num(a, "rotation", 0, att.rotation, w) ||
-                !num(a, "scaleX", 1, att.scaleX, w) || !num(a, "scaleY", 1, att.scaleY, w) ||
+            if (!num(a, "x", 0, att.x, w) || !num(a, "y", 0, att.y, w) ||
+                !num(a, "rotation", 0, att.rotation, w) || !num(a, "scaleX", 1, att.scaleX, w) ||
+                !num(a, "scaleY", 1, att.scaleY, w) ||
                 !num(a, "width", att.region->originalWidth, att.width, w) ||
                 !num(a, "height", att.region->originalHeight, att.height, w))
                 return false;
@@ -744,7 +758,8 @@ private:
             auto tris = a.find("triangles");
             if (uvs == a.end() || tris == a.end()) return fail(w + " has no 'uvs' or 'triangles'");
             if (!floats(*uvs, att.uvs, w, "uvs")) return false;
-            if (att.uvs.size() % 2 || att.uvs.size() < 6) return fail(w + ": 'uvs' is not a list of 3 or more pairs");
+            if (att.uvs.size() % 2 || att.uvs.size() < 6)
+                return fail(w + ": 'uvs' is not a list of 3 or more pairs");
             if (!readVertices(a, int(att.uvs.size() / 2), att, w)) return false;
             std::vector<float> t;
             if (!floats(*tris, t, w, "triangles")) return false;
@@ -767,7 +782,8 @@ private:
             if (!present) return fail(w + " names no parent mesh");
             if (!str(a, "skin", skin, present, w)) return false;
             bool timelines = true;
-            if (!boolean(a, "deform", true, timelines, w) || !boolean(a, "timelines", timelines, timelines, w))
+            if (!boolean(a, "deform", true, timelines, w) ||
+                !boolean(a, "timelines", timelines, timelines, w))
                 return false;
             if (!readSequence(a, att, w)) return false;
             links_.push_back({data_->attachments_.size(), slot, parent, skin, timelines, w.str()});
@@ -795,7 +811,8 @@ private:
         }
         if (type == "point") {
             att.type = AttachmentType::Point;
-            if (!num(a, "x", 0, att.x, w) || !num(a, "y", 0, att.y, w) || !num(a, "rotation", 0, att.rotation, w))
+            if (!num(a, "x", 0, att.x, w) || !num(a, "y", 0, att.y, w) ||
+                !num(a, "rotation", 0, att.rotation, w))
                 return false;
             att.x *= scale_;
             att.y *= scale_;
@@ -862,8 +879,8 @@ private:
                 meshUvs(att);
                 // Index now, pointer once the list stops growing.
                 att.timelineAttachment = nullptr;
-                timelineParents_.push_back({l.attachment, l.timelines ? size_t(parent - data_->attachments_.data())
-                                                                      : l.attachment});
+                timelineParents_.push_back(
+                    {l.attachment, l.timelines ? size_t(parent - data_->attachments_.data()) : l.attachment});
                 done[i] = progress = true;
             }
             if (!progress) break;
@@ -1061,7 +1078,8 @@ private:
                 auto one = [&](P p, float def, float scale, bool unwrap, const char* field) {
                     return readCurveKeys(keys, 1, 1, &p, bone, scale, unwrap, w, anim,
                                          [&](const Json& k, float* v, const Where& kw) {
-                                             return num(k, k.contains(field) ? field : "value", def, v[0], kw);
+                                             return num(k, k.contains(field) ? field : "value", def, v[0],
+                                                        kw);
                                          });
                 };
                 bool ok = true;
@@ -1097,6 +1115,9 @@ private:
         if (!slots.is_object()) return fail(aw + ": 'slots' is not an object");
         using P = TimelineProperty;
         static const P kRgba[4] = {P::ColorR, P::ColorG, P::ColorB, P::ColorA};
+        // Two-colour keys: the light channels, then the dark red, green and blue.
+        static const P kRgba2[7] = {P::ColorR, P::ColorG, P::ColorB, P::ColorA, P::DarkR, P::DarkG, P::DarkB};
+        static const P kRgb2[6] = {P::ColorR, P::ColorG, P::ColorB, P::DarkR, P::DarkG, P::DarkB};
         for (const auto& slotItem : slots.items()) {
             const std::string& slotName = slotItem.key();
             const Json& timelines = slotItem.value();
@@ -1107,15 +1128,18 @@ private:
                 const std::string& type = tlItem.key();
                 const Json& keys = tlItem.value();
                 const Where w(&aw, {", slot '", slotName, "' ", type});
-                // The light colour is played; a dark one is checked and left out.
+                // Light channels (r, g, b and, with 8 digits, a), then for two-colour keys the dark r, g, b.
                 auto hex = [&](const char* field, size_t digits, int channels, int groups, bool dark) {
-                    if (dark) unsupported("dark tint colour");
-                    return readCurveKeys(keys, channels, groups, kRgba, slot, 1, false, w, anim,
+                    if (dark) unsupported("drawing of dark tint colours");
+                    const P* props = !dark ? kRgba : channels == 7 ? kRgba2 : kRgb2;
+                    const int light = digits == 8 ? 4 : 3;
+                    return readCurveKeys(keys, channels, groups, props, slot, 1, false, w, anim,
                                          [&](const Json& k, float* v, const Where& kw) {
-                                             Color4F c, d;
+                                             Color4F c, d{0, 0, 0, 1};
                                              if (!color(k, field, digits, c, kw)) return false;
                                              if (dark && !color(k, "dark", 6, d, kw)) return false;
                                              v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
+                                             if (dark) v[light] = d.r, v[light + 1] = d.g, v[light + 2] = d.b;
                                              return true;
                                          });
                 };
@@ -1129,11 +1153,11 @@ private:
                 else if (type == "rgb")
                     ok = hex("color", 6, 3, 3, false);
                 else if (type == "twoColor")
-                    ok = hex("light", 8, 4, 7, true);
+                    ok = hex("light", 8, 7, 7, true);
                 else if (type == "rgba2")
-                    ok = hex("light", 8, 4, 7, true);
+                    ok = hex("light", 8, 7, 7, true);
                 else if (type == "rgb2")
-                    ok = hex("light", 6, 3, 6, true);
+                    ok = hex("light", 6, 6, 6, true);
                 else if (type == "alpha")
                     ok = readCurveKeys(keys, 1, 1, &kRgba[3], slot, 1, false, w, anim,
                                        [&](const Json& k, float* v, const Where& kw) {
@@ -1155,14 +1179,16 @@ private:
         for (const Json& key : keys) {
             const Where kw(&w, {" key "}, static_cast<long long>(tl.times.size()));
             float time;
-            if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
+            if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw))
+                return false;
             std::string name;
             bool present;
             if (!str(key, "name", name, present, kw)) return false;
             int id = -1;
             if (present) {
                 id = intern(name);
-                if (!inAnySkin(slot, id)) return fail(kw + " shows attachment '" + name + "', which no skin has");
+                if (!inAnySkin(slot, id))
+                    return fail(kw + " shows attachment '" + name + "', which no skin has");
             }
             tl.times.push_back(time);
             tl.names.push_back(id);
@@ -1185,7 +1211,8 @@ private:
             const P props[2] = {P::IkMix, P::IkSoftness};
             if (!readCurveKeys(keys, 2, 2, props, index, 1, false, w, anim,
                                [&](const Json& k, float* v, const Where& kw) {
-                                   if (!num(k, "mix", 1, v[0], kw) || !num(k, "softness", 0, v[1], kw)) return false;
+                                   if (!num(k, "mix", 1, v[0], kw) || !num(k, "softness", 0, v[1], kw))
+                                       return false;
                                    v[1] *= scale_;
                                    return true;
                                }))
@@ -1215,10 +1242,9 @@ private:
             const int index = found == transformIds_.end() ? -1 : found->second;
             if (index < 0) return fail(aw + " names missing transform constraint '" + item.key() + "'");
             const P props[6] = {P::MixRotate, P::MixX, P::MixY, P::MixScaleX, P::MixScaleY, P::MixShearY};
-            if (!readCurveKeys(item.value(), 6, 6, props, index, 1, false, w, anim,
-                               [&](const Json& k, float* v, const Where& kw) {
-                                   return transformMixes(k, v, kw);
-                               }))
+            if (!readCurveKeys(
+                    item.value(), 6, 6, props, index, 1, false, w, anim,
+                    [&](const Json& k, float* v, const Where& kw) { return transformMixes(k, v, kw); }))
                 return false;
         }
         return true;
@@ -1248,7 +1274,9 @@ private:
                     ok = one(P::PathPosition, "position", d.positionMode == PositionMode::Fixed ? scale_ : 1);
                 else if (type == "spacing")
                     ok = one(P::PathSpacing, "spacing",
-                             d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed ? scale_ : 1);
+                             d.spacingMode == SpacingMode::Length || d.spacingMode == SpacingMode::Fixed
+                                 ? scale_
+                                 : 1);
                 else if (type == "mix") {
                     const P props[3] = {P::PathMixRotate, P::PathMixX, P::PathMixY};
                     ok = readCurveKeys(tl.value(), 3, 3, props, index, 1, false, w, anim,
@@ -1275,7 +1303,8 @@ private:
             int index = -1; // the empty name: every constraint
             if (!name.empty()) {
                 auto found = physicsIds_.find(name);
-                if (found == physicsIds_.end()) return fail(aw + " names missing physics constraint '" + name + "'");
+                if (found == physicsIds_.end())
+                    return fail(aw + " names missing physics constraint '" + name + "'");
                 index = found->second;
             }
             if (!item.value().is_object()) return fail(aw + ": physics '" + name + "' is not an object");
@@ -1289,7 +1318,8 @@ private:
                     for (const Json& key : tl.value()) {
                         const Where kw(&w, {" key "}, static_cast<long long>(reset.times.size()));
                         float time;
-                        if (!keyTime(key, reset.times.empty() ? 0 : reset.times.back(), reset.times.empty(), time, kw))
+                        if (!keyTime(key, reset.times.empty() ? 0 : reset.times.back(), reset.times.empty(),
+                                     time, kw))
                             return false;
                         reset.times.push_back(time);
                     }
@@ -1303,7 +1333,8 @@ private:
                     if (type != n) continue;
                     known = true;
                     // A timeline for every constraint keys each one.
-                    const int first = index < 0 ? 0 : index, last = index < 0 ? int(data_->physics_.size()) : index + 1;
+                    const int first = index < 0 ? 0 : index,
+                              last = index < 0 ? int(data_->physics_.size()) : index + 1;
                     for (int c = first; c < last; ++c)
                         if (!readCurveKeys(tl.value(), 1, 1, &p, c, 1, false, w, anim,
                                            [&](const Json& k, float* v, const Where& kw) {
@@ -1339,14 +1370,16 @@ private:
         for (const Json& key : keys) {
             const Where kw(&w, {" key "}, static_cast<long long>(raw.size()));
             float time;
-            if (!keyTime(key, tl.position.times.empty() ? 0 : tl.position.times.back(), raw.empty(), time, kw))
+            if (!keyTime(key, tl.position.times.empty() ? 0 : tl.position.times.back(), raw.empty(), time,
+                         kw))
                 return false;
             std::vector<float> v;
             auto vit = key.find("vertices");
             if (vit != key.end()) {
                 int offset;
                 std::vector<float> offsets;
-                if (!integer(key, "offset", 0, offset, kw) || !floats(*vit, offsets, kw, "vertices")) return false;
+                if (!integer(key, "offset", 0, offset, kw) || !floats(*vit, offsets, kw, "vertices"))
+                    return false;
                 if (offset < 0 || size_t(offset) + offsets.size() > n)
                     return fail(kw + ": offsets run past the attachment's " + std::to_string(n) + " numbers");
                 v = tl.setup;
@@ -1369,21 +1402,26 @@ private:
         return true;
     }
 
-    bool readSequenceKeys(const Json& keys, int slot, const Attachment& att, Animation& anim, const Where& w) {
+    bool readSequenceKeys(const Json& keys, int slot, const Attachment& att, Animation& anim,
+                          const Where& w) {
         if (!keys.is_array()) return fail(w + " is not an array of keys");
         if (att.regions.size() < 1) return fail(w + ": the attachment has no pictures");
         SequenceTimeline tl;
         tl.slot = slot;
         tl.attachment = &att;
         static const std::pair<const char*, SequenceMode> kModes[] = {
-            {"hold", SequenceMode::Hold},          {"once", SequenceMode::Once},
-            {"loop", SequenceMode::Loop},          {"pingpong", SequenceMode::Pingpong},
-            {"onceReverse", SequenceMode::OnceReverse}, {"loopReverse", SequenceMode::LoopReverse},
+            {"hold", SequenceMode::Hold},
+            {"once", SequenceMode::Once},
+            {"loop", SequenceMode::Loop},
+            {"pingpong", SequenceMode::Pingpong},
+            {"onceReverse", SequenceMode::OnceReverse},
+            {"loopReverse", SequenceMode::LoopReverse},
             {"pingpongReverse", SequenceMode::PingpongReverse}};
         for (const Json& key : keys) {
             const Where kw(&w, {" key "}, static_cast<long long>(tl.keys.size()));
             SequenceTimeline::Key k{};
-            if (!keyTime(key, tl.keys.empty() ? 0 : tl.keys.back().time, tl.keys.empty(), k.time, kw)) return false;
+            if (!keyTime(key, tl.keys.empty() ? 0 : tl.keys.back().time, tl.keys.empty(), k.time, kw))
+                return false;
             std::string mode = "hold";
             bool present;
             if (!str(key, "mode", mode, present, kw) || !integer(key, "index", 0, k.index, kw) ||
@@ -1407,14 +1445,18 @@ private:
     bool forAttachments(const Json& bySkin, const Where& aw, const char* part, Each each) {
         if (!bySkin.is_object()) return fail(aw + ": '" + part + "' is not an object");
         for (const auto& skinItem : bySkin.items()) {
-            if (!data_->findSkin(skinItem.key())) return fail(aw + " names missing skin '" + skinItem.key() + "'");
-            if (!skinItem.value().is_object()) return fail(aw + ": skin '" + skinItem.key() + "' is not an object");
+            if (!data_->findSkin(skinItem.key()))
+                return fail(aw + " names missing skin '" + skinItem.key() + "'");
+            if (!skinItem.value().is_object())
+                return fail(aw + ": skin '" + skinItem.key() + "' is not an object");
             for (const auto& slotItem : skinItem.value().items()) {
                 const int slot = data_->findSlot(slotItem.key());
                 if (slot < 0) return fail(aw + " names missing slot '" + slotItem.key() + "'");
-                if (!slotItem.value().is_object()) return fail(aw + ": slot '" + slotItem.key() + "' is not an object");
+                if (!slotItem.value().is_object())
+                    return fail(aw + ": slot '" + slotItem.key() + "' is not an object");
                 for (const auto& attItem : slotItem.value().items()) {
-                    const Where w(&aw, {", ", part, " of '", attItem.keyView(), "' on slot '", slotItem.keyView(), "'"});
+                    const Where w(&aw, {", ", part, " of '", attItem.keyView(), "' on slot '",
+                                        slotItem.keyView(), "'"});
                     const Attachment* att = findInSkin(skinItem.key(), slot, attItem.key());
                     if (!att) return fail(w + ": no such attachment in skin '" + skinItem.key() + "'");
                     if (!each(slot, *att, attItem.value(), w)) return false;
@@ -1431,14 +1473,16 @@ private:
         for (const Json& key : keys) {
             const Where kw(&w, {" key "}, static_cast<long long>(tl.times.size()));
             float time;
-            if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw)) return false;
+            if (!keyTime(key, tl.times.empty() ? 0 : tl.times.back(), tl.times.empty(), time, kw))
+                return false;
             std::vector<int> order;
             auto it = key.find("offsets");
             if (it != key.end() && !it->is_null()) {
                 if (!it->is_array()) return fail(kw + ": 'offsets' is not an array");
                 // Listed slots move from their setup place; the rest fill the free places in setup order.
                 drawOrderEntries_ += size_t(n);
-                if (drawOrderEntries_ > 4 * kMaxElements) return fail(kw + ": too many draw order keys for the slots");
+                if (drawOrderEntries_ > 4 * kMaxElements)
+                    return fail(kw + ": too many draw order keys for the slots");
                 order.assign(size_t(n), -1);
                 std::vector<std::pair<int, int>> moves; // (slot, offset), sorted by slot
                 for (const Json& o : *it) {
@@ -1446,7 +1490,8 @@ private:
                     std::string slotName;
                     bool present;
                     int offset;
-                    if (!str(o, "slot", slotName, present, kw) || !integer(o, "offset", 0, offset, kw)) return false;
+                    if (!str(o, "slot", slotName, present, kw) || !integer(o, "offset", 0, offset, kw))
+                        return false;
                     const int slot = data_->findSlot(slotName);
                     if (slot < 0) return fail(kw + " names missing slot '" + slotName + "'");
                     moves.emplace_back(slot, offset);
@@ -1473,7 +1518,8 @@ private:
                 int original = 0;
                 for (size_t m = 0; m < moves.size(); ++m) {
                     const int slot = moves[m].first;
-                    if (m + 1 < moves.size() && moves[m + 1].first == slot) continue; // listed twice: the last counts
+                    if (m + 1 < moves.size() && moves[m + 1].first == slot)
+                        continue; // listed twice: the last counts
                     while (original != slot)
                         unchanged.push_back(original++);
                     // A place past either end is the end itself; a place already taken gives way to the
@@ -1515,7 +1561,8 @@ private:
             e.stringValue = e.data->stringValue;
             if (!integer(key, "int", e.data->intValue, e.intValue, kw) ||
                 !num(key, "float", e.data->floatValue, e.floatValue, kw) ||
-                !str(key, "string", e.stringValue, present, kw) || !num(key, "volume", e.data->volume, e.volume, kw) ||
+                !str(key, "string", e.stringValue, present, kw) ||
+                !num(key, "volume", e.data->volume, e.volume, kw) ||
                 !num(key, "balance", e.data->balance, e.balance, kw))
                 return false;
             out.push_back(std::move(e));
@@ -1540,25 +1587,27 @@ private:
             else if (part == "transform")
                 ok = readTransformTimelines(value, anim, aw);
             else if (part == "deform")
-                ok = forAttachments(value, aw, "deform", [&](int slot, const Attachment& att, const Json& keys,
-                                                             const Where& w) {
-                    return readDeformKeys(keys, slot, att, anim, w);
-                });
+                ok = forAttachments(value, aw, "deform",
+                                    [&](int slot, const Attachment& att, const Json& keys, const Where& w) {
+                                        return readDeformKeys(keys, slot, att, anim, w);
+                                    });
             else if (part == "attachments")
-                ok = forAttachments(value, aw, "attachments", [&](int slot, const Attachment& att, const Json& tls,
-                                                                  const Where& w) {
-                    if (!tls.is_object()) return fail(w + " is not an object");
-                    for (const auto& tl : tls.items()) {
-                        if (tl.key() == "deform") {
-                            if (!readDeformKeys(tl.value(), slot, att, anim, w + " deform")) return false;
-                        } else if (tl.key() == "sequence") {
-                            if (!readSequenceKeys(tl.value(), slot, att, anim, w + " sequence")) return false;
-                        } else {
-                            unsupported("attachment '" + tl.key() + "' keys");
+                ok = forAttachments(
+                    value, aw, "attachments",
+                    [&](int slot, const Attachment& att, const Json& tls, const Where& w) {
+                        if (!tls.is_object()) return fail(w + " is not an object");
+                        for (const auto& tl : tls.items()) {
+                            if (tl.key() == "deform") {
+                                if (!readDeformKeys(tl.value(), slot, att, anim, w + " deform")) return false;
+                            } else if (tl.key() == "sequence") {
+                                if (!readSequenceKeys(tl.value(), slot, att, anim, w + " sequence"))
+                                    return false;
+                            } else {
+                                unsupported("attachment '" + tl.key() + "' keys");
+                            }
                         }
-                    }
-                    return true;
-                });
+                        return true;
+                    });
             else if (part == "drawOrder" || part == "draworder")
                 ok = readDrawOrder(value, anim, aw + " " + part);
             else if (part == "events")

@@ -330,13 +330,15 @@ TEST(SkeletonMixing, ListenersHearStartEventsCompleteInterruptAndEnd) {
         heard.push_back(line);
     });
     TrackEntry* ev = rig.state.setAnimation(0, "ev", false);
-    ev->setListener([&](TrackEntry*, TrackEventType type, const Event*) { ownHeard.push_back(std::to_string(int(type))); });
+    ev->setListener([&](TrackEntry*, TrackEventType type, const Event*) {
+        ownHeard.push_back(std::to_string(int(type)));
+    });
     rig.step(0.6f);
     rig.step(0.6f);
     rig.state.setAnimation(0, "low", false);
-    const std::vector<std::string> want = {"ev start",      "ev event step 3 left", "ev complete",
-                                           "ev event step 7 left", "ev interrupt", "ev end",
-                                           "low start"};
+    const std::vector<std::string> want = {
+        "ev start", "ev event step 3 left", "ev complete", "ev event step 7 left", "ev interrupt", "ev end",
+        "low start"};
     EXPECT_EQ(heard, want);
     // The entry's own listener hears the rest of its life: its start went out before it was set.
     EXPECT_EQ(ownHeard.size(), 5u);

@@ -1,8 +1,8 @@
 #include "../EngineTestSupport.h"
 
-#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 using namespace engine;

@@ -45,7 +45,8 @@ float bezierAt(float t, float t0, float v0, float cx1, float cy1, float cx2, flo
     float x0 = t0, y0 = v0;
     for (int j = 1; j <= 10; ++j) {
         const float s = j / 10.0f;
-        const float x1 = j < 10 ? cubic(t0, cx1, cx2, t1, s) : t1, y1 = j < 10 ? cubic(v0, cy1, cy2, v1, s) : v1;
+        const float x1 = j < 10 ? cubic(t0, cx1, cx2, t1, s) : t1,
+                    y1 = j < 10 ? cubic(v0, cy1, cy2, v1, s) : v1;
         if (x1 >= t) return y0 + (y1 - y0) * (t - x0) / (x1 - x0);
         x0 = x1, y0 = y1;
     }
@@ -202,18 +203,20 @@ TEST(SkeletonPose, InheritanceModesMatchTheEditorUnderStretchedShearedAndMirrore
                    {"shear", R"("scaleX": 2, "scaleY": 0.5, "shearX": 10, "shearY": -5)"},
                    {"flip", R"("scaleX": -1)"},
                    {"flipnu", R"("scaleX": -2, "scaleY": 0.7)"}};
-    const char* modes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale", "noScaleOrReflection"};
+    const char* modes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale",
+                           "noScaleOrReflection"};
     std::string bones = R"({"name": "root"})";
     for (const auto& p : parents) {
-        bones += std::string(R"(, {"name": ")") + p.name + R"(", "parent": "root", "x": 10, "y": 20, "rotation": 30, )" +
-                 p.pose + "}";
+        bones += std::string(R"(, {"name": ")") + p.name +
+                 R"(", "parent": "root", "x": 10, "y": 20, "rotation": 30, )" + p.pose + "}";
         for (const char* m : modes)
             bones += std::string(R"(, {"name": ")") + p.name + "_" + m + R"(", "parent": ")" + p.name +
-                     R"(", "x": 50, "y": 10, "rotation": 20, "scaleX": 1.5, "scaleY": 0.8, "inherit": ")" + m + "\"}";
+                     R"(", "x": 50, "y": 10, "rotation": 20, "scaleX": 1.5, "scaleY": 0.8, "inherit": ")" +
+                     m + "\"}";
     }
     std::string error;
-    auto data = SkeletonData::parseJson("{\"bones\": [" + bones + "]}", Atlas::parse("p.png\nsize: 1,1\n", nullptr), 1,
-                                        &error);
+    auto data = SkeletonData::parseJson("{\"bones\": [" + bones + "]}",
+                                        Atlas::parse("p.png\nsize: 1,1\n", nullptr), 1, &error);
     ASSERT_TRUE(data) << error;
     Skeleton sk(data);
     // World point = (a·x + b·y + wx, c·x + d·y + wy), as the editor's runtime gives it.
@@ -238,7 +241,8 @@ TEST(SkeletonPose, InheritanceModesMatchTheEditorUnderStretchedShearedAndMirrore
         {"flip_noScaleOrReflection", -1.477212f, 0.138919f, -0.260472f, -0.787846f, -38.30127f, 3.66025f},
         {"flipnu_normal", -2.620954f, 0.210803f, -1.098531f, 0.729343f, -80.10254f, -23.93782f},
         {"flipnu_onlyTranslation", 1.409539f, -0.273616f, 0.513030f, 0.751754f, -80.10254f, -23.93782f},
-        {"flipnu_noRotationOrReflection", 2.649771f, -0.035132f, 1.319308f, 0.616525f, -80.10254f, -23.93782f},
+        {"flipnu_noRotationOrReflection", 2.649771f, -0.035132f, 1.319308f, 0.616525f, -80.10254f,
+         -23.93782f},
         {"flipnu_noScale", -1.383400f, -0.309243f, -0.579830f, 0.737814f, -80.10254f, -23.93782f},
         {"flipnu_noScaleOrReflection", -1.383400f, 0.309243f, -0.579830f, -0.737814f, -80.10254f, -23.93782f},
     };
@@ -299,7 +303,8 @@ TEST(SkeletonAnimation, BezierControlTimesOutsideTheKeyAreUsedAsTheyAre) {
         data->findAnimation("o")->apply(sk, t);
         EXPECT_NEAR(sk.findBone("b")->rotation, bezierAt(t, 0, 0, 1.6f, 0, -0.6f, 100, 1, 100), 1e-3f) << t;
         if (t > 0.1f && t < 0.9f) {
-            EXPECT_GT(std::fabs(sk.findBone("b")->rotation - bezierAt(t, 0, 0, 1, 0, 0, 100, 1, 100)), 0.5f) << t;
+            EXPECT_GT(std::fabs(sk.findBone("b")->rotation - bezierAt(t, 0, 0, 1, 0, 0, 100, 1, 100)), 0.5f)
+                << t;
         }
     }
 }
@@ -430,7 +435,8 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
          file(okBones, okSlots, okSkins,
               R"("a": {"slots": {"s": {"alpha": [{"curve": [0.1, 1e300, 0.3, 0.4]}, {"time": 1}]}}})"),
          "animation 'a', slot 's' alpha key 0: 'curve' holds a non-number or a huge one"},
-        {"float_overflow", file(R"("bones": [{"name": "root", "x": 1e39}])", "\"slots\": []", "\"skins\": []", ""),
+        {"float_overflow",
+         file(R"("bones": [{"name": "root", "x": 1e39}])", "\"slots\": []", "\"skins\": []", ""),
          "bone 'root': 'x' is out of range"},
         {"keys_not_array",
          file(okBones, okSlots, okSkins, R"("a": {"bones": {"arm": {"rotate": {"time": 1}}}})"),
@@ -453,9 +459,10 @@ TEST(SkeletonData, RejectsMalformedFilesWithOneLogLine) {
 TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
     const std::string atlasText = readFile(kDir + "two_bone.atlas");
     const std::pair<const char*, const char*> fixtures[] = {
-        {"two_bone.json", "two_bone.atlas"}, {"mesh.json", "two_bone.atlas"}, {"clip.json", "two_bone.atlas"},
-        {"ik.json", "two_bone.atlas"},       {"transform.json", "two_bone.atlas"},
-        {"features.json", "features.atlas"}, {"path.json", "two_bone.atlas"}, {"physics.json", "two_bone.atlas"}};
+        {"two_bone.json", "two_bone.atlas"},  {"mesh.json", "two_bone.atlas"},
+        {"clip.json", "two_bone.atlas"},      {"ik.json", "two_bone.atlas"},
+        {"transform.json", "two_bone.atlas"}, {"features.json", "features.atlas"},
+        {"path.json", "two_bone.atlas"},      {"physics.json", "two_bone.atlas"}};
     // Whatever is read plays: every animation posed at a few times, every vertex computed.
     auto play = [](const std::shared_ptr<SkeletonData>& data) {
         Skeleton sk(data);
@@ -479,7 +486,8 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
         const size_t end = json.find_last_of('}');
         for (size_t n = 0; n < end; ++n) {
             std::string error;
-            EXPECT_FALSE(SkeletonData::parseJson(json.substr(0, n), atlas, 1, &error)) << jsonFile << " " << n;
+            EXPECT_FALSE(SkeletonData::parseJson(json.substr(0, n), atlas, 1, &error))
+                << jsonFile << " " << n;
             EXPECT_FALSE(error.empty());
         }
         // Every number of the file swapped for a value of another type or a huge one: read or refused,
@@ -492,11 +500,13 @@ TEST(SkeletonData, EveryTruncationOrRetypingOfTheFixturesFailsCleanly) {
             while (j < json.size() && (std::isdigit(static_cast<unsigned char>(json[j])) || json[j] == '.'))
                 ++j;
             const char before = json[i - 1];
-            if (before == '"' || before == '-' || before == '.' || std::isalpha(static_cast<unsigned char>(before)))
+            if (before == '"' || before == '-' || before == '.' ||
+                std::isalpha(static_cast<unsigned char>(before)))
                 continue; // inside a string
             for (const char* other : {"\"7\"", "null", "[1]", "{}", "1e30", "-1e-30"}) {
                 std::string error;
-                auto data = SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
+                auto data =
+                    SkeletonData::parseJson(json.substr(0, i) + other + json.substr(j), atlas, 1, &error);
                 if (other[0] == '"' || other[0] == '[' || other[0] == '{') {
                     EXPECT_FALSE(data) << jsonFile << " accepted " << other << " at " << i;
                 }
