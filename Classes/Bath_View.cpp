@@ -468,7 +468,6 @@ void Bath_View::dragRedItem(const Vec2& p) {
     item->setLocalZOrder(1000);
     redItemMoved = 1;
     RedDustbin_Work(); // judged where the item now is
-
 }
 
 void Bath_View::dragPan(const Vec2& p) {
@@ -480,7 +479,8 @@ void Bath_View::dragPan(const Vec2& p) {
 }
 
 void Bath_View::carryPanAlongBins(const Vec2& p) {
-    const bool carried = panTouched && ((panPhase == kPanPink) || (panPhase == kPanBlue && broomForBlue == 2));
+    const bool carried =
+        panTouched && ((panPhase == kPanPink) || (panPhase == kPanBlue && broomForBlue == 2));
     if (carried) dragPan(Vec2(p.x, kBinsRowTop));
 }
 
@@ -692,9 +692,11 @@ bool Bath_View::releasePanOnBin(const Vec2& finger) {
     if (!right) return false;
     if (right->getBoundingBox().containsPoint(finger)) {
         if (right == pinkBin)
-            emptyPan(pinkBin, pinkItem[sweptPinkIndex], windowPoint(kPinkTarget), "pink_open.png", "pink_close.png");
+            emptyPan(pinkBin, pinkItem[sweptPinkIndex], windowPoint(kPinkTarget), "pink_open.png",
+                     "pink_close.png");
         else
-            emptyPan(blueBin, blueItem[sweptBlueIndex], windowPoint(kBlueTarget), "blue_open.png", "blue_close.png");
+            emptyPan(blueBin, blueItem[sweptBlueIndex], windowPoint(kBlueTarget), "blue_open.png",
+                     "blue_close.png");
         return true;
     }
     for (Sprite* bin : {pinkBin, blueBin, redBin}) {

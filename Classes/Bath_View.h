@@ -46,7 +46,8 @@ public:
     static constexpr uint8_t kHeld = 250, kReady = 255, kFinished = 100;
     static constexpr int kPanPink = 3, kPanBlue = 4, kPanEmptied = 10;
     static constexpr int kTowelHeld = ::kTowelHeld, kToolPutAway = ::kToolPutAway;
-    static constexpr int kGateOpen = ::kGateOpen, kGateReleased = ::kGateReleased, kGateOtherTool = ::kGateOtherTool;
+    static constexpr int kGateOpen = ::kGateOpen, kGateReleased = ::kGateReleased,
+                         kGateOtherTool = ::kGateOtherTool;
     // The bins' row: below this height the broom does not sweep and a carried pan stops sinking.
     static constexpr float kBinsRowTop = 100;
 

@@ -274,7 +274,9 @@ bool ClothDryingView::onTouchBegan(Touch* touch, Event*) {
     return finger.begin(touch, this, &ClothDryingView::touchBegan, &ClothDryingView::touchEnded);
 }
 
-void ClothDryingView::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &ClothDryingView::touchMoved); }
+void ClothDryingView::onTouchMoved(Touch* touch, Event*) {
+    finger.move(touch, this, &ClothDryingView::touchMoved);
+}
 
 void ClothDryingView::onTouchEnded(Touch* touch, Event*) {
     finger.end(touch, this, &ClothDryingView::touchMoved, &ClothDryingView::touchEnded);

@@ -329,8 +329,8 @@ void IroningView::ironReachesSpot() {
     if (smoke) smoke->setPosition(kSmokeAt);
     if (idle(this)) runAction(SoundAction::create("iron.mp3", 0.5f, 0));
     const int cloth = currentCloth;
-    auto* ironing =
-        Sequence::create(DelayTime::create(kIroningTime), CallFunc::create([this, cloth] { clothIroned(cloth); }));
+    auto* ironing = Sequence::create(DelayTime::create(kIroningTime),
+                                     CallFunc::create([this, cloth] { clothIroned(cloth); }));
     ironing->setTag(kIroningTag);
     runAction(ironing);
 }

@@ -204,9 +204,7 @@ constexpr DirtHint kDirtHints[] = {
 
 constexpr int kTasksWiped = KitchenCleanUp::kStains + 1; // the stains and the floor plate's dirt
 
-
 Vec2 heldPosition(const Vec2& finger) { return finger + Vec2(0, static_cast<float>(I5_Width) + kHeldLift); }
-
 
 Sprite* addPicture(Node* parent, const PlacedPicture& picture) {
     Sprite* sprite = picture.file ? Sprite::create(picture.file) : Sprite::create();
@@ -400,7 +398,9 @@ bool KitchenCleanUp::onTouchBegan(Touch* touch, Event*) {
     return finger.begin(touch, this, &KitchenCleanUp::touchBegan, nullptr);
 }
 
-void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &KitchenCleanUp::touchMoved); }
+void KitchenCleanUp::onTouchMoved(Touch* touch, Event*) {
+    finger.move(touch, this, &KitchenCleanUp::touchMoved);
+}
 
 void KitchenCleanUp::onTouchEnded(Touch* touch, Event*) {
     finger.end(touch, this, &KitchenCleanUp::touchMoved, &KitchenCleanUp::touchEnded);

@@ -26,7 +26,6 @@ static_assert(std::string_view(kActivityScenes[2].className) == "LaundryCleanUp"
 
 namespace {
 
-
 struct Piece {
     const char* file;
     DesignPoint at;
@@ -276,8 +275,8 @@ void LaundryCleanUp::createMachine() {
 
 void LaundryCleanUp::createClothes() {
     for (int i = 0; i < kClothes; ++i)
-        colourDirtyCloth[i] =
-            createSprite(this, numbered(kColourDirtyPile.file, i + 1), at(kColourDirtyPile), kColourDirtyPile.z);
+        colourDirtyCloth[i] = createSprite(this, numbered(kColourDirtyPile.file, i + 1), at(kColourDirtyPile),
+                                           kColourDirtyPile.z);
     for (int i = 0; i < kClothes; ++i)
         whiteDirtyCloth[i] =
             createSprite(this, numbered(kWhiteDirtyPile.file, i + 1), at(kWhiteDirtyPile), kWhiteDirtyPile.z);
@@ -314,7 +313,9 @@ bool LaundryCleanUp::onTouchBegan(Touch* touch, Event*) {
     return finger.begin(touch, this, &LaundryCleanUp::touchBegan, nullptr);
 }
 
-void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) { finger.move(touch, this, &LaundryCleanUp::touchMoved); }
+void LaundryCleanUp::onTouchMoved(Touch* touch, Event*) {
+    finger.move(touch, this, &LaundryCleanUp::touchMoved);
+}
 
 void LaundryCleanUp::onTouchEnded(Touch* touch, Event*) {
     finger.end(touch, this, &LaundryCleanUp::touchMoved, &LaundryCleanUp::touchEnded);

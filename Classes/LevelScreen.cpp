@@ -27,7 +27,6 @@ using namespace engine;
 
 namespace {
 
-
 struct LevelButton {
     int level;
     const char* file;
@@ -245,8 +244,7 @@ void LevelScreen::goHome() {
     auto& audio = AudioEngine::getInstance();
     audio.stopAllEffects();
     audio.playEffect("Other button.mp3");
-    homeButton->runAction(
-        createBusyForeverWobble());
+    homeButton->runAction(createBusyForeverWobble());
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
                                    if (Scene* main = MainScreen::createScene())
                                        Director::getInstance()->replaceScene(

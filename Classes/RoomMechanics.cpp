@@ -13,7 +13,8 @@
 using namespace engine;
 
 SkeletonAnimation* addRoomPrincess(Node* room, const DesignPoint& at) {
-    SkeletonAnimation* princess = SkeletonAnimation::createWithJsonFile("Princess.json", "Princess.atlas", 1.0f);
+    SkeletonAnimation* princess =
+        SkeletonAnimation::createWithJsonFile("Princess.json", "Princess.atlas", 1.0f);
     if (!princess) return nullptr;
     princess->setPosition(windowPoint(at));
     princess->setScale(0.9f * POSX, 0.9f * POSY);

@@ -27,8 +27,9 @@ namespace {
 template <class Layer> bool isLayer(const Node& layer) { return typeid(layer) == typeid(Layer); }
 
 // The main screen's first frame, which follows the splash without a fade.
-constexpr const char* kMainScreenPictures[] = {"MainBG.png", "girl.png", "Title copy.png", "play-button.png",
-                                               "Share.png", "Sound_ob.png", "Vocal_On.png", nullptr};
+constexpr const char* kMainScreenPictures[] = {"MainBG.png",      "girl.png",  "Title copy.png",
+                                               "play-button.png", "Share.png", "Sound_ob.png",
+                                               "Vocal_On.png",    nullptr};
 
 // clang-format off
 constexpr SceneRow kScenes[] = {

@@ -42,7 +42,8 @@ Rect windowRect() {
 Vec2 touchInWindow(const Touch* touch) {
     const Rect window = windowRect();
     const Vec2 p = touch->getLocation();
-    return {std::clamp(p.x, window.getMinX(), window.getMaxX()), std::clamp(p.y, window.getMinY(), window.getMaxY())};
+    return {std::clamp(p.x, window.getMinX(), window.getMaxX()),
+            std::clamp(p.y, window.getMinY(), window.getMaxY())};
 }
 
 namespace {
@@ -78,6 +79,8 @@ void keepInWindow(Node* node) {
     node->setPosition(parent->convertToNodeSpace(world));
 }
 
-Vec2 layerPoint(const Node* layer, const Touch* touch) { return layer->convertToNodeSpace(touchInWindow(touch)); }
+Vec2 layerPoint(const Node* layer, const Touch* touch) {
+    return layer->convertToNodeSpace(touchInWindow(touch));
+}
 
 void softTap() { AudioEngine::getInstance().playEffect("Tap Button.mp3", false, 1.0f, 0.0f, 0.4f); }

@@ -82,7 +82,9 @@ constexpr double kEngineFrameTargetUs = 500;
 constexpr double kDrawRatioTarget = 1.05;
 
 using Clock = std::chrono::steady_clock;
-inline double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+inline double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // Publishes one figure for scripts/bench.
 inline void publish(benchmark::State& state, double value, const char* unit, double target = 0,
@@ -268,7 +270,8 @@ inline void measureEngineFrames(benchmark::State& state, const std::function<voi
     director->getRenderer().setBackend(nullptr);
     state.counters["triangles"] = director->getRenderer().trianglesSubmitted();
     state.counters["drawCalls"] = director->getRenderer().drawCalls();
-    if (frames > 0) publish(state, total / static_cast<double>(frames) * 1e6, "us/frame", kEngineFrameTargetUs);
+    if (frames > 0)
+        publish(state, total / static_cast<double>(frames) * 1e6, "us/frame", kEngineFrameTargetUs);
 }
 
 // Work and baseline timed in turn in every iteration (the order swapped each time, so neither
@@ -412,8 +415,9 @@ inline void measureDraw(benchmark::State& state, DrawTarget target) {
         recorder.replay();
     }
     const int drawCalls = director->getRenderer().drawCalls();
-    measureAlternating(state, [director] { director->drawScene(); }, [&recorder] { recorder.replay(); }, "ms",
-                       kDrawRatioTarget);
+    measureAlternating(
+        state, [director] { director->drawScene(); }, [&recorder] { recorder.replay(); }, "ms",
+        kDrawRatioTarget);
     state.counters["drawCalls"] = drawCalls;
     director->getRenderer().setBackend(nullptr); // the backend's end makes its textures forget it
 }
@@ -471,7 +475,8 @@ inline void draw(benchmark::State& state, const BusyState& busy, DrawTarget targ
 // Registers engineFrame/<name>, drawSoftware/<name> and drawOpenGL/<name>.
 inline bool registerSceneBenches(const char* name, const BusyState& busy) {
     const std::string n = name;
-    benchmark::RegisterBenchmark(("engineFrame/" + n).c_str(), [busy](benchmark::State& s) { engineFrame(s, busy); })
+    benchmark::RegisterBenchmark(("engineFrame/" + n).c_str(),
+                                 [busy](benchmark::State& s) { engineFrame(s, busy); })
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("drawSoftware/" + n).c_str(),
@@ -487,17 +492,17 @@ inline bool registerSceneBenches(const char* name, const BusyState& busy) {
 
 } // namespace bench
 
-#define VELLOMAR_SCENE_BENCHES(Name, busy) \
+#define VELLOMAR_SCENE_BENCHES(Name, busy)                                                                   \
     [[maybe_unused]] static const bool vellomarSceneBenches##Name = bench::registerSceneBenches(#Name, busy)
 
 // BENCHMARK_MAIN with the X display (if any) closed at the end.
-#define VELLOMAR_BENCH_MAIN()                                                                              \
-    int main(int argc, char** argv) {                                                                      \
-        benchmark::Initialize(&argc, argv);                                                                \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;                                  \
-        benchmark::RunSpecifiedBenchmarks();                                                               \
-        benchmark::Shutdown();                                                                             \
-        if (SDL_Window* w = bench::glWindowSlot()) SDL_DestroyWindow(w);                                       \
-        SDL_Quit();                                                                                        \
-        return 0;                                                                                          \
+#define VELLOMAR_BENCH_MAIN()                                                                                \
+    int main(int argc, char** argv) {                                                                        \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;                                    \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        if (SDL_Window* w = bench::glWindowSlot()) SDL_DestroyWindow(w);                                     \
+        SDL_Quit();                                                                                          \
+        return 0;                                                                                            \
     }

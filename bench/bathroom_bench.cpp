@@ -1,8 +1,8 @@
 // The bathroom in the middle of play (bathroom_full at 25.7 s): the red items binned, the four wall
 // patches rubbed away, the sweeper's tip held on the first floor patch, a completion burst flying and
 // the princess idling.
-#include "BenchSupport.h"
 #include "Bath_View.h"
+#include "BenchSupport.h"
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"

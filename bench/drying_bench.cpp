@@ -27,14 +27,16 @@ const BusyState kDrying{
     },
     [](GameWorld& w) { // a burst as after a pegging; only the newest two are kept
         auto* view = w.layer<ClothDryingView>();
-        view->getParticles()->ResetParticle(false, view->getHungCloth(0)->getPosition() + engine::Vec2(0, 140), 0);
+        view->getParticles()->ResetParticle(false,
+                                            view->getHungCloth(0)->getPosition() + engine::Vec2(0, 140), 0);
         while (view->getParticles()->getChildrenCount() > 2)
             view->getParticles()->getChildren().front()->removeFromParent();
     },
     {},
     [](GameWorld& w, std::string& why) {
         auto* view = w.layer<ClothDryingView>();
-        if (!view || view->getWalker()->getNumberOfRunningActions() != 1) return why = "the princess is not walking", false;
+        if (!view || view->getWalker()->getNumberOfRunningActions() != 1)
+            return why = "the princess is not walking", false;
         return true;
     },
 };

@@ -22,11 +22,13 @@ const BusyState kIroning{
     {},
     [](GameWorld& w, int frame) { // 1 s along the table and 1 s back
         const float t = static_cast<float>(frame % 120) / 60.0f;
-        const engine::Vec2 p = ironing->convertToWorldSpace(engine::Vec2(150 + 230 * (t < 1 ? t : 2 - t), 330));
+        const engine::Vec2 p =
+            ironing->convertToWorldSpace(engine::Vec2(150 + 230 * (t < 1 ? t : 2 - t), 330));
         w.touch(engine::TouchPhase::Moved, p.x, p.y);
     },
     [](GameWorld& w, std::string& why) { // held, following the finger, never ironing
-        if (w.layer<IroningView>() != ironing || ironing->getIsIronHeld() != 1 || !ironing->getIronTool()->isVisible())
+        if (w.layer<IroningView>() != ironing || ironing->getIsIronHeld() != 1 ||
+            !ironing->getIronTool()->isVisible())
             return why = "the iron is not held over the table", false;
         return true;
     },

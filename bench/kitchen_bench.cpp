@@ -15,7 +15,8 @@ engine::Sprite* wipedStain = nullptr; // the stain under the towel
 
 const BusyState kKitchen{
     [](GameWorld& w, std::string& why) {
-        if (!w.launch() || !w.playReplay(VELLOMAR_SOURCE_DIR "/tests/replays/kitchen_full.replay", 18.5)) return false;
+        if (!w.launch() || !w.playReplay(VELLOMAR_SOURCE_DIR "/tests/replays/kitchen_full.replay", 18.5))
+            return false;
         auto* kitchen = w.layer<KitchenCleanUp>();
         if (!kitchen) return why = "not in the kitchen", false;
         wipedStain = nullptr;

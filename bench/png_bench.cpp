@@ -47,7 +47,8 @@ void pngEncodeFrame(benchmark::State& state) {
     SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            std::memcpy(static_cast<uint8_t*>(rgb->pixels) + rgb->pitch * y + 3 * x, &rgba[(y * w + x) * 4], 3);
+            std::memcpy(static_cast<uint8_t*>(rgb->pixels) + rgb->pitch * y + 3 * x, &rgba[(y * w + x) * 4],
+                        3);
     std::vector<uint8_t> oldPng(16u << 20);
     size_t ourSize = 0, oldSize = 0;
     measureAlternating(
@@ -117,8 +118,8 @@ void putChunk(std::vector<uint8_t>& png, const char* type, const uint8_t* data, 
 }
 
 // Our filtering (Sub on every row) with libdeflate doing the packing.
-std::vector<uint8_t> libdeflateEncode(libdeflate_compressor* packer, const std::vector<uint8_t>& rgb, int w, int h,
-                                      std::vector<uint8_t>& filtered, std::vector<uint8_t>& packed) {
+std::vector<uint8_t> libdeflateEncode(libdeflate_compressor* packer, const std::vector<uint8_t>& rgb, int w,
+                                      int h, std::vector<uint8_t>& filtered, std::vector<uint8_t>& packed) {
     const size_t row = static_cast<size_t>(w) * 3;
     filtered.resize((row + 1) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
@@ -130,11 +131,22 @@ std::vector<uint8_t> libdeflateEncode(libdeflate_compressor* packer, const std::
             out[1 + i] = static_cast<uint8_t>(in[i] - in[i - 3]);
     }
     packed.resize(libdeflate_zlib_compress_bound(packer, filtered.size()));
-    const size_t n = libdeflate_zlib_compress(packer, filtered.data(), filtered.size(), packed.data(), packed.size());
+    const size_t n =
+        libdeflate_zlib_compress(packer, filtered.data(), filtered.size(), packed.data(), packed.size());
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const uint8_t ihdr[13] = {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                              static_cast<uint8_t>(w),       static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
-                              static_cast<uint8_t>(h >> 8),  static_cast<uint8_t>(h),       8, 2, 0, 0, 0};
+    const uint8_t ihdr[13] = {static_cast<uint8_t>(w >> 24),
+                              static_cast<uint8_t>(w >> 16),
+                              static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(w),
+                              static_cast<uint8_t>(h >> 24),
+                              static_cast<uint8_t>(h >> 16),
+                              static_cast<uint8_t>(h >> 8),
+                              static_cast<uint8_t>(h),
+                              8,
+                              2,
+                              0,
+                              0,
+                              0};
     putChunk(png, "IHDR", ihdr, sizeof ihdr);
     putChunk(png, "IDAT", packed.data(), n);
     putChunk(png, "IEND", nullptr, 0);
@@ -142,7 +154,8 @@ std::vector<uint8_t> libdeflateEncode(libdeflate_compressor* packer, const std::
 }
 
 // Ours against another encoder of the same frame; the ratio is our time over theirs.
-void measureAgainst(benchmark::State& state, const std::function<size_t(const std::vector<uint8_t>& rgb, int w, int h)>& other) {
+void measureAgainst(benchmark::State& state,
+                    const std::function<size_t(const std::vector<uint8_t>& rgb, int w, int h)>& other) {
     int w = 0, h = 0;
     std::string error;
     const std::vector<uint8_t> rgba = bedroomFrame(w, h, error);
@@ -161,7 +174,8 @@ void measureAgainst(benchmark::State& state, const std::function<size_t(const st
 }
 
 void pngEncodeVsSpng(benchmark::State& state) {
-    measureAgainst(state, [](const std::vector<uint8_t>& rgb, int w, int h) { return spngEncode(rgb, w, h).size(); });
+    measureAgainst(
+        state, [](const std::vector<uint8_t>& rgb, int w, int h) { return spngEncode(rgb, w, h).size(); });
 }
 BENCHMARK(pngEncodeVsSpng)->UseManualTime()->Unit(benchmark::kMillisecond);
 

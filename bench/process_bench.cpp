@@ -35,8 +35,9 @@ struct Run {
 Run runReplay(const std::string& replay, const std::string& dir) {
     const std::string exe = runner();
     const std::string data = dir + "/data";
-    std::vector<std::string> args = {exe,       "--headless", "--replay", replay, "--trace", "/dev/null",
-                                     "--assets", VELLOMAR_SOURCE_DIR "/assets", "--data", data};
+    std::vector<std::string> args = {exe,       "--headless", "--replay", replay,
+                                     "--trace", "/dev/null",  "--assets", VELLOMAR_SOURCE_DIR "/assets",
+                                     "--data",  data};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -118,12 +119,18 @@ void replay(benchmark::State& state, const char* name, double seconds, double mi
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startupDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Lengths: the time of each replay's quit; the bedroom's full play has a speed target.
-BENCHMARK_CAPTURE(replay, bedroom_full, "bedroom_full", 74.9, 300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(replay, bedroom_full, "bedroom_full", 74.9, 300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(replay, menus, "menus", 10.5, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The other replays for their peak memory (the length only scales the speed figure).
-BENCHMARK_CAPTURE(replay, bathroom_full, "bathroom_full", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(replay, bathroom_full, "bathroom_full", 1, 0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(replay, kitchen_full, "kitchen_full", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(replay, laundry_chain, "laundry_chain", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(replay, laundry_chain, "laundry_chain", 1, 0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(replay, laundry_wash, "laundry_wash", 1, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,8 +5,8 @@
 // window player's accelerated path runs too when an X display is there (xvfb-run).
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -18,7 +18,8 @@ const char* const kBedroomReplay = VELLOMAR_SOURCE_DIR "/tests/replays/bedroom_f
 
 // A screen reached by launching it and running `seconds` of plain frames.
 BusyState launched(const char* start, double seconds) {
-    return {[=](GameWorld& w, std::string&) { return w.launch(start) && (w.run(seconds), true); }, {}, {}, {}};
+    return {
+        [=](GameWorld& w, std::string&) { return w.launch(start) && (w.run(seconds), true); }, {}, {}, {}};
 }
 
 const BusyState kSplash = launched("", 0);
@@ -78,7 +79,8 @@ void startupToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(s);
         total += s;
     }
-    if (state.iterations() > 0) publish(state, total / static_cast<double>(state.iterations()) * 1e3, "ms", 30);
+    if (state.iterations() > 0)
+        publish(state, total / static_cast<double>(state.iterations()) * 1e3, "ms", 30);
 }
 
 } // namespace

@@ -109,12 +109,14 @@ BENCHMARK(BM_SkeletonUpdateAndDraw);
 // bone; six weighted meshes of 16 vertices hang on the limbs, with deform keys. Every bone's rotation is
 // keyed (bezier) over a 2 s loop.
 std::shared_ptr<SkeletonData> makeRig(bool pathAndPhysics = false) {
-    const std::string atlas = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/page.png\nsize: 64, 64\n"
+    const std::string atlas = std::string(VELLOMAR_SOURCE_DIR) +
+                              "/tests/fixtures/skeleton/page.png\nsize: 64, 64\n"
                               "skin\n  bounds: 0, 0, 32, 32\n";
     std::string bones = R"({"name": "b0", "length": 20})";
     auto bone = [&](int i, int parent, float x, float rotation) {
         bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(parent) +
-                 R"(", "length": 20, "x": )" + std::to_string(x) + R"(, "rotation": )" + std::to_string(rotation) + "}";
+                 R"(", "length": 20, "x": )" + std::to_string(x) + R"(, "rotation": )" +
+                 std::to_string(rotation) + "}";
     };
     for (int i = 1; i < 10; ++i)
         bone(i, i - 1, 20, 3);
@@ -123,7 +125,8 @@ std::shared_ptr<SkeletonData> makeRig(bool pathAndPhysics = false) {
             const int i = 10 + limb * 10 + k;
             bone(i, k == 0 ? 2 + limb : i - 1, 20, k == 0 ? 40.0f * limb - 80 : 5);
         }
-    bones += R"(, {"name": "goal1", "parent": "b0", "x": 120, "y": 80}, {"name": "goal2", "parent": "b0", "x": -120, "y": 60})";
+    bones +=
+        R"(, {"name": "goal1", "parent": "b0", "x": 120, "y": 80}, {"name": "goal2", "parent": "b0", "x": -120, "y": 60})";
     const std::string ik = R"("ik": [{"name": "ik1", "bones": ["b18", "b19"], "target": "goal1"},
         {"name": "ik2", "order": 1, "bones": ["b28", "b29"], "target": "goal2", "bendPositive": false}])";
     std::string slots, skin, deforms, timelines;
@@ -134,23 +137,26 @@ std::shared_ptr<SkeletonData> makeRig(bool pathAndPhysics = false) {
         for (int v = 0; v < 16; ++v) {
             const float u = float(v % 4) / 3, w = float(v / 4) / 3;
             uvs += (v ? "," : "") + std::to_string(u) + "," + std::to_string(w);
-            vertices += std::string(v ? "," : "") + "2," + std::to_string(b) + "," + std::to_string(u * 20) + "," +
-                        std::to_string(w * 10) + ",0.5," + std::to_string(b + 1) + "," + std::to_string(u * 20 - 20) +
-                        "," + std::to_string(w * 10) + ",0.5";
+            vertices += std::string(v ? "," : "") + "2," + std::to_string(b) + "," + std::to_string(u * 20) +
+                        "," + std::to_string(w * 10) + ",0.5," + std::to_string(b + 1) + "," +
+                        std::to_string(u * 20 - 20) + "," + std::to_string(w * 10) + ",0.5";
         }
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x) {
                 const int i = y * 4 + x;
                 triangles += std::string(triangles.empty() ? "" : ",") + std::to_string(i) + "," +
-                             std::to_string(i + 1) + "," + std::to_string(i + 4) + "," + std::to_string(i + 1) +
-                             "," + std::to_string(i + 5) + "," + std::to_string(i + 4);
+                             std::to_string(i + 1) + "," + std::to_string(i + 4) + "," +
+                             std::to_string(i + 1) + "," + std::to_string(i + 5) + "," +
+                             std::to_string(i + 4);
             }
         slots += std::string(m ? "," : "") + R"({"name": "m)" + n + R"(", "bone": "b)" + std::to_string(b) +
                  R"(", "attachment": "mesh"})";
-        skin += std::string(m ? "," : "") + R"("m)" + n + R"(": {"mesh": {"type": "mesh", "path": "skin", "uvs": [)" +
-                uvs + R"(], "triangles": [)" + triangles + R"(], "vertices": [)" + vertices + R"(], "hull": 12}})";
-        deforms += std::string(m ? "," : "") + R"("m)" + n +
-                   R"(": {"mesh": {"deform": [{"time": 0}, {"time": 1, "offset": 4, "vertices": [1, 2, 3, 4]}, {"time": 2}]}})";
+        skin += std::string(m ? "," : "") + R"("m)" + n +
+                R"(": {"mesh": {"type": "mesh", "path": "skin", "uvs": [)" + uvs + R"(], "triangles": [)" +
+                triangles + R"(], "vertices": [)" + vertices + R"(], "hull": 12}})";
+        deforms +=
+            std::string(m ? "," : "") + R"("m)" + n +
+            R"(": {"mesh": {"deform": [{"time": 0}, {"time": 1, "offset": 4, "vertices": [1, 2, 3, 4]}, {"time": 2}]}})";
     }
     for (int i = 0; i < 60; ++i)
         timelines += std::string(i ? "," : "") + R"("b)" + std::to_string(i) +
@@ -159,16 +165,19 @@ std::shared_ptr<SkeletonData> makeRig(bool pathAndPhysics = false) {
     if (pathAndPhysics) {
         // The last limb's ten bones along a curved, weighted path; the spine's tip swings with physics.
         slots += R"(, {"name": "rail", "bone": "b0", "attachment": "rail"})";
-        skin += R"(, "rail": {"rail": {"type": "path", "lengths": [150, 300, 450], "vertexCount": 9, "vertices": [)"
-                R"(1, 0, -40, 0, 1, 1, 0, 0, 0, 1, 1, 0, 40, 20, 1, 1, 0, 80, 100, 1, 1, 0, 150, 60, 1, 1, 0, 220, 100, 1,)"
-                R"(1, 0, 260, 40, 1, 1, 0, 300, 0, 1, 1, 0, 340, -40, 1]}})";
-        constraints = R"(, "path": [{"name": "vine", "order": 2, "bones": ["b50", "b51", "b52", "b53", "b54", "b55",)"
-                      R"( "b56", "b57", "b58", "b59"], "target": "rail", "rotateMode": "chainScale"}],)"
-                      R"("physics": [{"name": "tip", "order": 3, "bone": "b9", "x": 1, "y": 1, "rotate": 1, "gravity": 2}])";
+        skin +=
+            R"(, "rail": {"rail": {"type": "path", "lengths": [150, 300, 450], "vertexCount": 9, "vertices": [)"
+            R"(1, 0, -40, 0, 1, 1, 0, 0, 0, 1, 1, 0, 40, 20, 1, 1, 0, 80, 100, 1, 1, 0, 150, 60, 1, 1, 0, 220, 100, 1,)"
+            R"(1, 0, 260, 40, 1, 1, 0, 300, 0, 1, 1, 0, 340, -40, 1]}})";
+        constraints =
+            R"(, "path": [{"name": "vine", "order": 2, "bones": ["b50", "b51", "b52", "b53", "b54", "b55",)"
+            R"( "b56", "b57", "b58", "b59"], "target": "rail", "rotateMode": "chainScale"}],)"
+            R"("physics": [{"name": "tip", "order": 3, "bone": "b9", "x": 1, "y": 1, "rotate": 1, "gravity": 2}])";
     }
-    const std::string json = R"({"skeleton": {"spine": "4.2"}, "bones": [)" + bones + "], " + ik + constraints +
-                             R"(, "slots": [)" + slots + R"(], "skins": [{"name": "default", "attachments": {)" +
-                             skin + R"(}}], "animations": {"move": {"bones": {)" + timelines +
+    const std::string json = R"({"skeleton": {"spine": "4.2"}, "bones": [)" + bones + "], " + ik +
+                             constraints + R"(, "slots": [)" + slots +
+                             R"(], "skins": [{"name": "default", "attachments": {)" + skin +
+                             R"(}}], "animations": {"move": {"bones": {)" + timelines +
                              R"(}, "attachments": {"default": {)" + deforms + "}}}}}";
     std::string error;
     auto data = SkeletonData::parseJson(json, Atlas::parse(atlas, &error), 1, &error);
@@ -188,8 +197,8 @@ void BM_Rig60BonesTwoIkSixMeshes(benchmark::State& state) {
         skeleton.updateWorldTransform();
         benchmark::DoNotOptimize(skeleton.getBones().back().world.tx);
     }
-    state.counters["per_frame"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Rig60BonesTwoIkSixMeshes);
 
@@ -211,15 +220,16 @@ void BM_Rig60BonesWithPathAndPhysics(benchmark::State& state) {
         skeleton.updateWorldTransform();
         benchmark::DoNotOptimize(skeleton.getBones().back().world.tx);
     }
-    state.counters["per_frame"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Rig60BonesWithPathAndPhysics);
 
 // A rig with many meshes that every frame deforms whole: twelve plain meshes of 100 vertices, each keyed
 // over all of its vertices, on a 2 s loop.
 std::shared_ptr<SkeletonData> makeDeformRig() {
-    const std::string atlas = std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/skeleton/page.png\nsize: 64, 64\n"
+    const std::string atlas = std::string(VELLOMAR_SOURCE_DIR) +
+                              "/tests/fixtures/skeleton/page.png\nsize: 64, 64\n"
                               "skin\n  bounds: 0, 0, 32, 32\n";
     std::string bones = R"({"name": "root"})", slots, skin, deforms;
     for (int m = 0; m < 12; ++m) {
@@ -242,20 +252,24 @@ std::shared_ptr<SkeletonData> makeDeformRig() {
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
                 const int i = y * 10 + x;
-                triangles += std::string(triangles.empty() ? "" : ",") + std::to_string(i) + "," + std::to_string(i + 1) +
-                             "," + std::to_string(i + 10) + "," + std::to_string(i + 1) + "," + std::to_string(i + 11) +
-                             "," + std::to_string(i + 10);
+                triangles += std::string(triangles.empty() ? "" : ",") + std::to_string(i) + "," +
+                             std::to_string(i + 1) + "," + std::to_string(i + 10) + "," +
+                             std::to_string(i + 1) + "," + std::to_string(i + 11) + "," +
+                             std::to_string(i + 10);
             }
-        slots += std::string(m ? "," : "") + R"({"name": "m)" + n + R"(", "bone": "b)" + n + R"(", "attachment": "mesh"})";
-        skin += std::string(m ? "," : "") + R"("m)" + n + R"(": {"mesh": {"type": "mesh", "path": "skin", "uvs": [)" + uvs +
-                R"(], "triangles": [)" + triangles + R"(], "vertices": [)" + vertices + R"(], "hull": 4}})";
-        deforms += std::string(m ? "," : "") + R"("m)" + n + R"(": {"mesh": {"deform": [{"vertices": [)" + offsets[0] +
-                   R"(], "curve": [0.25, 0, 0.75, 1]}, {"time": 1, "vertices": [)" + offsets[1] +
+        slots += std::string(m ? "," : "") + R"({"name": "m)" + n + R"(", "bone": "b)" + n +
+                 R"(", "attachment": "mesh"})";
+        skin += std::string(m ? "," : "") + R"("m)" + n +
+                R"(": {"mesh": {"type": "mesh", "path": "skin", "uvs": [)" + uvs + R"(], "triangles": [)" +
+                triangles + R"(], "vertices": [)" + vertices + R"(], "hull": 4}})";
+        deforms += std::string(m ? "," : "") + R"("m)" + n + R"(": {"mesh": {"deform": [{"vertices": [)" +
+                   offsets[0] + R"(], "curve": [0.25, 0, 0.75, 1]}, {"time": 1, "vertices": [)" + offsets[1] +
                    R"(]}, {"time": 2, "vertices": [)" + offsets[2] + "]}]}}";
     }
-    const std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [)" + bones + R"(], "slots": [)" + slots +
-                             R"(], "skins": [{"name": "default", "attachments": {)" + skin +
-                             R"(}}], "animations": {"wobble": {"attachments": {"default": {)" + deforms + "}}}}}";
+    const std::string json = R"({"skeleton": {"spine": "4.1"}, "bones": [)" + bones + R"(], "slots": [)" +
+                             slots + R"(], "skins": [{"name": "default", "attachments": {)" + skin +
+                             R"(}}], "animations": {"wobble": {"attachments": {"default": {)" + deforms +
+                             "}}}}}";
     std::string error;
     auto data = SkeletonData::parseJson(json, Atlas::parse(atlas, &error), 1, &error);
     if (!data) std::fprintf(stderr, "bench deform rig: %s\n", error.c_str());
@@ -278,8 +292,8 @@ void BM_DeformRigTwelveMeshes(benchmark::State& state) {
             skeleton.computeWorldVertices(slot, *slot.attachment, world.data());
         benchmark::DoNotOptimize(world.data());
     }
-    state.counters["per_frame"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DeformRigTwelveMeshes);
 
@@ -289,31 +303,38 @@ BENCHMARK(BM_DeformRigTwelveMeshes);
 std::string exportLike(size_t bytes) {
     std::string bones = R"({"name": "b0", "length": 20})", slots, skin, atlas;
     for (int i = 1; i < 60; ++i)
-        bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i < 10 ? i - 1 : (i % 10 ? i - 1 : 2 + i / 10)) +
-                 R"(", "length": 20, "x": 20.5, "y": -1.25, "rotation": )" + std::to_string(i * 3.7f) + R"(, "scaleX": 0.98})";
+        bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" +
+                 std::to_string(i < 10 ? i - 1 : (i % 10 ? i - 1 : 2 + i / 10)) +
+                 R"(", "length": 20, "x": 20.5, "y": -1.25, "rotation": )" + std::to_string(i * 3.7f) +
+                 R"(, "scaleX": 0.98})";
     for (int i = 0; i < 60; ++i) {
         const std::string n = std::to_string(i);
-        slots += std::string(i ? "," : "") + R"({"name": "s)" + n + R"(", "bone": "b)" + n + R"(", "attachment": "r)" + n + "\"}";
+        slots += std::string(i ? "," : "") + R"({"name": "s)" + n + R"(", "bone": "b)" + n +
+                 R"(", "attachment": "r)" + n + "\"}";
         skin += std::string(i ? "," : "") + R"("s)" + n + R"(": {"r)" + n +
                 R"(": {"path": "skin", "x": 10.25, "y": -2.5, "rotation": 12.5, "width": 32, "height": 32}})";
     }
-    std::string json = R"({"skeleton": {"hash": "abc", "spine": "4.1.24", "x": -100, "y": -10, "width": 200, "height": 300},)"
-                       R"("bones": [)" + bones + R"(], "slots": [)" + slots +
-                       R"(], "skins": [{"name": "default", "attachments": {)" + skin +
-                       R"(}}], "events": {"step": {"int": 1}}, "animations": {)";
+    std::string json =
+        R"({"skeleton": {"hash": "abc", "spine": "4.1.24", "x": -100, "y": -10, "width": 200, "height": 300},)"
+        R"("bones": [)" +
+        bones + R"(], "slots": [)" + slots + R"(], "skins": [{"name": "default", "attachments": {)" + skin +
+        R"(}}], "events": {"step": {"int": 1}}, "animations": {)";
     for (int a = 0; json.size() < bytes; ++a) {
         std::string anim = std::string(a ? "," : "") + "\"anim" + std::to_string(a) + R"(": {"bones": {)";
         for (int i = 0; i < 60; ++i) {
             anim += std::string(i ? "," : "") + "\"b" + std::to_string(i) + R"(": {"rotate": [)";
             for (int k = 0; k < 6; ++k)
-                anim += std::string(k ? "," : "") + R"({"time": )" + std::to_string(k * 0.2667f) + R"(, "value": )" +
-                        std::to_string((k * 13 + i) % 40 - 20.5f) + R"(, "curve": [)" + std::to_string(k * 0.2667f + 0.08f) +
-                        ", 3.25, " + std::to_string(k * 0.2667f + 0.18f) + ", -4.5]}";
-            anim += R"(], "translate": [{"x": 1.5, "y": -2.25, "curve": [0.1, 1.5, 0.3, 2, 0.1, -2.25, 0.3, 0]}, {"time": 0.8, "x": 0, "y": 3.5}]})";
+                anim += std::string(k ? "," : "") + R"({"time": )" + std::to_string(k * 0.2667f) +
+                        R"(, "value": )" + std::to_string((k * 13 + i) % 40 - 20.5f) + R"(, "curve": [)" +
+                        std::to_string(k * 0.2667f + 0.08f) + ", 3.25, " +
+                        std::to_string(k * 0.2667f + 0.18f) + ", -4.5]}";
+            anim +=
+                R"(], "translate": [{"x": 1.5, "y": -2.25, "curve": [0.1, 1.5, 0.3, 2, 0.1, -2.25, 0.3, 0]}, {"time": 0.8, "x": 0, "y": 3.5}]})";
         }
-        anim += R"(}, "slots": {"s3": {"rgba": [{"color": "ffffffff"}, {"time": 1, "color": "ff8080c0"}]}, "s7": {"attachment": [{"time": 0.5, "name": null}, {"time": 1, "name": "r7"}]}},)"
-                R"("drawOrder": [{"time": 0.5, "offsets": [{"slot": "s2", "offset": 3}, {"slot": "s9", "offset": -5}]}, {"time": 1}],)"
-                R"("events": [{"time": 0.25, "name": "step"}, {"time": 0.75, "name": "step", "int": 2}]})";
+        anim +=
+            R"(}, "slots": {"s3": {"rgba": [{"color": "ffffffff"}, {"time": 1, "color": "ff8080c0"}]}, "s7": {"attachment": [{"time": 0.5, "name": null}, {"time": 1, "name": "r7"}]}},)"
+            R"("drawOrder": [{"time": 0.5, "offsets": [{"slot": "s2", "offset": 3}, {"slot": "s9", "offset": -5}]}, {"time": 1}],)"
+            R"("events": [{"time": 0.25, "name": "step"}, {"time": 0.75, "name": "step", "int": 2}]})";
         json += anim;
     }
     return json + "}}";
@@ -345,7 +366,8 @@ std::string manyKeys(int which) {
     }
     json += R"("animations": {"a": {"bones": {"root": {"rotate": [)";
     for (int i = 0; i < 40000; ++i)
-        json += std::string(i ? "," : "") + R"({"time":)" + std::to_string(i) + R"(,"value":)" + std::to_string(i % 360) + "}";
+        json += std::string(i ? "," : "") + R"({"time":)" + std::to_string(i) + R"(,"value":)" +
+                std::to_string(i % 360) + "}";
     return json + "]}}}}}";
 }
 

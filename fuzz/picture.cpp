@@ -1,8 +1,8 @@
 // The picture decoder on any bytes: a refusal says why; a picture keeps its header's size, within
 // the limit, and its opaque mark matches its pixels.
+#include "FuzzSupport.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/spng/SpngPictureDecoder.h"
-#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool decoderSet =

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = input.find('{');
     if (split == std::string::npos) return 0;
     std::string error;
-    std::shared_ptr<const engine::skeleton::Atlas> atlas = engine::skeleton::Atlas::parse(input.substr(0, split), &error);
+    std::shared_ptr<const engine::skeleton::Atlas> atlas =
+        engine::skeleton::Atlas::parse(input.substr(0, split), &error);
     if (!atlas) {
         if (error.empty()) __builtin_trap(); // a refusal always says why
         return 0;

@@ -52,7 +52,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             char* end = nullptr;
             const unsigned long long seed = digits ? std::strtoull(text.c_str(), &end, 10) : 0;
             if (!digits || errno != 0 || *end != '\0' || seed > 0xFFFFFFFFull) {
-                error = "--seed needs a whole number from 0 to 4294967295, got \"" + printableText(text) + "\"";
+                error =
+                    "--seed needs a whole number from 0 to 4294967295, got \"" + printableText(text) + "\"";
                 return false;
             }
             out.runner.seed = static_cast<uint32_t>(seed);

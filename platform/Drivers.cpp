@@ -18,7 +18,9 @@ namespace {
 std::unique_ptr<engine::AudioBackend> openSdlMixer(std::string* reason) {
     return engine::SdlMixerAudioBackend::open(reason);
 }
-std::unique_ptr<engine::AudioBackend> openSilence(std::string*) { return std::make_unique<engine::NullAudioBackend>(); }
+std::unique_ptr<engine::AudioBackend> openSilence(std::string*) {
+    return std::make_unique<engine::NullAudioBackend>();
+}
 
 engine::TextBackend* startSdlTtf(std::string* reason) {
     static engine::SdlTextBackend backend;
@@ -81,9 +83,9 @@ void installDrivers() {
 #ifdef __EMSCRIPTEN__
 std::string executableDirectory() {
     // Under node the program is the script node was given; a page has no folder of its own.
-    const char* dir = emscripten_run_script_string(
-        "(typeof process === 'object' && process.argv && process.argv[1]) ? "
-        "require('path').dirname(process.argv[1]) : ''");
+    const char* dir =
+        emscripten_run_script_string("(typeof process === 'object' && process.argv && process.argv[1]) ? "
+                                     "require('path').dirname(process.argv[1]) : ''");
     return dir ? dir : "";
 }
 #else

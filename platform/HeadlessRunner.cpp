@@ -11,8 +11,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/UserDefault.h"
 
@@ -37,7 +37,8 @@ int runHeadless(const RunnerOptions& options) {
         return 2;
     }
     if (!options.launch.start.empty() && !findSceneRow(options.launch.start)) {
-        std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n", printableText(options.launch.start).c_str());
+        std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n",
+                     printableText(options.launch.start).c_str());
         return 2;
     }
     std::string reason;
@@ -112,7 +113,8 @@ int runHeadless(const RunnerOptions& options) {
                 const std::string store = engine::UserDefault::getInstance().getFilePath();
                 for (const std::string& file : shots) {
                     if (const std::string problem = shotTargetProblem(file, store); !problem.empty()) {
-                        std::fprintf(stderr, "vellomar: the shot is not saved: %s\n", printableText(problem).c_str());
+                        std::fprintf(stderr, "vellomar: the shot is not saved: %s\n",
+                                     printableText(problem).c_str());
                         status = 1;
                         continue;
                     }

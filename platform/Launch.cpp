@@ -54,7 +54,8 @@ bool prepareFiles(const LaunchOptions& options, std::string& error) {
     }
     // The game's fonts/ is built beside the program, after the assets in the lookup.
     std::vector<std::string> searchPaths{fs::absolute(assets, ec).string()};
-    if (std::string programDir = executableDirectory(); !programDir.empty()) searchPaths.push_back(programDir);
+    if (std::string programDir = executableDirectory(); !programDir.empty())
+        searchPaths.push_back(programDir);
     engine::FileUtils::instance().setSearchPaths(std::move(searchPaths));
     installDrivers();
     engine::FileUtils::instance().setWritablePath(fs::absolute(data, ec).string());

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,8 +84,9 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
             return fail(error, number, "expected a time in seconds, got \"" + w[0] + "\"");
         if (e.time < 0) return fail(error, number, "negative time");
         if (e.time > kMaxReplaySeconds)
-            return fail(error, number, "time beyond " + std::to_string(static_cast<int>(kMaxReplaySeconds)) +
-                                           " s (one simulated day)");
+            return fail(error, number,
+                        "time beyond " + std::to_string(static_cast<int>(kMaxReplaySeconds)) +
+                            " s (one simulated day)");
         if (e.time < last) return fail(error, number, "time goes backwards");
         if (w.size() < 2) return fail(error, number, "missing event after the time");
         const std::string& kind = w[1];
@@ -102,7 +103,8 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
                 e.kind = ReplayEvent::Kind::TouchEnded;
             else
                 return fail(error, number, "unknown touch phase \"" + phase + "\"");
-            if (w.size() != 5 && w.size() != 7) return fail(error, number, "touch needs x and y, then optionally id N");
+            if (w.size() != 5 && w.size() != 7)
+                return fail(error, number, "touch needs x and y, then optionally id N");
             double x = 0, y = 0;
             if (!parseNumber(w[3], x) || !parseNumber(w[4], y))
                 return fail(error, number, "touch coordinates are not numbers");
@@ -112,9 +114,11 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
             e.y = static_cast<float>(y);
             if (w.size() == 7) {
                 double id = -1;
-                if (w[5] != "id" || !parseNumber(w[6], id) || id < 0 || id > kMaxTouchId || id != std::floor(id))
-                    return fail(error, number, "touch id must be \"id N\" with N a whole number from 0 to " +
-                                                   std::to_string(kMaxTouchId));
+                if (w[5] != "id" || !parseNumber(w[6], id) || id < 0 || id > kMaxTouchId ||
+                    id != std::floor(id))
+                    return fail(error, number,
+                                "touch id must be \"id N\" with N a whole number from 0 to " +
+                                    std::to_string(kMaxTouchId));
                 e.id = static_cast<int>(id);
             }
         } else if (kind == "key") {
@@ -130,7 +134,8 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& events, Repl
             e.kind = ReplayEvent::Kind::Shot;
             e.file = w[2];
             for (unsigned char c : e.file)
-                if (c < 0x20 || c == 0x7F) return fail(error, number, "shot file name holds a control character");
+                if (c < 0x20 || c == 0x7F)
+                    return fail(error, number, "shot file name holds a control character");
             if (const char* problem = shotNameProblem(e.file)) return fail(error, number, problem);
         } else {
             return fail(error, number, "unknown event \"" + kind + "\"");
@@ -204,8 +209,7 @@ std::string shotTargetProblem(const std::string& name, const std::string& storeP
     if (hereEnd != here.end()) return name + " lies outside the current folder";
     if (!storePath.empty()) {
         const fs::path store = fs::weakly_canonical(fs::absolute(storePath, ec), ec);
-        if (!ec && (store == target || fs::equivalent(store, target, ec)))
-            return name + " is the store file";
+        if (!ec && (store == target || fs::equivalent(store, target, ec))) return name + " is the store file";
     }
     return {};
 }
@@ -225,7 +229,8 @@ std::string formatReplayEvent(const ReplayEvent& e) {
         const int n = std::snprintf(buf, sizeof buf, "%.3f touch %s %.1f %.1f", e.time, phase,
                                     std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
         if (e.id != 0 && n > 0 && static_cast<size_t>(n) < sizeof buf)
-            std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), " id %d", std::clamp(e.id, 0, kMaxTouchId));
+            std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), " id %d",
+                          std::clamp(e.id, 0, kMaxTouchId));
         break;
     }
     case ReplayEvent::Kind::KeyBack:

@@ -11,8 +11,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/MessageBox.h"
 
@@ -99,12 +99,15 @@ void Player::touch(engine::TouchPhase phase, int x, int y, int id) {
 void Player::finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& f) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const int x = static_cast<int>(f.x * static_cast<float>(w)), y = static_cast<int>(f.y * static_cast<float>(h));
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&f](const Finger& g) { return g.sdl == f.fingerId; });
+    const int x = static_cast<int>(f.x * static_cast<float>(w)),
+              y = static_cast<int>(f.y * static_cast<float>(h));
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&f](const Finger& g) { return g.sdl == f.fingerId; });
     if (phase == engine::TouchPhase::Began) {
         if (it != fingers_.end()) return;
         int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& g) { return g.id == id; })) ++id;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& g) { return g.id == id; }))
+            ++id;
         fingers_.push_back({f.fingerId, id, x, y});
         touch(phase, x, y, id);
         return;
@@ -126,7 +129,8 @@ void Player::goBackground() {
         touch(engine::TouchPhase::Ended, x, y);
         fingerDown_ = false;
     }
-    for (const Finger& f : fingers_) touch(engine::TouchPhase::Ended, f.x, f.y, f.id);
+    for (const Finger& f : fingers_)
+        touch(engine::TouchPhase::Ended, f.x, f.y, f.id);
     fingers_.clear();
     recorder_.add(ReplayEvent::Kind::Background);
     app_->applicationDidEnterBackground();

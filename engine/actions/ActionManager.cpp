@@ -39,7 +39,9 @@ void ActionManager::ActionList::grow() {
 
 void* ActionManager::Element::operator new(size_t size) { return actionpool::allocate(size); }
 
-void ActionManager::Element::operator delete(void* p, size_t size) noexcept { actionpool::deallocate(p, size); }
+void ActionManager::Element::operator delete(void* p, size_t size) noexcept {
+    actionpool::deallocate(p, size);
+}
 
 ActionManager& ActionManager::instance() {
     static ActionManager manager;

@@ -86,7 +86,7 @@ private:
     void compact();
 
     SlotTable<Node, Element> elements_; // in the order targets got their first action
-    std::vector<Added> pending_; // added during an update, not yet in their element
+    std::vector<Added> pending_;        // added during an update, not yet in their element
     bool updating_ = false;
 };
 

@@ -59,7 +59,7 @@ void* allocate(size_t size) {
         return b;
     }
     if (static_cast<size_t>(sc.end - sc.next) < bytes) {
-        sc.next = static_cast<char*>(::operator new(kChunkBytes, std::align_val_t{64}));
+        sc.next = static_cast<char*>(::operator new (kChunkBytes, std::align_val_t{64}));
         sc.end = sc.next + kChunkBytes / bytes * bytes;
     }
     void* out = sc.next;

@@ -164,7 +164,8 @@ template <typename T> Written writeAny(char* first, char* last, T value) {
         std::string scientific = digits.substr(0, 1);
         if (n > 1) scientific += '.' + digits.substr(1);
         char exp[16];
-        std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+        std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+',
+                      exponent < 0 ? -exponent : exponent);
         scientific += exp;
 
         std::string fixed;

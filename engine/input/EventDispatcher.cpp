@@ -140,7 +140,9 @@ void EventDispatcher::queueTouch(TouchPhase phase, int id, Vec2 viewPoint) {
     push({true, phase, id, viewPoint, KeyCode::KEY_NONE, false});
 }
 
-void EventDispatcher::queueKey(KeyCode key, bool pressed) { push({false, TouchPhase::Began, 0, {}, key, pressed}); }
+void EventDispatcher::queueKey(KeyCode key, bool pressed) {
+    push({false, TouchPhase::Began, 0, {}, key, pressed});
+}
 
 void EventDispatcher::push(const Queued& event) {
     if (queue_.size() >= squeezeAt_) {
@@ -150,7 +152,8 @@ void EventDispatcher::push(const Queued& event) {
     }
     const bool isMove = event.isTouch && event.phase == TouchPhase::Moved;
     if ((isMove && queue_.size() >= kMaxQueued) || queue_.size() >= 4 * kMaxQueued) {
-        if (!floodLogged_) log("input: more than %zu events wait for one frame; dropping the oldest moves", kMaxQueued);
+        if (!floodLogged_)
+            log("input: more than %zu events wait for one frame; dropping the oldest moves", kMaxQueued);
         floodLogged_ = true;
         return;
     }
@@ -160,7 +163,8 @@ void EventDispatcher::push(const Queued& event) {
 // Keeps, of each run of one finger's moves, only the newest: where the finger is matters, not how it got
 // there within one frame.
 void EventDispatcher::squeezeMoves() {
-    if (!floodLogged_) log("input: more than %zu events wait for one frame; dropping the oldest moves", kMaxQueued);
+    if (!floodLogged_)
+        log("input: more than %zu events wait for one frame; dropping the oldest moves", kMaxQueued);
     floodLogged_ = true;
     std::deque<Queued> kept;
     std::unordered_map<int, bool> newerMove;
@@ -197,7 +201,8 @@ void EventDispatcher::forgetInput() {
     queue_.clear();
     fingers_.clear();
     for (EventListener* l : listeners_)
-        if (l->kind_ == EventListener::Kind::TouchOneByOne) static_cast<EventListenerTouchOneByOne*>(l)->claimed_.clear();
+        if (l->kind_ == EventListener::Kind::TouchOneByOne)
+            static_cast<EventListenerTouchOneByOne*>(l)->claimed_.clear();
     squeezeAt_ = kMaxQueued;
     floodLogged_ = false;
 }

@@ -27,15 +27,16 @@ public:
     // The driver's name, as platform/ picks it ("spng", "null").
     virtual const char* name() const = 0;
     // RGBA pixels of width x height, or false with a reason.
-    virtual bool decodePng(const uint8_t* data, size_t size, int width, int height, std::vector<uint8_t>& rgba,
-                           std::string& error) const = 0;
+    virtual bool decodePng(const uint8_t* data, size_t size, int width, int height,
+                           std::vector<uint8_t>& rgba, std::string& error) const = 0;
 };
 
 // Decodes nothing: every picture is refused, so sprites keep their size and draw as nothing.
 class NullPictureDecoder : public PictureDecoder {
 public:
     const char* name() const override { return "null"; }
-    bool decodePng(const uint8_t*, size_t, int, int, std::vector<uint8_t>&, std::string& error) const override {
+    bool decodePng(const uint8_t*, size_t, int, int, std::vector<uint8_t>&,
+                   std::string& error) const override {
         error = "no picture decoder";
         return false;
     }

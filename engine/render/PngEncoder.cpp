@@ -17,19 +17,21 @@ constexpr size_t kWindow = 32768;
 constexpr int kHashBits = 15;
 constexpr size_t kMaxMatch = 258;
 
-constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                  15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                  67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                                    33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<uint16_t, 30> kDistanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 uint32_t reverseBits(uint32_t code, int length) {
     uint32_t r = 0;
-    for (int i = 0; i < length; ++i) r |= ((code >> i) & 1u) << (length - 1 - i);
+    for (int i = 0; i < length; ++i)
+        r |= ((code >> i) & 1u) << (length - 1 - i);
     return r;
 }
 
@@ -49,31 +51,36 @@ Code fixedLiteralCode(int symbol) {
 // Everything the encoder looks up per symbol, made once.
 struct Tables {
     std::array<Code, 256> literal{};
-    std::array<Code, kMaxMatch + 1> length{};     // code and extra bits of a match length, 3..258
+    std::array<Code, kMaxMatch + 1> length{};        // code and extra bits of a match length, 3..258
     std::array<uint8_t, kWindow + 1> distanceCode{}; // index into kDistanceBase of a distance, 1..32768
     std::array<Code, 30> distance{};
     Code endOfBlock{};
     std::array<uint32_t, 256> crc{};
 
     Tables() {
-        for (int s = 0; s < 256; ++s) literal[s] = fixedLiteralCode(s);
+        for (int s = 0; s < 256; ++s)
+            literal[s] = fixedLiteralCode(s);
         endOfBlock = fixedLiteralCode(256);
         for (size_t len = 3; len <= kMaxMatch; ++len) {
             size_t i = len == kMaxMatch ? 28 : 0;
-            while (len != kMaxMatch && i + 1 < 28 && kLengthBase[i + 1] <= len) ++i;
+            while (len != kMaxMatch && i + 1 < 28 && kLengthBase[i + 1] <= len)
+                ++i;
             const Code c = fixedLiteralCode(257 + static_cast<int>(i));
             const uint32_t extra = static_cast<uint32_t>(len - kLengthBase[i]);
             length[len] = {c.bits | (extra << c.length), static_cast<uint8_t>(c.length + kLengthExtra[i])};
         }
         size_t code = 0;
         for (size_t d = 1; d <= kWindow; ++d) {
-            while (code + 1 < kDistanceBase.size() && kDistanceBase[code + 1] <= d) ++code;
+            while (code + 1 < kDistanceBase.size() && kDistanceBase[code + 1] <= d)
+                ++code;
             distanceCode[d] = static_cast<uint8_t>(code);
         }
-        for (int i = 0; i < 30; ++i) distance[i] = {reverseBits(static_cast<uint32_t>(i), 5), 5};
+        for (int i = 0; i < 30; ++i)
+            distance[i] = {reverseBits(static_cast<uint32_t>(i), 5), 5};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             crc[n] = c;
         }
     }
@@ -134,7 +141,8 @@ size_t matchLength(const uint8_t* a, const uint8_t* b, size_t limit) {
         if (x != y) return n + static_cast<size_t>(__builtin_ctzll(x ^ y) / 8);
         n += 8;
     }
-    while (n < limit && a[n] == b[n]) ++n;
+    while (n < limit && a[n] == b[n])
+        ++n;
     return n;
 }
 
@@ -157,7 +165,8 @@ uint32_t adler32(const uint8_t* data, size_t size) {
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
     const auto& table = tables().crc;
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -216,7 +225,8 @@ std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size) {
         bits.put(c.bits, c.length);
         ++i;
     }
-    for (; i < size; ++i) bits.put(t.literal[data[i]].bits, t.literal[data[i]].length);
+    for (; i < size; ++i)
+        bits.put(t.literal[data[i]].bits, t.literal[data[i]].length);
     bits.put(t.endOfBlock.bits, t.endOfBlock.length);
     std::vector<uint8_t> out;
     const size_t packed = 2 + bits.finish();
@@ -264,8 +274,8 @@ std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t
         header[k] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * k));
         header[4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (24 - 8 * k));
     }
-    header[8] = 8;                   // bits per channel
-    header[9] = withAlpha ? 6 : 2;   // RGBA or RGB
+    header[8] = 8;                 // bits per channel
+    header[9] = withAlpha ? 6 : 2; // RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     putChunk(png, "IHDR", header, sizeof header);
     putChunk(png, "IDAT", idat.data(), idat.size());

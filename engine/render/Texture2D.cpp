@@ -4,7 +4,6 @@
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 
-
 namespace engine {
 
 Texture2D::~Texture2D() {

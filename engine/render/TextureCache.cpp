@@ -32,7 +32,8 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     std::string why;
     Texture2D* texture = Texture2D::createWithFile(path, &why);
     if (!texture) {
-        if (reportedMissing_.insert(file).second) log("unreadable picture: %s (%s)", path.c_str(), why.c_str());
+        if (reportedMissing_.insert(file).second)
+            log("unreadable picture: %s (%s)", path.c_str(), why.c_str());
         return nullptr;
     }
     texture->retain();
@@ -117,7 +118,8 @@ void TextureCache::trimLocked() {
     while (decodedBytes_ > kDecodedBudgetBytes) {
         auto oldest = ahead_.end();
         for (auto it = ahead_.begin(); it != ahead_.end(); ++it)
-            if (it->second.state == Ahead::State::Ready && (oldest == ahead_.end() || it->second.order < oldest->second.order))
+            if (it->second.state == Ahead::State::Ready &&
+                (oldest == ahead_.end() || it->second.order < oldest->second.order))
                 oldest = it;
         if (oldest == ahead_.end()) return;
         decodedBytes_ -= bytesOf(*oldest->second.picture);

@@ -115,10 +115,10 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
         const float xl = c.x - half, xr = c.x + half, yb = c.y - half, yt = c.y + half;
         // Past the window's edges by a point: a rasteriser leaves out the pixels on a right or top edge.
         const float l = -1, rt = win.width + 1, bt = -1, tp = win.height + 1;
-        const float box[4][4] = {{l, bt, rt, yb + 1},     // below the square
-                                 {l, yt - 1, rt, tp},     // above it
-                                 {l, yb, xl + 1, yt},     // left of it
-                                 {xr - 1, yb, rt, yt}};   // right of it
+        const float box[4][4] = {{l, bt, rt, yb + 1},   // below the square
+                                 {l, yt - 1, rt, tp},   // above it
+                                 {l, yb, xl + 1, yt},   // left of it
+                                 {xr - 1, yb, rt, yt}}; // right of it
         for (const auto& b : box) {
             if (b[2] <= b[0] || b[3] <= b[1]) continue;
             const int base = vertices;

@@ -118,9 +118,10 @@ void Label::layout() {
     const TextLineAlign align = hAlign_ == TextHAlignment::CENTER  ? TextLineAlign::Center
                                 : hAlign_ == TextHAlignment::RIGHT ? TextLineAlign::Right
                                                                    : TextLineAlign::Left;
-    const bool laidOut = !text_.empty() && !fontFile_.empty() &&
-                         textBackend().rasterize(fontFile_, points, text_,
-                                                 static_cast<int>(std::lround(dimensions_.width)), align, picture);
+    const bool laidOut =
+        !text_.empty() && !fontFile_.empty() &&
+        textBackend().rasterize(fontFile_, points, text_, static_cast<int>(std::lround(dimensions_.width)),
+                                align, picture);
     const TextPicture* text = laidOut ? &picture : nullptr;
     const int textW = text ? text->width : 0, textH = text ? text->height : 0;
     const int boxW = dimensions_.width > 0 ? static_cast<int>(std::lround(dimensions_.width)) : textW;

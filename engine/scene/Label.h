@@ -11,10 +11,11 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 // One or more lines of text, laid out by the platform's text backend. A font name that is not a font
-// file falls back to the game's font, "fonts/DejaVuSans.ttf" among the game's files. The text is laid out at once, so the content size is known with no
-// render backend: the dimensions, or the text's own size where a dimension is 0. Lines wrap at a
-// non-zero width; the alignments place the text inside the dimensions. The glyphs are white,
-// tinted by the text colour (setTextColor or setColor) and the opacity. Anchor at the centre.
+// file falls back to the game's font, "fonts/DejaVuSans.ttf" among the game's files. The text is laid out at
+// once, so the content size is known with no render backend: the dimensions, or the text's own size where a
+// dimension is 0. Lines wrap at a non-zero width; the alignments place the text inside the dimensions. The
+// glyphs are white, tinted by the text colour (setTextColor or setColor) and the opacity. Anchor at the
+// centre.
 class Label : public Node {
 public:
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float size,

@@ -12,7 +12,8 @@ class Texture2D;
 
 // An off-screen picture of a given pixel size that node trees are drawn into, with its own offscreen
 // backend made by the platform (works headless and beside a window). World points map to the target's
-// pixels one to one, origin bottom-left. As a node it shows its last picture like a sprite (anchor at the centre).
+// pixels one to one, origin bottom-left. As a node it shows its last picture like a sprite (anchor at the
+// centre).
 //
 //   RenderTexture* rt = RenderTexture::create(1024, 768);
 //   rt->render(scene);                      // or beginWithClear(...); renderNode(a); renderNode(b); end();

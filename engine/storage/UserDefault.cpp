@@ -108,17 +108,22 @@ bool needsBase64(const std::string& s) {
         }
         int extra = 0;
         uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1Fu;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0Fu;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07u;
-        else return true;
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1, cp = c & 0x1Fu;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2, cp = c & 0x0Fu;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3, cp = c & 0x07u;
+        else
+            return true;
         if (end - p <= extra) return true;
         for (int k = 1; k <= extra; ++k) {
             if ((p[k] & 0xC0) != 0x80) return true;
             cp = (cp << 6) | (p[k] & 0x3Fu);
         }
         const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE ||
+            cp == 0xFFFF)
             return true;
         p += extra + 1;
     }

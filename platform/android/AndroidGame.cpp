@@ -202,9 +202,10 @@ void AndroidGame::pushTouch(Command c) {
             if (!room) {
                 logFlood = !droppingTouches_;
                 droppingTouches_ = true;
-                const auto oldestMove = std::find_if(commands_.begin(), commands_.end(), [](const Command& q) {
-                    return q.kind == Kind::Touch && q.phase == engine::TouchPhase::Moved;
-                });
+                const auto oldestMove =
+                    std::find_if(commands_.begin(), commands_.end(), [](const Command& q) {
+                        return q.kind == Kind::Touch && q.phase == engine::TouchPhase::Moved;
+                    });
                 if (oldestMove != commands_.end()) {
                     commands_.erase(oldestMove);
                     --queuedTouches_;
@@ -299,7 +300,8 @@ void AndroidGame::run(const Command& c) {
         app_->applicationWillEnterForeground();
         break;
     case Kind::Touch:
-        if (forThisGame) engine::EventDispatcher::instance().queueTouch(c.phase, c.id, engine::Vec2(c.x, c.y));
+        if (forThisGame)
+            engine::EventDispatcher::instance().queueTouch(c.phase, c.id, engine::Vec2(c.x, c.y));
         break;
     case Kind::Back:
         if (forThisGame) {
@@ -357,7 +359,8 @@ void AndroidGame::launch(const Command& c) {
 }
 
 void AndroidGame::end() {
-    if (const size_t dropped = callbacks_.clear()) engine::log("destroy: %zu host callbacks not run", dropped);
+    if (const size_t dropped = callbacks_.clear())
+        engine::log("destroy: %zu host callbacks not run", dropped);
     auto* director = engine::Director::getInstance();
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();

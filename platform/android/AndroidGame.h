@@ -107,8 +107,8 @@ private:
     std::deque<Command> commands_;
     size_t queuedTouches_ = 0;
     bool droppingTouches_ = false;
-    bool wanted_ = false;  // created and not destroyed, as the calls came
-    uint64_t epoch_ = 0;   // the game the calls are for; bumped by create and destroy
+    bool wanted_ = false;                      // created and not destroyed, as the calls came
+    uint64_t epoch_ = 0;                       // the game the calls are for; bumped by create and destroy
     uint64_t loggedLateCallback_ = UINT64_MAX; // the epoch whose late callbacks were logged
 
     CallbackQueue callbacks_;

@@ -28,9 +28,7 @@ JniHost& host() {
 
 // False when `s` is not null and could not be read: the VM is out of memory and its OutOfMemoryError
 // is pending, so the caller returns to Java at once, calling nothing more.
-bool text(JNIEnv* env, jstring s, std::string& out) {
-    return !s || jnitext::fromJava(env, s, out);
-}
+bool text(JNIEnv* env, jstring s, std::string& out) { return !s || jnitext::fromJava(env, s, out); }
 
 // VellomarNative
 
@@ -43,8 +41,9 @@ jboolean nativeCreate(JNIEnv* env, jclass, jstring assets, jstring data, jstring
     std::string assetsDir, dataDir, languageCode;
     if (!text(env, assets, assetsDir) || !text(env, data, dataDir) || !text(env, language, languageCode))
         return JNI_FALSE;
-    return AndroidGame::instance().create(assetsDir, dataDir, languageCode, width, height, &host()) ? JNI_TRUE
-                                                                                                   : JNI_FALSE;
+    return AndroidGame::instance().create(assetsDir, dataDir, languageCode, width, height, &host())
+               ? JNI_TRUE
+               : JNI_FALSE;
 }
 
 void nativeDestroy(JNIEnv*, jclass) { AndroidGame::instance().destroy(); }

@@ -164,8 +164,9 @@ jclass JniHost::loadClass(JNIEnv* env, const std::string& javaName) {
         if (c == '/') c = '.';
     // Each step only when the one before left no exception pending.
     jclass loaderClass = env->GetObjectClass(loader_);
-    jmethodID load = loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
-                                 : nullptr;
+    jmethodID load = loaderClass
+                         ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
+                         : nullptr;
     jstring name = load ? jnitext::toJava(env, dotted) : nullptr;
     jclass cls = name ? static_cast<jclass>(env->CallObjectMethod(loader_, load, name)) : nullptr;
     if (env->ExceptionCheck()) {

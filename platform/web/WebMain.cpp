@@ -1,8 +1,8 @@
 // The game in a browser page: SDL on the page's canvas, one frame per animation frame of the browser
 // (emscripten_set_main_loop), the store on IndexedDB (pre.js mounts and syncs /data).
+#include "WebHost.h"
 #include "platform/Drivers.h"
 #include "platform/Launch.h"
-#include "WebHost.h"
 
 #include "GameApplication.h"
 
@@ -72,7 +72,8 @@ void WebPlayer::touch(engine::TouchPhase phase, engine::Vec2 view, int id) {
 
 void WebPlayer::finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& f) {
     const engine::Vec2 at = fingerPoint(window_, f);
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&f](const Finger& g) { return g.sdl == f.fingerId; });
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&f](const Finger& g) { return g.sdl == f.fingerId; });
     if (phase == engine::TouchPhase::Began) {
         if (it != fingers_.end()) return;
         int id = 1;
@@ -99,7 +100,9 @@ void WebPlayer::setVisible(bool visible) {
             touch(engine::TouchPhase::Ended, f.at, f.id);
         fingers_.clear();
         app_->applicationDidEnterBackground();
+        // clang-format off
         EM_ASM({ Module.vellomarSyncStore && Module.vellomarSyncStore(); });
+        // clang-format on
     } else {
         app_->applicationWillEnterForeground();
         last_ = emscripten_get_now();
@@ -119,7 +122,8 @@ void WebPlayer::handle(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         // SDL also turns fingers into mouse events; those come as fingers above.
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || mouseDown_)
+            break;
         mouseDown_ = true;
         mouseAt_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
         touch(engine::TouchPhase::Began, mouseAt_, 0);
@@ -130,7 +134,8 @@ void WebPlayer::handle(const SDL_Event& event) {
         touch(engine::TouchPhase::Moved, mouseAt_, 0);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+            break;
         mouseDown_ = false;
         mouseAt_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
         touch(engine::TouchPhase::Ended, mouseAt_, 0);
@@ -165,11 +170,13 @@ void WebPlayer::frame() {
     if (dt > 0.1) dt = 0.1;
     engine::Director::getInstance()->mainLoop(static_cast<float>(dt));
     // For the benchmark: wait for the GPU to finish the frame, so that its time counts.
+    // clang-format off
     if (benchSync_)
         EM_ASM({
             if (typeof GLctx !== 'undefined' && GLctx)
                 GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
         });
+    // clang-format on
     ++frames_;
     busyMs_ += emscripten_get_now() - began;
     EM_ASM({ Module.vellomarFrameDone($0, $1); }, static_cast<double>(frames_), busyMs_);
@@ -232,7 +239,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vellomar_set_visible(int visible) { player.
 
 int main() {
     if (!player.start()) {
+        // clang-format off
         EM_ASM({ Module.vellomarFailed && Module.vellomarFailed(); });
+        // clang-format on
         return 1;
     }
     emscripten_set_main_loop([] { player.frame(); }, 0, 0);

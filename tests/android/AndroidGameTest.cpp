@@ -14,8 +14,8 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +27,8 @@ public:
         if (hostClass != hostclass::kActivity || name != "showMessage") return {};
         return [this](const Arguments&) {
             ++dialogs;
-            for (int i = 0; i < 2; ++i) AndroidGame::instance().post([] { isAdColonyAdAvailable(); });
+            for (int i = 0; i < 2; ++i)
+                AndroidGame::instance().post([] { isAdColonyAdAvailable(); });
         };
     }
 };
@@ -46,7 +47,8 @@ public:
         for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
             for (char* p = buffer; p < buffer + n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(p);
-                if ((e->mask & IN_MOVED_TO) && e->len && std::strcmp(e->name, "UserDefault.xml") == 0) ++saves;
+                if ((e->mask & IN_MOVED_TO) && e->len && std::strcmp(e->name, "UserDefault.xml") == 0)
+                    ++saves;
                 p += sizeof(inotify_event) + e->len;
             }
         return saves;
@@ -112,7 +114,8 @@ TEST(AndroidGame, CallsFromAnotherThreadRunOnTheFrameThread) {
         }
     });
     // The GL thread draws from the start; from its first frame on it is the engine thread.
-    while (frames == 0) std::this_thread::yield();
+    while (frames == 0)
+        std::this_thread::yield();
     // The activity: create, resumes and pauses, touches, the back key and callbacks, all while frames run.
     ASSERT_TRUE(game.create(VELLOMAR_SOURCE_DIR "/assets", data, "en", 1024, 768, &host));
     game.resume();

@@ -24,11 +24,19 @@ std::string readFile(const std::string& path) {
 
 // "String", "java.lang.String[]", "int" ... as JNI; "?" for a type this table does not know.
 std::string jniType(std::string t) {
-    if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0) return "[" + jniType(t.substr(0, t.size() - 2));
+    if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0)
+        return "[" + jniType(t.substr(0, t.size() - 2));
     static const std::map<std::string, std::string> kTypes = {
-        {"void", "V"}, {"boolean", "Z"}, {"int", "I"}, {"float", "F"}, {"long", "J"}, {"double", "D"},
-        {"String", "Ljava/lang/String;"}, {"java.lang.String", "Ljava/lang/String;"},
-        {"Object", "Ljava/lang/Object;"}, {"java.lang.Object", "Ljava/lang/Object;"},
+        {"void", "V"},
+        {"boolean", "Z"},
+        {"int", "I"},
+        {"float", "F"},
+        {"long", "J"},
+        {"double", "D"},
+        {"String", "Ljava/lang/String;"},
+        {"java.lang.String", "Ljava/lang/String;"},
+        {"Object", "Ljava/lang/Object;"},
+        {"java.lang.Object", "Ljava/lang/Object;"},
     };
     auto it = kTypes.find(t);
     return it == kTypes.end() ? "?" + t : it->second;
@@ -117,10 +125,12 @@ TEST(JavaSources, EveryHostMethodIsDeclaredAndKept) {
         {"AppActivity", "org/vellomar/AppActivity", "mainScreenFalse", "()Ljava/lang/Object;"},
         {"AppActivity", "org/vellomar/AppActivity", "showMessage", "(Ljava/lang/String;Ljava/lang/String;)V"},
         {"BaseActivity", "org/vellomar/BaseActivity", "showInterstitialAd", "()V"},
-        {"SaveImageAndroidJNI", "org/vellomar/SaveImageAndroidJNI", "Open_Share_Sheet", "(Ljava/lang/String;)V"},
+        {"SaveImageAndroidJNI", "org/vellomar/SaveImageAndroidJNI", "Open_Share_Sheet",
+         "(Ljava/lang/String;)V"},
         {"SaveImageAndroidJNI", "org/vellomar/SaveImageAndroidJNI", "resumeCallback", "()V"},
         {"SaveImageAndroidJNI", "org/vellomar/SaveImageAndroidJNI", "taskbarRemoveCallback", "()V"},
-        {"GoogleAnalyticsBridge", "org/vellomar/GoogleAnalyticsBridge", "sendScreen", "(Ljava/lang/String;)V"},
+        {"GoogleAnalyticsBridge", "org/vellomar/GoogleAnalyticsBridge", "sendScreen",
+         "(Ljava/lang/String;)V"},
     };
     const auto kept = keepRules();
     for (const Case& c : cases) {
@@ -141,7 +151,8 @@ TEST(JavaSources, EveryHostMethodIsDeclaredAndKept) {
 TEST(JavaSources, TheManifestNamesClassesThatExist) {
     const std::string manifest = readFile(VELLOMAR_SOURCE_DIR "/platform/android/AndroidManifest.xml");
     for (const char* cls : {"AppActivity", "ShareProvider"}) {
-        EXPECT_NE(manifest.find(std::string("android:name=\"org.vellomar.") + cls + "\""), std::string::npos) << cls;
+        EXPECT_NE(manifest.find(std::string("android:name=\"org.vellomar.") + cls + "\""), std::string::npos)
+            << cls;
         EXPECT_FALSE(readFile(kJavaDir + "org/vellomar/" + cls + ".java").empty()) << cls;
     }
 }

@@ -21,8 +21,9 @@ JniHost* gHost = nullptr;
 jboolean lookUpFromAnotherThread(JNIEnv*, jclass) {
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> result = done->get_future();
-    std::thread([done] { done->set_value(static_cast<bool>(gHost->findMethod("AppActivity", "showMore"))); })
-        .detach();
+    std::thread([done] {
+        done->set_value(static_cast<bool>(gHost->findMethod("AppActivity", "showMore")));
+    }).detach();
     return result.wait_for(std::chrono::seconds(10)) == std::future_status::ready && result.get() ? JNI_TRUE
                                                                                                   : JNI_FALSE;
 }
@@ -85,7 +86,7 @@ TEST(NativeThreadAttach, HostCallsFromANativeThreadAttachAndDetach) {
     jclass probe = env->FindClass("org/vellomar/test/Probe");
     ASSERT_NE(probe, nullptr);
     JNINativeMethod probeNative{const_cast<char*>("lookUpFromAnotherThread"), const_cast<char*>("()Z"),
-                           reinterpret_cast<void*>(lookUpFromAnotherThread)};
+                                reinterpret_cast<void*>(lookUpFromAnotherThread)};
     ASSERT_EQ(env->RegisterNatives(probe, &probeNative, 1), JNI_OK);
     gHost = &host;
     EXPECT_TRUE(host.findMethod("GoogleAnalyticsBridge", "sendScreen"));
@@ -96,7 +97,8 @@ TEST(NativeThreadAttach, HostCallsFromANativeThreadAttachAndDetach) {
     jmethodID take = env->GetStaticMethodID(log, "take", "()Ljava/util/List;");
     jobject calls = env->CallStaticObjectMethod(log, take);
     ASSERT_FALSE(env->ExceptionCheck());
-    EXPECT_EQ(javaString(env, calls), "[0.000 AppActivity.call_multilang(13), 0.000 SaveImageAndroidJNI.resumeCallback()]");
+    EXPECT_EQ(javaString(env, calls),
+              "[0.000 AppActivity.call_multilang(13), 0.000 SaveImageAndroidJNI.resumeCallback()]");
     env->DeleteLocalRef(calls);
     env->DeleteLocalRef(loader);
     env->DeleteLocalRef(classClass);

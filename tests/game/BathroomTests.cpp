@@ -61,8 +61,8 @@ protected:
         const Vec2 from = broom->getPosition();
         const Vec2 goal = item->getPosition() - kBroomTip;
         const float corridor = 660; // the tip then runs along the top wall, clear of every item
-        const std::vector<Vec2> path =
-            clearRoute(from, goal, corridor, [&](const std::vector<Vec2>& p) { return crossesOther(p, item); });
+        const std::vector<Vec2> path = clearRoute(
+            from, goal, corridor, [&](const std::vector<Vec2>& p) { return crossesOther(p, item); });
         ASSERT_FALSE(path.empty()) << "no clean way to the item";
         dragUntil(from, path, [&] { return item->getParent() == bath->getDustPan(); });
         ASSERT_EQ(item->getParent(), bath->getDustPan());

@@ -59,8 +59,8 @@ protected:
         const Vec2 from = broom->getPosition();
         const Vec2 goal = item->getPosition() - kBroomTip;
         const float corridor = 660; // no item lies where the tip then is
-        const std::vector<Vec2> path =
-            clearRoute(from, goal, corridor, [&](const std::vector<Vec2>& p) { return crossesOther(p, item); });
+        const std::vector<Vec2> path = clearRoute(
+            from, goal, corridor, [&](const std::vector<Vec2>& p) { return crossesOther(p, item); });
         ASSERT_FALSE(path.empty()) << "no clean way to the item";
         dragUntil(from, path, [&] { return item->getParent() == room->getDustPan(); });
         ASSERT_EQ(item->getParent(), room->getDustPan());

@@ -2,18 +2,18 @@
 // carries in every room. A thing let go outside the window comes back inside it and can be taken
 // again; a second finger never leaves the first one's thing moving; a drop is judged where the
 // thing is when the finger lifts.
+#include "ActivitySceneFrame.h"
 #include "Bath_View.h"
 #include "ClothDryingView.h"
 #include "GameApplication.h"
 #include "GameTestSupport.h"
 #include "IroningView.h"
 #include "KitchenCleanUp.h"
-#include "LevelScreen.h"
 #include "LaundryCleanUp.h"
+#include "LevelScreen.h"
 #include "MovableThings.h"
 #include "RoomCleanUp.h"
 #include "ScreenMechanics.h"
-#include "ActivitySceneFrame.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
@@ -56,8 +56,8 @@ struct Case {
 
 class ChildPlayTest : public gametest::LayerTouchTest {
 public:
-    using LayerTouchTest::dragUntil;
     using LayerTouchTest::begin;
+    using LayerTouchTest::dragUntil;
     using LayerTouchTest::runningClass;
     using LayerTouchTest::step;
     using LayerTouchTest::stepSeconds;
@@ -129,8 +129,13 @@ const std::vector<Case>& cases() {
         {"Bath_View", "red item", Bath_View::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<Bath_View>();
-             return Held{r->getRedItem(1), r->getRedItem(1)->getPosition(), r->getRedBin()->getPosition(),
-                         [r] { return r->getRedItemsBinned() == 1; }, true, r->getRedBin()->getBoundingBox(), {}};
+             return Held{r->getRedItem(1),
+                         r->getRedItem(1)->getPosition(),
+                         r->getRedBin()->getPosition(),
+                         [r] { return r->getRedItemsBinned() == 1; },
+                         true,
+                         r->getRedBin()->getBoundingBox(),
+                         {}};
          }},
         {"RoomCleanUp", "broom", RoomCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -153,8 +158,12 @@ const std::vector<Case>& cases() {
         {"RoomCleanUp", "makeup", RoomCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<RoomCleanUp>();
-             return Held{r->getMakeup(0), r->getMakeup(0)->getPosition(), r->getRedBin()->getPosition(),
-                         [r] { return r->getMakeupBinned() == 1; }, true, r->getRedBin()->getBoundingBox(),
+             return Held{r->getMakeup(0),
+                         r->getMakeup(0)->getPosition(),
+                         r->getRedBin()->getPosition(),
+                         [r] { return r->getMakeupBinned() == 1; },
+                         true,
+                         r->getRedBin()->getBoundingBox(),
                          {0, 60}}; // carried 60 above the finger
          }},
         {"KitchenCleanUp", "rubbish", KitchenCleanUp::createScene,
@@ -162,15 +171,25 @@ const std::vector<Case>& cases() {
              auto* r = t.room<KitchenCleanUp>();
              Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Rubbish));
              // A held thing rides 82 above the finger.
-             return Held{item, item->getPosition(), mid(r->getBinRect()) - Vec2(0, 82),
-                         [r] { return r->getTrashBinned() == 1; }, true, r->getBinRect(), {0, 82}};
+             return Held{item,
+                         item->getPosition(),
+                         mid(r->getBinRect()) - Vec2(0, 82),
+                         [r] { return r->getTrashBinned() == 1; },
+                         true,
+                         r->getBinRect(),
+                         {0, 82}};
          }},
         {"KitchenCleanUp", "food", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<KitchenCleanUp>();
              Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Food));
-             return Held{item, item->getPosition(), r->getFridgeSlot(1)->getPosition() - Vec2(0, 82),
-                         [r] { return r->getFruitsPlaced() == 1; }, true, r->getFridge()->getBoundingBox(), {0, 82}};
+             return Held{item,
+                         item->getPosition(),
+                         r->getFridgeSlot(1)->getPosition() - Vec2(0, 82),
+                         [r] { return r->getFruitsPlaced() == 1; },
+                         true,
+                         r->getFridge()->getBoundingBox(),
+                         {0, 82}};
          }},
         {"KitchenCleanUp", "mixer", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -178,15 +197,25 @@ const std::vector<Case>& cases() {
              Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Mixer));
              // Its left edge: the bread maker behind it takes touches further right.
              const Vec2 pick{item->getBoundingBox().getMinX() + 8, item->getPositionY()};
-             return Held{item, pick, r->getShelfMixer()->getPosition() - Vec2(0, 82),
-                         [r] { return r->getMixerPlaced() == 1; }, true, r->getDoor3Open()->getBoundingBox(), {0, 82}};
+             return Held{item,
+                         pick,
+                         r->getShelfMixer()->getPosition() - Vec2(0, 82),
+                         [r] { return r->getMixerPlaced() == 1; },
+                         true,
+                         r->getDoor3Open()->getBoundingBox(),
+                         {0, 82}};
          }},
         {"KitchenCleanUp", "glass", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<KitchenCleanUp>();
              Sprite* item = r->getItem(firstOfKind(KitchenCleanUp::ItemKind::Glass));
-             return Held{item, item->getPosition(), r->getShelfGlass()->getPosition() - Vec2(0, 82),
-                         [r] { return r->getGlassesPlaced() == 1; }, true, r->getDoor2Open()->getBoundingBox(), {0, 82}};
+             return Held{item,
+                         item->getPosition(),
+                         r->getShelfGlass()->getPosition() - Vec2(0, 82),
+                         [r] { return r->getGlassesPlaced() == 1; },
+                         true,
+                         r->getDoor2Open()->getBoundingBox(),
+                         {0, 82}};
          }},
         {"KitchenCleanUp", "floor plate", KitchenCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -196,8 +225,12 @@ const std::vector<Case>& cases() {
              t.stepSeconds(2.5);
              t.tapHere(r->getTap()->getPosition());
              t.stepSeconds(2);
-             return Held{plate, plate->getPosition(), r->getRackPlate(2)->getPosition() - Vec2(0, 82),
-                         [r] { return r->getRackPlate(2)->isVisible(); }, true, r->getDoor1Open()->getBoundingBox(),
+             return Held{plate,
+                         plate->getPosition(),
+                         r->getRackPlate(2)->getPosition() - Vec2(0, 82),
+                         [r] { return r->getRackPlate(2)->isVisible(); },
+                         true,
+                         r->getDoor1Open()->getBoundingBox(),
                          {0, 82}};
          }},
         {"KitchenCleanUp", "towel", KitchenCleanUp::createScene,
@@ -209,24 +242,38 @@ const std::vector<Case>& cases() {
          [](ChildPlayTest& t) {
              auto* r = t.room<LaundryCleanUp>();
              Sprite* g = r->getWhiteDirtyCloth(LaundryCleanUp::kClothes - 1);
-             return Held{g, g->getPosition(), mid(r->getWhiteBasketRect()) - kLaundryLift,
-                         [r] { return r->getWhiteBasketCount() == 1; }, true, r->getWhiteBasketRect(), kLaundryLift};
+             return Held{g,
+                         g->getPosition(),
+                         mid(r->getWhiteBasketRect()) - kLaundryLift,
+                         [r] { return r->getWhiteBasketCount() == 1; },
+                         true,
+                         r->getWhiteBasketRect(),
+                         kLaundryLift};
          }},
         {"LaundryCleanUp", "coloured garment", LaundryCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<LaundryCleanUp>();
              Sprite* g = r->getColourDirtyCloth(LaundryCleanUp::kClothes - 1);
-             return Held{g, g->getPosition(), mid(r->getColourBasketRect()) - kLaundryLift,
-                         [r] { return r->getColourBasketCount() == 1; }, true, r->getColourBasketRect(), kLaundryLift};
+             return Held{g,
+                         g->getPosition(),
+                         mid(r->getColourBasketRect()) - kLaundryLift,
+                         [r] { return r->getColourBasketCount() == 1; },
+                         true,
+                         r->getColourBasketRect(),
+                         kLaundryLift};
          }},
         {"LaundryCleanUp", "white load for the drum", LaundryCleanUp::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<LaundryCleanUp>();
              sortLaundry(t);
              Sprite* g = r->getWhiteBasketCloth(0);
-             return Held{g, g->getPosition(), mid(r->getDoorRect()) - kLaundryLift,
-                         [r] { return r->getWhiteLoadedCount() == LaundryCleanUp::kClothes; }, true,
-                         r->getDoorRect(), kLaundryLift};
+             return Held{g,
+                         g->getPosition(),
+                         mid(r->getDoorRect()) - kLaundryLift,
+                         [r] { return r->getWhiteLoadedCount() == LaundryCleanUp::kClothes; },
+                         true,
+                         r->getDoorRect(),
+                         kLaundryLift};
          }},
         {"LaundryCleanUp", "washed white load", LaundryCleanUp::createScene,
          [](ChildPlayTest& t) {
@@ -239,23 +286,37 @@ const std::vector<Case>& cases() {
              t.tapHere(r->getPowerButton()->getPosition());
              t.stepSeconds(7.6);
              Sprite* d = r->getWhiteDrumCloth(0);
-             return Held{d, d->getPosition(), mid(r->getWhiteBasketRect()) - kLaundryLift,
-                         [r] { return r->getWhiteReturned(); }, true, r->getWhiteBasketRect(), kLaundryLift};
+             return Held{d,
+                         d->getPosition(),
+                         mid(r->getWhiteBasketRect()) - kLaundryLift,
+                         [r] { return r->getWhiteReturned(); },
+                         true,
+                         r->getWhiteBasketRect(),
+                         kLaundryLift};
          }},
         {"ClothDryingView", "basket cloth", ClothDryingView::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<ClothDryingView>();
              Sprite* c = r->getBasketCloth(ClothDryingView::kClothes - 1);
-             return Held{c, c->getPosition(), r->handOverPoint(), [r] { return r->getHungCount() == 1; }, true,
-                         r->getPrincess()->getBoundingBox(), {}};
+             return Held{c,
+                         c->getPosition(),
+                         r->handOverPoint(),
+                         [r] { return r->getHungCount() == 1; },
+                         true,
+                         r->getPrincess()->getBoundingBox(),
+                         {}};
          }},
         {"IroningView", "cloth", IroningView::createScene,
          [](ChildPlayTest& t) {
              auto* r = t.room<IroningView>();
              Sprite* c = r->getCupboardCloth(IroningView::kClothes - 1);
-             return Held{c, c->getPosition(), r->getTableRect().origin + Vec2(25, 25),
-                         [r] { return r->getTableCloth(IroningView::kClothes - 1)->isVisible(); }, true,
-                         r->getIroningTable()->getBoundingBox(), {}};
+             return Held{c,
+                         c->getPosition(),
+                         r->getTableRect().origin + Vec2(25, 25),
+                         [r] { return r->getTableCloth(IroningView::kClothes - 1)->isVisible(); },
+                         true,
+                         r->getIroningTable()->getBoundingBox(),
+                         {}};
          }},
         {"IroningView", "iron", IroningView::createScene,
          [](ChildPlayTest& t) {
@@ -288,8 +349,8 @@ void expectNothingOutside(ChildPlayTest& t, const std::string& what) {
 TEST_F(ChildPlayTest, EveryThingDraggedOutOfTheWindowAndLetGoThereComesBackAndIsTakenAgain) {
     for (const Case& c : cases()) {
         for (Vec2 beyond : kBeyond) {
-            const std::string what = named(c) + " to (" + std::to_string(beyond.x) + ", " +
-                                     std::to_string(beyond.y) + ")";
+            const std::string what =
+                named(c) + " to (" + std::to_string(beyond.x) + ", " + std::to_string(beyond.y) + ")";
             SCOPED_TRACE(what);
             TearDown();
             SetUp();
@@ -389,7 +450,8 @@ TEST_F(ChildPlayTest, ADropIsJudgedWhereTheThingIsWhenTheFingerLifts) {
         }
         end(held.drop);
         stepSeconds(2.2); // a handed-over cloth is pegged 2 s later
-        EXPECT_TRUE(held.dropped()) << "not taken at its drop place " << dumpTrace(mark() > 15 ? mark() - 15 : 0);
+        EXPECT_TRUE(held.dropped()) << "not taken at its drop place "
+                                    << dumpTrace(mark() > 15 ? mark() - 15 : 0);
     }
 }
 
@@ -407,7 +469,9 @@ TEST_F(ChildPlayTest, ARefusedTouchIsAnsweredWithASoftTapAndStaysRefused) {
     const Refused cases[] = {
         {"level button in the first 2 s", LevelScreen::createScene,
          [](ChildPlayTest& t) { return t.windowOf(dynamic_cast<LevelScreen*>(t.layer)->getLevelButton(1)); },
-         [](ChildPlayTest& t, size_t from) { return t.runningClass() == "LevelScreen" && !t.traced(" scene ", from); }},
+         [](ChildPlayTest& t, size_t from) {
+             return t.runningClass() == "LevelScreen" && !t.traced(" scene ", from);
+         }},
         {"busy level button", LevelScreen::createScene,
          [](ChildPlayTest& t) {
              auto* level = dynamic_cast<LevelScreen*>(t.layer);
@@ -478,8 +542,8 @@ TEST_F(ChildPlayTest, KeepInWindowMovesTheLeastAndLeavesParkedThingsAlone) {
         float minX, minY;
     };
     const Case cases[] = {
-        {{300, 300}, -1, -1}, // inside: unchanged
-        {{-400, 300}, 0, -1}, // off the left edge
+        {{300, 300}, -1, -1},  // inside: unchanged
+        {{-400, 300}, 0, -1},  // off the left edge
         {{2000, -50}, 944, 0}, // off the right and bottom edges
         {{300, 900}, -1, 708}, // off the top
     };
@@ -575,7 +639,8 @@ TEST_F(ChildPlayTest, TwoFingersDraggingTwoThingsOutOfTheWindowLeaveBothInside) 
 // princess, the ironing board), a thing is taken there.
 TEST_F(ChildPlayTest, AThingLetGoAnywhereOnItsDropPlaceIsTaken) {
     for (const Case& c : cases()) {
-        for (Vec2 at : {Vec2(0.5f, 0.5f), Vec2(0.3f, 0.3f), Vec2(0.7f, 0.3f), Vec2(0.3f, 0.7f), Vec2(0.7f, 0.7f)}) {
+        for (Vec2 at :
+             {Vec2(0.5f, 0.5f), Vec2(0.3f, 0.3f), Vec2(0.7f, 0.3f), Vec2(0.3f, 0.7f), Vec2(0.7f, 0.7f)}) {
             SCOPED_TRACE(named(c) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
             TearDown();
             SetUp();
@@ -583,7 +648,8 @@ TEST_F(ChildPlayTest, AThingLetGoAnywhereOnItsDropPlaceIsTaken) {
             const Held held = c.take(*this);
             if (!held.dropped) break;
             const Rect& t = held.target;
-            const Vec2 drop = Vec2(t.getMinX() + t.size.width * at.x, t.getMinY() + t.size.height * at.y) - held.lift;
+            const Vec2 drop =
+                Vec2(t.getMinX() + t.size.width * at.x, t.getMinY() + t.size.height * at.y) - held.lift;
             const Vec2 w = layer->convertToWorldSpace(drop);
             if (w.x < 0 || w.x > 1024 || w.y < 0 || w.y > 768) continue; // no finger gets there
             begin(held.pick);
@@ -617,12 +683,20 @@ TEST_F(ChildPlayTest, AToolButtonTappedFastManyTimesStillGivesItsTool) {
                     Sprite* button = nullptr;
                     Node* tool = nullptr;
                     if (auto* r = room<Bath_View>()) {
-                        button = b == 0 ? r->getBroomButton() : b == 1 ? r->getSweeperButton() : r->getTowelButton();
-                        tool = b == 0 ? r->getBroom() : b == 1 ? static_cast<Node*>(r->getSweeper()) : r->getTowel();
+                        button = b == 0   ? r->getBroomButton()
+                                 : b == 1 ? r->getSweeperButton()
+                                          : r->getTowelButton();
+                        tool = b == 0   ? r->getBroom()
+                               : b == 1 ? static_cast<Node*>(r->getSweeper())
+                                        : r->getTowel();
                     } else {
                         auto* q = room<RoomCleanUp>();
-                        button = b == 0 ? q->getBroomButton() : b == 1 ? q->getSweeperButton() : q->getTowelButton();
-                        tool = b == 0 ? q->getBroom() : b == 1 ? static_cast<Node*>(q->getSweeper()) : q->getTowel();
+                        button = b == 0   ? q->getBroomButton()
+                                 : b == 1 ? q->getSweeperButton()
+                                          : q->getTowelButton();
+                        tool = b == 0   ? q->getBroom()
+                               : b == 1 ? static_cast<Node*>(q->getSweeper())
+                                        : q->getTowel();
                     }
                     for (int i = 0; i < taps; ++i) {
                         tapAt(button->getPosition());

@@ -35,7 +35,8 @@ TEST(Drivers, AudioFallsBackToSilenceWithoutADeviceAndSaysSoOnce) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].rfind("audio: no device (", 0), 0u) << logs[0];
     EXPECT_NE(logs[0].find("), running without sound"), std::string::npos);
-    backend->playEffect(1, {"x.mp3", VELLOMAR_SOURCE_DIR "/tests/fixtures/audio/tone_0_5s.mp3"}, false, 1, 0, 1);
+    backend->playEffect(1, {"x.mp3", VELLOMAR_SOURCE_DIR "/tests/fixtures/audio/tone_0_5s.mp3"}, false, 1, 0,
+                        1);
     EXPECT_FALSE(backend->isEffectPlaying(1));
 }
 

@@ -57,6 +57,7 @@ protected:
     static engine::Touch touchAt(engine::Vec2 p);
     // The window point of the centre of a node's bounding box.
     static engine::Vec2 centreOf(const engine::Node* node);
+
 public:
     // A node's bounding box in window points (its four corners through the parent's transform).
     static engine::Rect windowBoxOf(const engine::Node* node);
@@ -66,7 +67,6 @@ public:
     static bool wholeInWindow(const engine::Node* node);
 
 protected:
-
     // Trace queries: lines containing `part` (after line index `from`).
     bool traced(const std::string& part, size_t from = 0) const;
     size_t count(const std::string& part, size_t from = 0) const;

@@ -68,12 +68,15 @@ bool inGame(const engine::Node* node) {
     for (const engine::Node* n = node; n; n = n->getParent())
         if (!n->isVisible()) return false;
     if (isParked(node) || node->getScaleX() == 0 || node->getScaleY() == 0) return false;
-    if (auto* sprite = dynamic_cast<const engine::Sprite*>(node); sprite && sprite->getOpacity() == 0) return false;
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(node); sprite && sprite->getOpacity() == 0)
+        return false;
     // Parked far away counts as gone, whatever the parent.
     const engine::Rect box = GameTest::windowBoxOf(node);
     return box.getMinX() < 10000 && box.getMinY() < 10000;
 }
 
-bool restsOutsideTheWindow(const engine::Node* node) { return inGame(node) && !GameTest::wholeInWindow(node); }
+bool restsOutsideTheWindow(const engine::Node* node) {
+    return inGame(node) && !GameTest::wholeInWindow(node);
+}
 
 } // namespace gametest

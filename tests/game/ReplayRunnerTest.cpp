@@ -100,7 +100,8 @@ TEST(ReplayParser, MalformedLinesGiveTheirNumberAndAReason) {
 }
 
 TEST(ReplayParser, ControlCharactersInAShotNameAreRefused) {
-    for (const std::string& name : {std::string("a\0b.png", 7), std::string("a\x01.png"), std::string("x\x7f.png")}) {
+    for (const std::string& name :
+         {std::string("a\0b.png", 7), std::string("a\x01.png"), std::string("x\x7f.png")}) {
         std::vector<ReplayEvent> events;
         ReplayError error;
         EXPECT_FALSE(parseReplay("1.0 shot " + name + "\n", events, error));
@@ -111,8 +112,8 @@ TEST(ReplayParser, ControlCharactersInAShotNameAreRefused) {
 TEST(ReplayParser, FingersHaveIdsAndRecordedLinesAlwaysReadBack) {
     std::vector<ReplayEvent> events;
     ReplayError error;
-    ASSERT_TRUE(parseReplay("0.5 touch began 10 20 id 1\n0.5 touch began 30 40\n0.6 touch ended 10 20 id 1000\n",
-                            events, error))
+    ASSERT_TRUE(parseReplay(
+        "0.5 touch began 10 20 id 1\n0.5 touch began 30 40\n0.6 touch ended 10 20 id 1000\n", events, error))
         << error.reason;
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].id, 1);
@@ -238,7 +239,8 @@ TEST_F(RunnerTest, AFolderAnEndlessFileOrAnUnwritableTraceIsAnError) {
 
     // /dev/full refuses every write; a plain file there (a container without devices) would not.
     struct stat st {};
-    if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "/dev/full is not a character device";
+    if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode))
+        GTEST_SKIP() << "/dev/full is not a character device";
     RunnerOptions o = options(write("ok.replay", "0.5 quit\n"));
     o.trace = "/dev/full";
     EXPECT_EQ(runHeadless(o), 2);

@@ -1,6 +1,6 @@
+#include "platform/SceneNames.h"
 #include "GameTestSupport.h"
 #include "SceneTable.h"
-#include "platform/SceneNames.h"
 
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Scene.h"

@@ -28,12 +28,14 @@ double stormSeconds() {
 
 unsigned stormSeed(size_t sceneIndex) {
     const char* text = std::getenv("VELLOMAR_STORM_SEED");
-    return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 1000u + static_cast<unsigned>(sceneIndex);
+    return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
+                : 1000u + static_cast<unsigned>(sceneIndex);
 }
 
 size_t countNodes(const engine::Node* node) {
     size_t n = 1;
-    for (const engine::Node* child : node->getChildren()) n += countNodes(child);
+    for (const engine::Node* child : node->getChildren())
+        n += countNodes(child);
     return n;
 }
 
@@ -56,7 +58,8 @@ protected:
                 const Vec2 c = centreOf(n);
                 if (c.x >= 0 && c.x <= 1024 && c.y >= 0 && c.y <= 768) points.push_back(c);
             }
-            for (const engine::Node* child : n->getChildren()) toVisit.push_back(child);
+            for (const engine::Node* child : n->getChildren())
+                toVisit.push_back(child);
         }
         return points;
     }
@@ -69,7 +72,9 @@ protected:
     // One storm; returns false (with the reason) when a check fails.
     void storm(unsigned seed, double seconds, Weather weather = Weather()) {
         std::mt19937 random(seed);
-        auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+        auto chance = [&random](double p) {
+            return std::uniform_real_distribution<double>(0, 1)(random) < p;
+        };
         auto anywhere = [&random, &weather] {
             // Hosts deliver points off the view for a finger that slid off it.
             const float margin = weather.offWindow > 0.02 ? 400.0f : 20.0f;
@@ -86,12 +91,14 @@ protected:
                     backgroundUntil = -1;
                 }
             } else if (weather.keysAndBackground && chance(0.002)) {
-                for (const Finger& f : fingers) touchEnded(f.at, f.id);
+                for (const Finger& f : fingers)
+                    touchEnded(f.at, f.id);
                 fingers.clear();
                 app->applicationDidEnterBackground();
                 backgroundUntil = now() + std::uniform_real_distribution<double>(0.2, 2.0)(random);
             } else {
-                if (weather.keysAndBackground && chance(0.0005)) keyBack(); // rare: each screen is stormed a while
+                if (weather.keysAndBackground && chance(0.0005))
+                    keyBack(); // rare: each screen is stormed a while
                 const bool anotherFinger = !fingers.empty() && fingers.size() < 3 && chance(0.01);
                 if ((fingers.empty() && chance(0.08)) || anotherFinger) {
                     const std::vector<Vec2> points = targets();
@@ -99,7 +106,8 @@ protected:
                     if (!points.empty() && chance(0.75))
                         at = points[std::uniform_int_distribution<size_t>(0, points.size() - 1)(random)];
                     int id = 0;
-                    while (std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; }))
+                    while (std::any_of(fingers.begin(), fingers.end(),
+                                       [id](const Finger& f) { return f.id == id; }))
                         ++id;
                     fingers.push_back({id, at});
                     touchBegan(at, id);
@@ -120,7 +128,8 @@ protected:
                         if (outside && chance(0.2)) {
                             const std::vector<Vec2> points = targets();
                             if (!points.empty())
-                                f.at = points[std::uniform_int_distribution<size_t>(0, points.size() - 1)(random)];
+                                f.at = points[std::uniform_int_distribution<size_t>(0, points.size() -
+                                                                                           1)(random)];
                         }
                         touchMoved(f.at, f.id);
                     }
@@ -134,7 +143,8 @@ protected:
                 ASSERT_LT(countNodes(scene), 20000u) << "nodes pile up in " << runningClass();
             }
         }
-        for (const Finger& f : fingers) touchEnded(f.at, f.id);
+        for (const Finger& f : fingers)
+            touchEnded(f.at, f.id);
         if (backgroundUntil >= 0) app->applicationWillEnterForeground();
     }
 
@@ -155,7 +165,8 @@ protected:
                 return;
             }
         }
-        ADD_FAILURE() << "the back key no longer answers on " << runningClass() << dumpTrace(mark() > 40 ? mark() - 40 : 0);
+        ADD_FAILURE() << "the back key no longer answers on " << runningClass()
+                      << dumpTrace(mark() > 40 ? mark() - 40 : 0);
     }
 };
 
@@ -164,7 +175,8 @@ TEST_F(StormTest, EveryScreenSurvivesAStormAndStillAnswers) {
     const auto table = sceneTable();
     for (size_t i = 0; i < table.size(); ++i) {
         const unsigned seed = stormSeed(i);
-        SCOPED_TRACE(std::string(table[i].className) + ": replay with VELLOMAR_STORM_SEED=" + std::to_string(seed));
+        SCOPED_TRACE(std::string(table[i].className) +
+                     ": replay with VELLOMAR_STORM_SEED=" + std::to_string(seed));
         GameTest::TearDown();
         GameTest::SetUp();
         run(table[i].create());
@@ -182,7 +194,8 @@ TEST_F(StormTest, FingersThatLeaveTheWindowLeaveEveryToolAndItemInsideIt) {
     for (size_t i = 0; i < table.size(); ++i) {
         for (unsigned round = 0; round < 4; ++round) {
             const unsigned seed = stormSeed(i) + 7919u * (round + 1);
-            SCOPED_TRACE(std::string(table[i].className) + ": replay with VELLOMAR_STORM_SEED=" + std::to_string(seed));
+            SCOPED_TRACE(std::string(table[i].className) +
+                         ": replay with VELLOMAR_STORM_SEED=" + std::to_string(seed));
             GameTest::TearDown();
             GameTest::SetUp();
             run(table[i].create());
@@ -190,7 +203,7 @@ TEST_F(StormTest, FingersThatLeaveTheWindowLeaveEveryToolAndItemInsideIt) {
             if (gametest::movableThings(layer).empty()) break; // a menu: nothing to carry
             storm(seed, seconds, Weather{false, 0.25});
             if (HasFatalFailure()) return;
-            stepSeconds(3.0); // what goes home has arrived
+            stepSeconds(3.0);                                   // what goes home has arrived
             if (runningClass() != table[i].className) continue; // finished or left: nothing to check
             for (const auto& thing : gametest::movableThings(runningLayer<engine::Layer>())) {
                 const engine::Rect box = windowBoxOf(thing.node);

@@ -33,18 +33,42 @@ template <typename T> std::string standard(T v) {
 } // namespace
 
 TEST(NumberText, WritesTheStandardShortestText) {
-    const double doubles[] = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 100.0, 1e10, 1e-5, 0.0001, 123456789.0,
-                              1e21, 1e22, 1e23, 5e-324, 1.7976931348623157e308, 2.2250738585072014e-308,
-                              0.3, 2.0 / 3.0, 1234.5678, 9007199254740993.0, 1e15, 1e16, 1e17, 12e-7};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              0.1,
+                              0.5,
+                              100.0,
+                              1e10,
+                              1e-5,
+                              0.0001,
+                              123456789.0,
+                              1e21,
+                              1e22,
+                              1e23,
+                              5e-324,
+                              1.7976931348623157e308,
+                              2.2250738585072014e-308,
+                              0.3,
+                              2.0 / 3.0,
+                              1234.5678,
+                              9007199254740993.0,
+                              1e15,
+                              1e16,
+                              1e17,
+                              12e-7};
     for (double d : doubles)
         EXPECT_EQ(portable(d), standard(d)) << d;
-    const float floats[] = {0.0f, -0.0f, 0.1f, 1.5f, 3.14159f, 1e10f, 1e-7f, 16777216.0f, 3.4028235e38f,
-                            1e-45f, 1.17549435e-38f, 0.333333343f, 255.0f, 1e-4f, 100000.0f, 1e9f};
+    const float floats[] = {0.0f,   -0.0f,       0.1f,          1.5f,   3.14159f,        1e10f,
+                            1e-7f,  16777216.0f, 3.4028235e38f, 1e-45f, 1.17549435e-38f, 0.333333343f,
+                            255.0f, 1e-4f,       100000.0f,     1e9f};
     for (float f : floats)
         EXPECT_EQ(portable(f), standard(f)) << f;
     EXPECT_EQ(portable(std::numeric_limits<double>::infinity()), "inf");
     EXPECT_EQ(portable(-std::numeric_limits<float>::infinity()), "-inf");
-    EXPECT_EQ(portable(std::numeric_limits<double>::quiet_NaN()), standard(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(portable(std::numeric_limits<double>::quiet_NaN()),
+              standard(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(NumberText, RandomBitPatternsMatchTheStandardText) {
@@ -66,12 +90,23 @@ TEST(NumberText, ReadsWhatTheStandardReads) {
         std::errc ec;
     };
     const Case cases[] = {
-        {"1.5", 3, std::errc()},       {"-2e3x", 4, std::errc()},     {"+1", 0, std::errc::invalid_argument},
-        {" 1", 0, std::errc::invalid_argument}, {".5", 2, std::errc()}, {"5.", 2, std::errc()},
-        {"1e", 1, std::errc()},        {"1e+", 1, std::errc()},       {"inf", 3, std::errc()},
-        {"-Infinity", 9, std::errc()}, {"nan(1)", 6, std::errc()},    {"abc", 0, std::errc::invalid_argument},
-        {"1e999", 5, std::errc::result_out_of_range}, {"0x10", 1, std::errc()}, {"", 0, std::errc::invalid_argument},
-        {"-", 0, std::errc::invalid_argument}, {"00012.50e-1", 11, std::errc()},
+        {"1.5", 3, std::errc()},
+        {"-2e3x", 4, std::errc()},
+        {"+1", 0, std::errc::invalid_argument},
+        {" 1", 0, std::errc::invalid_argument},
+        {".5", 2, std::errc()},
+        {"5.", 2, std::errc()},
+        {"1e", 1, std::errc()},
+        {"1e+", 1, std::errc()},
+        {"inf", 3, std::errc()},
+        {"-Infinity", 9, std::errc()},
+        {"nan(1)", 6, std::errc()},
+        {"abc", 0, std::errc::invalid_argument},
+        {"1e999", 5, std::errc::result_out_of_range},
+        {"0x10", 1, std::errc()},
+        {"", 0, std::errc::invalid_argument},
+        {"-", 0, std::errc::invalid_argument},
+        {"00012.50e-1", 11, std::errc()},
     };
     for (const Case& c : cases) {
         const char* end = c.text + std::char_traits<char>::length(c.text);

@@ -311,7 +311,8 @@ void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) 
 void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double seconds) {
     const auto start = std::chrono::steady_clock::now();
     for (auto it = textures.begin(); it != textures.end();) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) return;
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+            return;
         Texture2D* t = *it;
         if (t->handleFor(this)) {
             it = textures.erase(it);

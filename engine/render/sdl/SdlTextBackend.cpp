@@ -40,8 +40,8 @@ bool SdlTextBackend::start(std::string* reason) {
     return false;
 }
 
-bool SdlTextBackend::rasterize(const std::string& fontFile, int points, const std::string& text, int wrapWidth,
-                               TextLineAlign align, TextPicture& out) {
+bool SdlTextBackend::rasterize(const std::string& fontFile, int points, const std::string& text,
+                               int wrapWidth, TextLineAlign align, TextPicture& out) {
     TTF_Font* font = openFont(fontFile, points);
     if (!font) return false;
     TTF_SetFontWrappedAlign(font, align == TextLineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER

@@ -25,12 +25,14 @@ bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, int width, 
     // A damaged ancillary chunk (bKGD, text, ...) is dropped, as other viewers do; a damaged critical
     // one refuses the picture.
     spng_set_crc_action(c.ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
-    spng_set_image_limits(c.ctx, static_cast<uint32_t>(kMaxPictureSide), static_cast<uint32_t>(kMaxPictureSide));
+    spng_set_image_limits(c.ctx, static_cast<uint32_t>(kMaxPictureSide),
+                          static_cast<uint32_t>(kMaxPictureSide));
     spng_set_chunk_limits(c.ctx, kMaxChunkBytes, kMaxChunkCacheBytes);
     int r = spng_set_png_buffer(c.ctx, data, size);
     spng_ihdr ihdr{};
     if (r == 0) r = spng_get_ihdr(c.ctx, &ihdr);
-    if (r == 0 && (ihdr.width != static_cast<uint32_t>(width) || ihdr.height != static_cast<uint32_t>(height))) {
+    if (r == 0 &&
+        (ihdr.width != static_cast<uint32_t>(width) || ihdr.height != static_cast<uint32_t>(height))) {
         error = "the header changed between reads";
         return false;
     }

@@ -216,8 +216,12 @@ TEST_F(TouchDispatch, AFloodOfQueuedInputKeepsBeginsEndsAndTheNewestPlace) {
         seen.push_back("began " + std::to_string(int(t->getLocation().x)));
         return true;
     };
-    l->onTouchMoved = [&](Touch* t, Event*) { seen.push_back("moved " + std::to_string(int(t->getLocation().x))); };
-    l->onTouchEnded = [&](Touch* t, Event*) { seen.push_back("ended " + std::to_string(int(t->getLocation().x))); };
+    l->onTouchMoved = [&](Touch* t, Event*) {
+        seen.push_back("moved " + std::to_string(int(t->getLocation().x)));
+    };
+    l->onTouchEnded = [&](Touch* t, Event*) {
+        seen.push_back("ended " + std::to_string(int(t->getLocation().x)));
+    };
     EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, scene);
     auto& input = EventDispatcher::instance();
     input.queueTouch(TouchPhase::Began, 3, {1, 10});

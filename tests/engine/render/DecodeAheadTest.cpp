@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/runtime/Transition.h"
 #include "engine/scene/Sprite.h"
 

@@ -29,7 +29,8 @@ TEST_F(IrisTest, EveryFrameIsBlackOutsideTheIrisAndTheSceneInsideIt) {
             for (int x = 0; x < 1024; x += 3) {
                 const float d = std::hypot(x + 0.5f - 512, y + 0.5f - 384);
                 if (d > r + slack && !near(pic.at(x, y), black, 0)) ++wrong;
-                if (!middle && d < r * std::cos(3.14159265f / 64) - slack && !near(pic.at(x, y), shown, 0)) ++wrong;
+                if (!middle && d < r * std::cos(3.14159265f / 64) - slack && !near(pic.at(x, y), shown, 0))
+                    ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "frame " << frame << ", iris radius " << r;
         step();

@@ -1,10 +1,10 @@
+#include "engine/render/PictureDecoder.h"
 #include "RenderTestSupport.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/PictureDecoder.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
-#include "engine/render/spng/SpngPictureDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/render/spng/SpngPictureDecoder.h"
 #include "engine/scene/Sprite.h"
 
 #include <chrono>
@@ -43,7 +43,7 @@ TEST_F(PictureDecoderTest, DamagedAndOversizedPicturesAreRefusedWithAReason) {
         const char* reason; // in the log line
     };
     const Case cases[] = {
-        {"bkgd_past_end.png", "cannot decode"},     // the header reads, the pixels never come
+        {"bkgd_past_end.png", "cannot decode"},      // the header reads, the pixels never come
         {"wide_4097.png", "over the limit of 4096"}, // refused before any pixel is read
         {"tall_4097.png", "over the limit of 4096"},
     };
@@ -53,7 +53,8 @@ TEST_F(PictureDecoderTest, DamagedAndOversizedPicturesAreRefusedWithAReason) {
         Sprite* s = Sprite::create(kPictures + c.file);
         scene->addChild(s);
         s->setPosition(200, 200);
-        withinSeconds(10, [&] { shoot(); }, c.file);
+        withinSeconds(
+            10, [&] { shoot(); }, c.file);
         EXPECT_TRUE(logged(c.reason)) << c.file;
         s->removeFromParent();
     }
@@ -71,7 +72,8 @@ TEST_F(PictureDecoderTest, EmbeddedParticleTexturesArePngOnly) {
     for (const char* file : {"embedded_xcf.plist", "embedded_svg.plist"}) {
         logLines.clear();
         ParticleSystemQuad* p = nullptr;
-        withinSeconds(10, [&] { p = ParticleSystemQuad::create(kParticles + file); }, file);
+        withinSeconds(
+            10, [&] { p = ParticleSystemQuad::create(kParticles + file); }, file);
         ASSERT_NE(p, nullptr) << file; // the particles still run, as plain squares
         EXPECT_EQ(p->getTexture(), nullptr) << file;
         EXPECT_TRUE(logged("not a PNG")) << file;

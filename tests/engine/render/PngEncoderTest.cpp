@@ -1,6 +1,6 @@
+#include "engine/render/PngEncoder.h"
 #include "engine/core/Random.h"
 #include "engine/particles/Inflate.h"
-#include "engine/render/PngEncoder.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -37,8 +37,8 @@ bool decode(const std::vector<uint8_t>& png, Pixels& out, int& w, int& h) {
     w = rgba->w, h = rgba->h;
     out.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * w * 4, static_cast<uint8_t*>(rgba->pixels) + rgba->pitch * y,
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(out.data() + static_cast<size_t>(y) * w * 4,
+                    static_cast<uint8_t*>(rgba->pixels) + rgba->pitch * y, static_cast<size_t>(w) * 4);
     SDL_FreeSurface(rgba);
     return true;
 }
@@ -53,10 +53,12 @@ TEST(PngEncoderTest, DecodesToTheSamePixelsWithAndWithoutAlpha) {
     const Case cases[] = {
         {"one pixel", 1, 1, [](int, int) { return 0x12345678u; }},
         {"flat", 64, 48, [](int, int) { return 0x336699FFu; }},
-        {"odd-width gradient", 333, 7, [](int x, int y) { return uint32_t(x * 3) << 24 | uint32_t(y * 30) << 16 | 0x80FFu; }},
+        {"odd-width gradient", 333, 7,
+         [](int x, int y) { return uint32_t(x * 3) << 24 | uint32_t(y * 30) << 16 | 0x80FFu; }},
         {"noise", 97, 61, [](int, int) { return engine::random::next(); }},
         // Runs longer than one match and repeats further back than the window.
-        {"stripes", 1024, 40, [](int x, int y) { return (x / 300 + y / 13) % 2 ? 0xFFFFFFFFu : 0x000000FFu; }},
+        {"stripes", 1024, 40,
+         [](int x, int y) { return (x / 300 + y / 13) % 2 ? 0xFFFFFFFFu : 0x000000FFu; }},
     };
     for (const Case& c : cases) {
         const Pixels pixels = makePixels(c.w, c.h, c.at);
@@ -70,7 +72,8 @@ TEST(PngEncoderTest, DecodesToTheSamePixelsWithAndWithoutAlpha) {
             ASSERT_EQ(h, c.h);
             Pixels expected = pixels;
             if (!alpha)
-                for (size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
+                for (size_t i = 3; i < expected.size(); i += 4)
+                    expected[i] = 255;
             EXPECT_TRUE(back == expected);
         }
     }
@@ -78,7 +81,8 @@ TEST(PngEncoderTest, DecodesToTheSamePixelsWithAndWithoutAlpha) {
 
 TEST(PngEncoderTest, TheZlibStreamInflatesBackAndFlatPicturesShrink) {
     std::vector<uint8_t> data(300000);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i / 5000) * 7 + (i % 3 == 0));
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>((i / 5000) * 7 + (i % 3 == 0));
     const std::vector<uint8_t> z = engine::deflateFast(data.data(), data.size());
     std::vector<uint8_t> back;
     ASSERT_TRUE(engine::inflateWrapped(z.data(), z.size(), back));
@@ -106,7 +110,8 @@ TEST(PngEncoderTest, BgraRowsWithPaddingGiveTheSameFileAsRgba) {
             to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
         }
     for (bool alpha : {false, true})
-        EXPECT_TRUE(engine::encodePngBgra(bgra.data(), w, h, pitch, alpha) == engine::encodePng(rgba.data(), w, h, alpha))
+        EXPECT_TRUE(engine::encodePngBgra(bgra.data(), w, h, pitch, alpha) ==
+                    engine::encodePng(rgba.data(), w, h, alpha))
             << "alpha " << alpha;
     EXPECT_TRUE(engine::encodePngBgra(bgra.data(), w, h, w * 4 - 1, false).empty()); // rows overlap
 }

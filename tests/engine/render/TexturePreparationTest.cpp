@@ -66,7 +66,8 @@ TEST_F(TexturePreparationTest, EachNewSceneIsHandedOverOnceBeforeItsFirstFrame) 
 TEST_F(TexturePreparationTest, PreparedTexturesDrawTheSamePixelsAsTexturesUploadedOneByOne) {
     ASSERT_TRUE(writeRgbPng(dir + "rgb.png", 300, 200));
     ASSERT_TRUE(writePng(dir + "soft.png", 120, 90, [](int x, int y) {
-        return Color4B{200, static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 2), static_cast<uint8_t>(x + y)};
+        return Color4B{200, static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 2),
+                       static_cast<uint8_t>(x + y)};
     }));
     ASSERT_TRUE(writeSolidPng(dir + "opaque.png", 64, 64, {20, 90, 200, 255}));
     ASSERT_TRUE(writePng(dir + "cutout.png", 50, 50, [](int x, int) {
@@ -79,10 +80,14 @@ TEST_F(TexturePreparationTest, PreparedTexturesDrawTheSamePixelsAsTexturesUpload
         Color3B tint;
     };
     const Case cases[] = {
-        {"rgb.png", 200, 150, 1, 0, 255, {255, 255, 255}},     {"rgb.png", 600, 500, 0.7f, 30, 140, {255, 255, 255}},
-        {"soft.png", 400, 300, 1.5f, 0, 255, {255, 255, 255}}, {"soft.png", 800, 200, 1, 45, 90, {255, 120, 40}},
-        {"opaque.png", 100, 600, 2, 0, 255, {255, 255, 255}},  {"opaque.png", 900, 650, 1, 10, 200, {90, 255, 90}},
-        {"cutout.png", 500, 100, 3, 0, 255, {255, 255, 255}},  {"cutout.png", 300, 650, 1, 70, 60, {255, 255, 255}},
+        {"rgb.png", 200, 150, 1, 0, 255, {255, 255, 255}},
+        {"rgb.png", 600, 500, 0.7f, 30, 140, {255, 255, 255}},
+        {"soft.png", 400, 300, 1.5f, 0, 255, {255, 255, 255}},
+        {"soft.png", 800, 200, 1, 45, 90, {255, 120, 40}},
+        {"opaque.png", 100, 600, 2, 0, 255, {255, 255, 255}},
+        {"opaque.png", 900, 650, 1, 10, 200, {90, 255, 90}},
+        {"cutout.png", 500, 100, 3, 0, 255, {255, 255, 255}},
+        {"cutout.png", 300, 650, 1, 70, 60, {255, 255, 255}},
     };
     for (const Case& c : cases) {
         Sprite* s = Sprite::create(dir + c.file);

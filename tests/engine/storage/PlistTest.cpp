@@ -129,7 +129,8 @@ TEST_F(PlistTest, MalformedInputGivesWhatCanBeReadAndALogLine) {
          plist("<dict><key>i</key><integer>1.5</integer><key>r</key><real>fast</real></dict>"),
          {{"i", Value("1.5")}, {"r", Value("fast")}}},
         {"numbers that are not finite",
-         plist("<dict><key>n</key><real>nan</real><key>i</key><real>-inf</real><key>o</key><real>1e400</real></dict>"),
+         plist("<dict><key>n</key><real>nan</real><key>i</key><real>-inf</real><key>o</key><real>1e400</"
+               "real></dict>"),
          {{"n", Value("nan")}, {"i", Value("-inf")}, {"o", Value("1e400")}}},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,8 @@ constexpr int kKills = 200;
     auto& store = engine::UserDefault::getInstance();
     for (int generation = start;; ++generation) {
         for (int k = 0; k < kKeys; ++k)
-            store.setStringForKey("key" + std::to_string(k), std::to_string(generation) + std::string(64, 'x'));
+            store.setStringForKey("key" + std::to_string(k),
+                                  std::to_string(generation) + std::string(64, 'x'));
         store.flush();
     }
 }
@@ -53,13 +54,15 @@ TEST(StoreKillTest, EveryKillLeavesTheOldOrTheNewFileNeverADamagedOne) {
         logs.clear();
         store.setFilePath(path);
         const std::string first = store.getStringForKey("key0", "none");
-        for (const std::string& line : logs) EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
+        for (const std::string& line : logs)
+            EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
         if (first == "none") {
             EXPECT_EQ(lastGeneration, -1) << "a saved file went missing after kill " << kill;
             continue;
         }
         for (int k = 1; k < kKeys; ++k)
-            ASSERT_EQ(store.getStringForKey("key" + std::to_string(k)), first) << "kill " << kill << ", key " << k;
+            ASSERT_EQ(store.getStringForKey("key" + std::to_string(k)), first)
+                << "kill " << kill << ", key " << k;
         lastGeneration = std::stoi(first);
     }
     EXPECT_NE(lastGeneration, -1) << "no save finished in any run";

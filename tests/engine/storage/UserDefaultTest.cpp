@@ -280,7 +280,8 @@ TEST_F(UserDefaultTest, TextXmlCannotCarryIsSavedSoThatAStrictReaderTakesTheFile
     ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size(), pugi::parse_default, pugi::encoding_utf8));
     for (const pugi::xml_node node : doc.document_element().children())
         for (const pugi::xml_attribute a : node.attributes())
-            EXPECT_FALSE(std::string(a.value()).find_first_of("\x07\x1b\xff") != std::string::npos) << a.value();
+            EXPECT_FALSE(std::string(a.value()).find_first_of("\x07\x1b\xff") != std::string::npos)
+                << a.value();
     EXPECT_NE(saved.find("caf\xc3\xa9"), std::string::npos) << "good UTF-8 stays readable text";
 
     logs_.clear();
