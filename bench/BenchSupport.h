@@ -45,7 +45,7 @@
 #if __has_include("engine/render/sdl/SdlRenderBackend.h")
 #include "engine/render/sdl/SdlRenderBackend.h"
 #else // the old build scripts/bench compares against
-#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/render/SdlRenderBackend.h"
 #endif
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
