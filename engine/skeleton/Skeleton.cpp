@@ -1032,6 +1032,20 @@ void PhysicsConstraint::apply(const Skeleton& skeleton, Physics physics) {
     setLinear(b.world, m);
     b.updateAppliedTransform();
 }
+// Each constraint of the file bound to this skeleton's bones and its target, at its setup pose.
+template <class Constraint, class Data, class TargetOf>
+static void bindConstraints(const std::vector<Data>& all, std::vector<Constraint>& out,
+                            std::vector<Bone>& bones, TargetOf targetOf) {
+    for (const Data& d : all) {
+        Constraint c;
+        c.data = &d;
+        for (int b : d.bones)
+            c.bones.push_back(&bones[size_t(b)]);
+        c.target = targetOf(d);
+        c.setToSetupPose();
+        out.push_back(std::move(c));
+    }
+}
 
 // ---- Skeleton
 
@@ -1051,33 +1065,12 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
         slots_[i].data = &slotData[i];
         slots_[i].bone = &bones_[size_t(slotData[i].bone)];
     }
-    for (const IkConstraintData& d : data_->getIkConstraints()) {
-        IkConstraint c;
-        c.data = &d;
-        for (int b : d.bones)
-            c.bones.push_back(&bones_[size_t(b)]);
-        c.target = &bones_[size_t(d.target)];
-        c.setToSetupPose();
-        ik_.push_back(std::move(c));
-    }
-    for (const TransformConstraintData& d : data_->getTransformConstraints()) {
-        TransformConstraint c;
-        c.data = &d;
-        for (int b : d.bones)
-            c.bones.push_back(&bones_[size_t(b)]);
-        c.target = &bones_[size_t(d.target)];
-        c.setToSetupPose();
-        transform_.push_back(std::move(c));
-    }
-    for (const PathConstraintData& d : data_->getPathConstraints()) {
-        PathConstraint c;
-        c.data = &d;
-        for (int b : d.bones)
-            c.bones.push_back(&bones_[size_t(b)]);
-        c.target = &slots_[size_t(d.target)];
-        c.setToSetupPose();
-        path_.push_back(std::move(c));
-    }
+    bindConstraints(data_->getIkConstraints(), ik_, bones_,
+                    [this](const auto& d) { return &bones_[size_t(d.target)]; });
+    bindConstraints(data_->getTransformConstraints(), transform_, bones_,
+                    [this](const auto& d) { return &bones_[size_t(d.target)]; });
+    bindConstraints(data_->getPathConstraints(), path_, bones_,
+                    [this](const auto& d) { return &slots_[size_t(d.target)]; });
     for (const PhysicsConstraintData& d : data_->getPhysicsConstraints()) {
         PhysicsConstraint c;
         c.data = &d;
