@@ -29,9 +29,9 @@ DIFFERENT_PIXELS_ALLOWED = 0.001
 
 
 def load_png_reader():
-    spec = importlib.util.spec_from_file_location("finish_site", os.path.join(ROOT, "platform/web/finish_site.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("finish_site", os.path.join(ROOT, "platform/web/finish_site.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.read_png
 
 
