@@ -1094,28 +1094,24 @@ Slot* Skeleton::findSlot(const std::string& name) {
     return i < 0 ? nullptr : &slots_[size_t(i)];
 }
 
-IkConstraint* Skeleton::findIkConstraint(const std::string& name) {
-    for (IkConstraint& c : ik_)
+// The constraint of that name, or null.
+template <class Constraint>
+static Constraint* findNamed(std::vector<Constraint>& all, const std::string& name) {
+    for (Constraint& c : all)
         if (c.data->name == name) return &c;
     return nullptr;
 }
+
+IkConstraint* Skeleton::findIkConstraint(const std::string& name) { return findNamed(ik_, name); }
 
 TransformConstraint* Skeleton::findTransformConstraint(const std::string& name) {
-    for (TransformConstraint& c : transform_)
-        if (c.data->name == name) return &c;
-    return nullptr;
+    return findNamed(transform_, name);
 }
 
-PathConstraint* Skeleton::findPathConstraint(const std::string& name) {
-    for (PathConstraint& c : path_)
-        if (c.data->name == name) return &c;
-    return nullptr;
-}
+PathConstraint* Skeleton::findPathConstraint(const std::string& name) { return findNamed(path_, name); }
 
 PhysicsConstraint* Skeleton::findPhysicsConstraint(const std::string& name) {
-    for (PhysicsConstraint& c : physics_)
-        if (c.data->name == name) return &c;
-    return nullptr;
+    return findNamed(physics_, name);
 }
 
 void Skeleton::resetPhysics() {
