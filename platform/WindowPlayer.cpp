@@ -4,6 +4,7 @@
 #include "Drivers.h"
 #include "GameApplication.h"
 #include "Replay.h"
+#include "TouchFingers.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
@@ -70,12 +71,7 @@ private:
     Recorder recorder_;
     bool quit_ = false;
     bool fingerDown_ = false; // the mouse, finger 0
-    struct Finger {
-        SDL_FingerID sdl;
-        int id;
-        int x, y;
-    };
-    std::vector<Finger> fingers_; // touch-screen fingers down, ids from 1
+    TouchFingers fingers_;    // touch-screen fingers down, ids from 1
     bool inBackground_ = false;
     bool hadFocus_ = false;
 };
@@ -101,22 +97,8 @@ void Player::finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& f) {
     SDL_GetWindowSize(window_, &w, &h);
     const int x = static_cast<int>(f.x * static_cast<float>(w)),
               y = static_cast<int>(f.y * static_cast<float>(h));
-    auto it =
-        std::find_if(fingers_.begin(), fingers_.end(), [&f](const Finger& g) { return g.sdl == f.fingerId; });
-    if (phase == engine::TouchPhase::Began) {
-        if (it != fingers_.end()) return;
-        int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& g) { return g.id == id; }))
-            ++id;
-        fingers_.push_back({f.fingerId, id, x, y});
-        touch(phase, x, y, id);
-        return;
-    }
-    if (it == fingers_.end()) return;
-    it->x = x;
-    it->y = y;
-    touch(phase, x, y, it->id);
-    if (phase == engine::TouchPhase::Ended) fingers_.erase(it);
+    const int id = fingers_.track(phase, f.fingerId, {static_cast<float>(x), static_cast<float>(y)});
+    if (id >= 0) touch(phase, x, y, id);
 }
 
 void Player::goBackground() {
@@ -129,9 +111,9 @@ void Player::goBackground() {
         touch(engine::TouchPhase::Ended, x, y);
         fingerDown_ = false;
     }
-    for (const Finger& f : fingers_)
-        touch(engine::TouchPhase::Ended, f.x, f.y, f.id);
-    fingers_.clear();
+    fingers_.liftAll([this](int id, engine::Vec2 at) {
+        touch(engine::TouchPhase::Ended, static_cast<int>(at.x), static_cast<int>(at.y), id);
+    });
     recorder_.add(ReplayEvent::Kind::Background);
     app_->applicationDidEnterBackground();
 }

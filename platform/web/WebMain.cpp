@@ -3,6 +3,7 @@
 #include "WebHost.h"
 #include "platform/Drivers.h"
 #include "platform/Launch.h"
+#include "platform/TouchFingers.h"
 
 #include "GameApplication.h"
 
@@ -43,12 +44,7 @@ private:
     GameApplication* app_ = nullptr;
     bool mouseDown_ = false; // the mouse, finger 0
     engine::Vec2 mouseAt_;
-    struct Finger {
-        SDL_FingerID sdl;
-        int id;
-        engine::Vec2 at;
-    };
-    std::vector<Finger> fingers_; // touch-screen fingers down, ids from 1
+    TouchFingers fingers_; // touch-screen fingers down, ids from 1
     bool inBackground_ = false;
     bool fixedStep_ = false; // the page's test mode: exactly 1/60 s a frame, seed 1
     bool benchSync_ = false; // the benchmark's: each frame waits for the GPU
@@ -72,21 +68,8 @@ void WebPlayer::touch(engine::TouchPhase phase, engine::Vec2 view, int id) {
 
 void WebPlayer::finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& f) {
     const engine::Vec2 at = fingerPoint(window_, f);
-    auto it =
-        std::find_if(fingers_.begin(), fingers_.end(), [&f](const Finger& g) { return g.sdl == f.fingerId; });
-    if (phase == engine::TouchPhase::Began) {
-        if (it != fingers_.end()) return;
-        int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& g) { return g.id == id; }))
-            ++id;
-        fingers_.push_back({f.fingerId, id, at});
-        touch(phase, at, id);
-        return;
-    }
-    if (it == fingers_.end()) return;
-    it->at = at;
-    touch(phase, at, it->id);
-    if (phase == engine::TouchPhase::Ended) fingers_.erase(it);
+    const int id = fingers_.track(phase, f.fingerId, at);
+    if (id >= 0) touch(phase, at, id);
 }
 
 void WebPlayer::setVisible(bool visible) {
@@ -96,9 +79,7 @@ void WebPlayer::setVisible(bool visible) {
         // Fingers on the glass when the page went away end where they were last seen.
         if (mouseDown_) touch(engine::TouchPhase::Ended, mouseAt_, 0);
         mouseDown_ = false;
-        for (const Finger& f : fingers_)
-            touch(engine::TouchPhase::Ended, f.at, f.id);
-        fingers_.clear();
+        fingers_.liftAll([this](int id, engine::Vec2 at) { touch(engine::TouchPhase::Ended, at, id); });
         app_->applicationDidEnterBackground();
         // clang-format off
         EM_ASM({ Module.vellomarSyncStore && Module.vellomarSyncStore(); });
