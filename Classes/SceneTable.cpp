@@ -14,7 +14,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Transition.h"
-#include "engine/storage/FileUtils.h"
 
 #include <string>
 #include <typeinfo>
@@ -68,15 +67,13 @@ Scene* createSceneOfClass(std::string_view className) {
     return row ? row->create() : nullptr;
 }
 
-void decodeAheadFor(std::string_view className) {
+void prepareComingPictures(std::string_view className) {
     const SceneRow* row = findSceneRow(className);
-    if (!row || !row->decodeAhead || !Director::getInstance()->getRenderer().getBackend()) return;
-    std::vector<std::string> paths;
-    for (const char* const* f = row->decodeAhead; *f; ++f) {
-        const std::string path = FileUtils::instance().fullPathForFilename(*f);
-        if (!path.empty()) paths.push_back(path); // a missing one is reported when a scene asks for it
-    }
-    TextureCache::getInstance()->decodeAhead(paths);
+    if (!row || !row->comingPictures || !Director::getInstance()->getRenderer().getBackend()) return;
+    std::vector<std::string> files;
+    for (const char* const* f = row->comingPictures; *f; ++f)
+        files.push_back(*f);
+    TextureCache::getInstance()->showSoon(files);
 }
 
 void replaceSceneOfClass(std::string_view className, float fade) {

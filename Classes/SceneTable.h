@@ -13,9 +13,9 @@ struct SceneRow {
     const char* className;
     engine::Scene* (*create)();
     bool (*isLayer)(const engine::Node& layer); // is this node a layer of exactly this class
-    // Pictures to decode while this scene runs, for a scene it hands over to without a fade (whose
-    // first frame no fade hides); null-terminated, or null for none.
-    const char* const* decodeAhead = nullptr;
+    // Pictures to decode and upload while this scene runs, for a scene it hands over to without a
+    // fade (whose first frame no fade hides); null-terminated, or null for none.
+    const char* const* comingPictures = nullptr;
 };
 
 std::span<const SceneRow> sceneTable();
@@ -30,9 +30,10 @@ const char* screenClassName(const engine::Scene& scene);
 // A new scene of that class, or null when the class is not in the table (nothing is logged).
 engine::Scene* createSceneOfClass(std::string_view className);
 
-// Starts decoding the row's decodeAhead pictures on the texture cache's workers, when a renderer is
-// attached (a run that draws nothing decodes nothing ahead).
-void decodeAheadFor(std::string_view className);
+// Hands the row's coming pictures to the director, which decodes them on the texture cache's workers
+// and uploads them a little each frame, when a renderer is attached (a run that draws nothing
+// prepares nothing ahead).
+void prepareComingPictures(std::string_view className);
 
 // Replaces the running scene by a new scene of that class through a round fade of `fade` seconds.
 // A class not in the table logs "scene NAME is not available" and goes to the level screen instead.

@@ -81,7 +81,7 @@ void sceneChange(benchmark::State& state, Change change, DrawTarget target) {
             break;
         }
         director->replaceScene(from);
-        decodeAheadFor(change.from); // as the launch does for its first scene
+        prepareComingPictures(change.from); // as the launch does for its first scene
         for (int i = 0; i < 30; ++i) // its first frame and half a second of it
             pacedFrame();
         // The tap's frame makes the scene; then the fade to its end and one frame more.

@@ -83,6 +83,6 @@ GameApplication* launchGame(const LaunchOptions& options, std::string& error) {
         }
         engine::Director::getInstance()->replaceScene(start);
     }
-    decodeAheadFor(options.start.empty() ? "SplashScreen" : options.start);
+    prepareComingPictures(options.start.empty() ? "SplashScreen" : options.start);
     return app;
 }

@@ -23,19 +23,28 @@ TextureCache* TextureCache::getInstance() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& file) {
-    const std::string path = FileUtils::instance().fullPathForFilename(file);
-    if (path.empty()) {
-        if (reportedMissing_.insert(file).second) log("missing picture: %s", file.c_str());
-        return nullptr;
-    }
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    std::string why;
-    Texture2D* texture = Texture2D::createWithFile(path, &why);
-    if (!texture) {
-        if (reportedMissing_.insert(file).second)
+    std::string path, why;
+    Texture2D* texture = load(file, path, why);
+    if (!texture && reportedMissing_.insert(file).second) {
+        if (path.empty())
+            log("missing picture: %s", file.c_str());
+        else
             log("unreadable picture: %s (%s)", path.c_str(), why.c_str());
-        return nullptr;
     }
+    return texture;
+}
+
+Texture2D* TextureCache::addImageQuietly(const std::string& file) {
+    std::string path, why;
+    return load(file, path, why);
+}
+
+Texture2D* TextureCache::load(const std::string& file, std::string& path, std::string& why) {
+    path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) return nullptr;
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    Texture2D* texture = Texture2D::createWithFile(path, &why);
+    if (!texture) return nullptr;
     texture->retain();
     textures_.emplace(path, texture);
     return texture;
@@ -52,6 +61,7 @@ void TextureCache::removeAllTextures() {
         texture->release();
     textures_.clear();
     reportedMissing_.clear();
+    soon_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
     // Pictures being decoded finish as they are (the files are the same) and wait like the others.
@@ -159,6 +169,15 @@ void TextureCache::waitForDecodes() {
             if (a.state != Ahead::State::Ready) return false;
         return true;
     });
+}
+
+bool TextureCache::isAhead(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ahead_.count(path) != 0;
+}
+
+void TextureCache::showSoon(const std::vector<std::string>& files) {
+    soon_.insert(soon_.end(), files.begin(), files.end());
 }
 
 size_t TextureCache::decodedBytes() const {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,9 @@ class TextureCache {
 public:
     static TextureCache* getInstance();
     Texture2D* addImage(const std::string& file);
+    // The same without a log line: null for a missing or unreadable picture, which is not
+    // remembered, so that a later addImage reports it as usual.
+    Texture2D* addImageQuietly(const std::string& file);
     Texture2D* getTextureForKey(const std::string& file) const;
     // Every texture, and every picture decoded ahead.
     void removeAllTextures();
@@ -43,14 +47,26 @@ public:
     void waitForDecodes();
     // Bytes of decoded pixels held now.
     size_t decodedBytes() const;
+    // Whether a file (full path) is queued, being decoded or decoded ahead.
+    bool isAhead(const std::string& path) const;
+
+    // Pictures the running scene is about to draw (an animation's coming frames), by file name.
+    // The director takes them when it draws, decodes them ahead and uploads them a little each
+    // frame; without a renderer they are dropped.
+    void showSoon(const std::vector<std::string>& files);
+    std::vector<std::string> takeShowSoon() { return std::exchange(soon_, {}); }
 
 private:
     TextureCache() = default;
     void work();
+    // The texture of a file, made and kept on first use; null for a missing (path left empty) or
+    // unreadable (why says why) picture.
+    Texture2D* load(const std::string& file, std::string& path, std::string& why);
     void trimLocked();
 
     std::unordered_map<std::string, Texture2D*> textures_;
     std::unordered_set<std::string> reportedMissing_;
+    std::vector<std::string> soon_;
 
     struct Ahead {
         enum class State { Queued, Decoding, Ready } state = State::Queued;

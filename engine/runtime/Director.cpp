@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <unordered_set>
 
@@ -133,7 +134,10 @@ void Director::mainLoop(float dt) {
     }
     if (next_) setNextScene();
     AutoreleasePool::instance().drain();
-    if (renderer_.getBackend()) drawScene();
+    if (renderer_.getBackend())
+        drawScene();
+    else
+        TextureCache::getInstance()->takeShowSoon(); // nothing draws them here
 }
 
 namespace {
@@ -175,7 +179,6 @@ void Director::prepareTextures(RenderBackend* backend) {
     drawRunning();
     renderer_.setBackend(backend);
     if (!collector.textures.empty()) backend->prepareTextures(collector.textures);
-    dropAhead();
     // A fade's first half hides the new scene: its pictures are decoded on the texture cache's
     // workers meanwhile and uploaded a little each frame, so that no frame decodes them all.
     auto* t = isInTransition() ? static_cast<TransitionScene*>(running_) : nullptr;
@@ -185,9 +188,14 @@ void Director::prepareTextures(RenderBackend* backend) {
     t->getInScene()->visit(renderer_, AffineTransform::identity(), 255);
     renderer_.flush();
     renderer_.setBackend(backend);
+    addAhead(backend, coming.textures);
+}
+
+void Director::addAhead(RenderBackend* backend, const std::vector<Texture2D*>& textures) {
     std::vector<std::string> files;
-    for (Texture2D* texture : coming.textures) {
-        if (texture->handleFor(backend)) continue;
+    for (Texture2D* texture : textures) {
+        if (texture->handleFor(backend) || std::find(ahead_.begin(), ahead_.end(), texture) != ahead_.end())
+            continue;
         texture->retain();
         ahead_.push_back(texture);
         if (!texture->hasPixels()) files.push_back(texture->getPath());
@@ -195,14 +203,22 @@ void Director::prepareTextures(RenderBackend* backend) {
     TextureCache::getInstance()->decodeAhead(files);
 }
 
+void Director::takeShowSoon(RenderBackend* backend) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::vector<std::string> names = cache->takeShowSoon();
+    if (names.empty()) return;
+    std::vector<Texture2D*> textures;
+    for (const std::string& name : names)
+        if (Texture2D* texture = cache->addImageQuietly(name)) textures.push_back(texture);
+    addAhead(backend, textures);
+}
+
 void Director::uploadAhead(RenderBackend* backend) {
-    auto* t = static_cast<TransitionScene*>(running_);
-    if (!isInTransition() || transitionElapsed_ >= t->getDuration() / 2) {
-        dropAhead(); // shown from now on: drawn as it comes
-        return;
-    }
+    // What the last frame's drawing left of the frame, at most kAheadSecondsPerFrame.
+    const double seconds = std::min(kAheadSecondsPerFrame, kDrawAndAheadSeconds - lastDrawSeconds_);
+    if (seconds <= 0) return;
     std::vector<Texture2D*> left = ahead_;
-    backend->uploadAhead(left, kAheadSecondsPerFrame);
+    backend->uploadAhead(left, seconds);
     for (Texture2D* texture : ahead_)
         if (std::find(left.begin(), left.end(), texture) == left.end()) texture->release();
     ahead_ = std::move(left);
@@ -217,14 +233,17 @@ void Director::dropAhead() {
 void Director::drawScene() {
     RenderBackend* backend = renderer_.getBackend();
     if (!backend) return;
-    if (running_ != prepared_ || backend != preparedFor_)
-        prepareTextures(backend);
-    else if (!ahead_.empty())
-        uploadAhead(backend);
+    if (backend != preparedFor_) dropAhead(); // uploads belong to one backend
+    const bool firstFrame = running_ != prepared_ || backend != preparedFor_;
+    if (firstFrame) prepareTextures(backend);
+    takeShowSoon(backend);
+    if (!firstFrame && !ahead_.empty()) uploadAhead(backend);
+    const auto start = std::chrono::steady_clock::now();
     renderer_.resetCounters();
     backend->beginFrame({0, 0, 0, 255});
     drawRunning();
     backend->endFrame();
+    lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Director::reset() {

@@ -67,6 +67,9 @@ private:
     void drawRunning();
     void prepareTextures(RenderBackend* backend);
     void uploadAhead(RenderBackend* backend);
+    // Textures to upload ahead of their first draw (retained), their files decoded on the workers.
+    void addAhead(RenderBackend* backend, const std::vector<Texture2D*>& textures);
+    void takeShowSoon(RenderBackend* backend);
     void dropAhead();
 
     Scene* running_ = nullptr;
@@ -74,10 +77,14 @@ private:
     // The scene and backend for which the scene's textures were last handed over ahead of drawing.
     const Scene* prepared_ = nullptr;
     const RenderBackend* preparedFor_ = nullptr;
-    // The coming scene's textures still to upload while the fade hides it (each retained), and the
-    // time a frame gives to them.
+    // Textures still to upload ahead of their first draw (each retained): a coming scene's while the
+    // fade hides it, pictures the running scene will show soon. A frame gives them what its drawing
+    // leaves of kDrawAndAheadSeconds (the last frame's drawing is the guess), at most
+    // kAheadSecondsPerFrame, and none to a scene's first frame.
     std::vector<Texture2D*> ahead_;
     static constexpr double kAheadSecondsPerFrame = 0.004;
+    static constexpr double kDrawAndAheadSeconds = 0.0125;
+    double lastDrawSeconds_ = 0;
     double transitionElapsed_ = 0;
     bool paused_ = false;
     Size design_{1024, 768};

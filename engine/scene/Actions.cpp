@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -563,6 +564,8 @@ Animate::~Animate() {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    // Its frames are decoded and uploaded ahead, so that no frame of it waits for its picture.
+    TextureCache::getInstance()->showSoon(animation_->getFiles());
     shown_ = -1;
     ended_ = false;
     restore_ = false;

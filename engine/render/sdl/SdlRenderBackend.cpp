@@ -319,10 +319,14 @@ void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double sec
             continue;
         }
         if (!t->hasPixels()) {
-            // Only what is decoded already: the rest waits for a later frame.
+            // Only what is decoded already: the rest waits for a later frame, or is left to its
+            // first draw when nothing decodes it (pushed out of the budget, or unreadable).
             auto ahead = TextureCache::getInstance()->takeDecoded(t->getPath(), false);
             if (!ahead) {
-                ++it;
+                if (TextureCache::getInstance()->isAhead(t->getPath()))
+                    ++it;
+                else
+                    it = textures.erase(it);
                 continue;
             }
             Decoded d = prepare(*t, std::move(*ahead), true);
