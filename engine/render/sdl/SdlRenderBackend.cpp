@@ -66,6 +66,59 @@ void unpremultiply(SDL_Surface* s) {
     }
 }
 
+// Two triangles the software renderer draws as one copy of a rectangle of the picture: its own test
+// of the triangles (an axis-aligned, one-coloured quad whose texture rectangle is not mirrored) and
+// its own rounding of both rectangles, so that what is drawn here is what it draws.
+struct QuadCopy {
+    SDL_Rect src; // in the picture, within it
+    SDL_Rect dst; // in the output
+    SDL_Color colour;
+};
+
+bool asQuadCopy(const SDL_Vertex* v, const int* idx, int texW, int texH, int outW, int outH, QuadCopy& q) {
+    const int prev[3] = {idx[0], idx[1], idx[2]};
+    const int k0 = idx[3], k1 = idx[4], k2 = idx[5];
+    int shared = 0;
+    for (int p : prev)
+        shared += p == k0 || p == k1 || p == k2;
+    if (shared != 2) return false;
+    auto x = [&](int i) { return v[i].position.x; };
+    auto y = [&](int i) { return v[i].position.y; };
+    int a, b;
+    if (x(k0) <= x(k1) && y(k0) <= y(k1))
+        a = x(k0) <= x(k2) && y(k0) <= y(k2) ? k0 : k2;
+    else
+        a = x(k1) <= x(k2) && y(k1) <= y(k2) ? k1 : k2;
+    if (x(k0) >= x(k1) && y(k0) >= y(k1))
+        b = x(k0) >= x(k2) && y(k0) >= y(k2) ? k0 : k2;
+    else
+        b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
+    const int c = k0 != a && k0 != b ? k0 : (k1 != a && k1 != b ? k1 : k2);
+    const int c2 =
+        prev[0] != a && prev[0] != b ? prev[0] : (prev[1] != a && prev[1] != b ? prev[1] : prev[2]);
+    for (int corner : {c, c2})
+        if (!((x(a) == x(corner) && y(b) == y(corner)) || (y(a) == y(corner) && x(b) == x(corner))))
+            return false;
+    auto same = [](SDL_Color l, SDL_Color r) { return l.r == r.r && l.g == r.g && l.b == r.b && l.a == r.a; };
+    if (!same(v[a].color, v[b].color) || !same(v[a].color, v[c].color) || !same(v[a].color, v[c2].color))
+        return false;
+    const float fw = static_cast<float>(texW), fh = static_cast<float>(texH);
+    SDL_Rect s;
+    s.x = static_cast<int>(v[a].tex_coord.x * fw);
+    s.y = static_cast<int>(v[a].tex_coord.y * fh);
+    s.w = static_cast<int>(v[b].tex_coord.x * fw - static_cast<float>(s.x));
+    s.h = static_cast<int>(v[b].tex_coord.y * fh - static_cast<float>(s.y));
+    if (s.w <= 0 || s.h <= 0) return false; // mirrored, or the renderer's odd empty case
+    const SDL_Rect whole{0, 0, texW, texH};
+    if (!SDL_IntersectRect(&s, &whole, &q.src)) return false;
+    const SDL_FRect d{x(a), y(a), x(b) - x(a), y(b) - y(a)};
+    const SDL_FRect view{0, 0, static_cast<float>(outW), static_cast<float>(outH)};
+    if (!SDL_HasIntersectionF(&d, &view)) return false;
+    q.dst = {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    q.colour = v[k0].color;
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen(int width, int height) {
@@ -126,6 +179,7 @@ bool SdlRenderBackend::init(SDL_Renderer* renderer, SDL_Surface* surface) {
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+    forgetStretched(nullptr);
     for (auto& [texture, handle] : uploaded_) {
         texture->clearHandle(this);
         if (handle != kFailed) SDL_DestroyTexture(handle);
@@ -165,6 +219,8 @@ void SdlRenderBackend::updateOutputSize() {
 
 void SdlRenderBackend::beginFrame(Color4B clear) {
     updateOutputSize();
+    ++frame_;
+    dropUnusedStretched();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -264,7 +320,9 @@ SDL_Texture* SdlRenderBackend::upload(Texture2D& texture, Decoded& d) {
         log("texture %s: cannot decode (%s)", texture.getPath().c_str(), d.error.c_str());
         return kFailed;
     }
-    SDL_Texture* t = d.surface ? SDL_CreateTextureFromSurface(renderer_, d.surface) : nullptr;
+    SDL_Texture* t = nullptr;
+    if (d.surface && software_ && surface_) t = createReadableTexture(d.surface);
+    if (!t && d.surface) t = SDL_CreateTextureFromSurface(renderer_, d.surface);
     if (t && d.opaque) opaque_.insert(t);
     if (d.surface) SDL_FreeSurface(d.surface);
     d.surface = nullptr;
@@ -339,11 +397,118 @@ void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double sec
     }
 }
 
+SDL_Texture* SdlRenderBackend::createReadableTexture(SDL_Surface* surface) {
+    // What SDL_CreateTextureFromSurface makes of a surface already in a texture format, but
+    // streaming, so that its pixels can be read back (lockable) for stretching.
+    const Uint32 format = surface->format->format;
+    if (std::find(textureFormats_.begin(), textureFormats_.end(), format) == textureFormats_.end() ||
+        SDL_HasColorKey(surface) || SDL_MUSTLOCK(surface))
+        return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (!t) return nullptr;
+    if (SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceColorMod(surface, &r, &g, &b);
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_GetSurfaceAlphaMod(surface, &a);
+    SDL_SetTextureAlphaMod(t, a);
+    SDL_GetSurfaceBlendMode(surface, &mode);
+    SDL_SetTextureBlendMode(t, mode);
+    return t;
+}
+
+bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
+    Uint32 format = 0;
+    int access = 0, texW = 0, texH = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(t, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        SDL_GetTextureScaleMode(t, &scale) != 0 || scale != SDL_ScaleModeLinear)
+        return false;
+    for (const SDL_Vertex& v : scratch_)
+        if (v.tex_coord.x < 0 || v.tex_coord.y < 0 || v.tex_coord.x > 1 || v.tex_coord.y > 1) return false;
+    QuadCopy q;
+    if (!asQuadCopy(scratch_.data(), indices, texW, texH, outW_, outH_, q)) return false;
+    if (q.src.w == q.dst.w && q.src.h == q.dst.h) return false; // a plain copy: SDL's own is as quick
+    SDL_RenderFlush(renderer_);                                 // what is queued goes first
+    // The state SDL leaves behind for the quad: the texture takes the vertices' colour.
+    SDL_SetTextureColorMod(t, q.colour.r, q.colour.g, q.colour.b);
+    SDL_SetTextureAlphaMod(t, q.colour.a);
+    if (q.dst.w <= 0 || q.dst.h <= 0) return true; // nothing to draw
+    auto it = std::find_if(stretched_.begin(), stretched_.end(), [&](const Stretched& e) {
+        return e.texture == t && e.srcX == q.src.x && e.srcY == q.src.y && e.srcW == q.src.w &&
+               e.srcH == q.src.h && e.w == q.dst.w && e.h == q.dst.h;
+    });
+    SDL_Surface* picture = it != stretched_.end() ? it->surface : nullptr;
+    if (!picture) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, format);
+        picture = SDL_CreateRGBSurfaceWithFormat(0, q.dst.w, q.dst.h, 32, format);
+        const bool ok = view && picture && SDL_SoftStretchLinear(view, &q.src, picture, nullptr) == 0;
+        if (view) SDL_FreeSurface(view);
+        SDL_UnlockTexture(t);
+        if (!ok) {
+            if (picture) SDL_FreeSurface(picture);
+            return false;
+        }
+        const size_t bytes = static_cast<size_t>(picture->pitch) * static_cast<size_t>(picture->h);
+        if (stretchedBytes_ + bytes <= kStretchedBudgetBytes) {
+            stretched_.push_back({t, q.src.x, q.src.y, q.src.w, q.src.h, q.dst.w, q.dst.h, picture, frame_});
+            stretchedBytes_ += bytes;
+            it = stretched_.end() - 1;
+        }
+    }
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &mode);
+    SDL_SetSurfaceColorMod(picture, q.colour.r, q.colour.g, q.colour.b);
+    SDL_SetSurfaceAlphaMod(picture, q.colour.a);
+    SDL_SetSurfaceBlendMode(picture, mode);
+    SDL_Rect dst = q.dst;
+    SDL_BlitSurface(picture, nullptr, surface_, &dst);
+    if (it != stretched_.end())
+        it->lastFrame = frame_;
+    else
+        SDL_FreeSurface(picture); // over the budget: this draw only
+    return true;
+}
+
+void SdlRenderBackend::forgetStretched(SDL_Texture* texture) {
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        if (texture && it->texture != texture) {
+            ++it;
+            continue;
+        }
+        stretchedBytes_ -= static_cast<size_t>(it->surface->pitch) * static_cast<size_t>(it->surface->h);
+        SDL_FreeSurface(it->surface);
+        it = stretched_.erase(it);
+    }
+}
+
+void SdlRenderBackend::dropUnusedStretched() {
+    // Kept while the last frame drew it; a picture scaled anew each frame lives one frame.
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        if (it->lastFrame + 1 >= frame_) {
+            ++it;
+            continue;
+        }
+        stretchedBytes_ -= static_cast<size_t>(it->surface->pitch) * static_cast<size_t>(it->surface->h);
+        SDL_FreeSurface(it->surface);
+        it = stretched_.erase(it);
+    }
+}
+
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {
     auto it = uploaded_.find(&texture);
     if (it == uploaded_.end()) return;
     if (it->second != kFailed) {
         opaque_.erase(it->second);
+        forgetStretched(it->second);
         SDL_DestroyTexture(it->second);
     }
     uploaded_.erase(it);
@@ -408,6 +573,8 @@ void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const 
         o.tex_coord.x = v.u;
         o.tex_coord.y = v.v;
     }
+    if (t && software_ && surface_ && vertexCount == 4 && indexCount == 6 && drawStretchedQuad(t, indices))
+        return;
     SDL_RenderGeometry(renderer_, t, scratch_.data(), vertexCount, indices, indexCount);
 }
 

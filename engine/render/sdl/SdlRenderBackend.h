@@ -88,10 +88,18 @@ private:
     Decoded prepare(const Texture2D& texture, DecodedPicture picture, bool fromFile) const;
     uint32_t textureFormatFor(const SDL_Surface* surface) const;
     SDL_Texture* upload(Texture2D& texture, Decoded& decoded);
+    // A streaming texture of a surface in one of the renderer's formats (null when it is not).
+    SDL_Texture* createReadableTexture(SDL_Surface* surface);
     SDL_Texture* textureFor(Texture2D& texture);
     void bind(Texture2D& texture, SDL_Texture* handle);
     void applyBlend(SDL_Texture* texture, BlendMode blend);
     void updateOutputSize();
+    // The software renderer draws a scaled picture by stretching all of it into a fresh surface
+    // and blending that in, every frame. Here the same quad is drawn the same way, with the
+    // stretched picture kept while frames keep drawing it at that size. False: SDL draws it.
+    bool drawStretchedQuad(SDL_Texture* texture, const int* indices);
+    void forgetStretched(SDL_Texture* texture);
+    void dropUnusedStretched();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -106,6 +114,17 @@ private:
     // which gives the same pixels and spares the software renderer its slow blending path.
     std::unordered_set<SDL_Texture*> opaque_;
     std::vector<SDL_Vertex> scratch_;
+    struct Stretched {
+        SDL_Texture* texture;
+        int srcX, srcY, srcW, srcH, w, h;
+        SDL_Surface* surface;
+        uint64_t lastFrame;
+    };
+    std::vector<Stretched> stretched_;
+    size_t stretchedBytes_ = 0;
+    uint64_t frame_ = 0;
+    // Stretched pictures kept at most; past it a picture is stretched for its draw only.
+    static constexpr size_t kStretchedBudgetBytes = size_t(48) << 20;
 };
 
 } // namespace engine
