@@ -1,5 +1,7 @@
 #include "engine/render/sdl/SdlRenderBackend.h"
 
+#include "engine/render/sdl/LinearStretch.h"
+
 #include "engine/core/Log.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/PngEncoder.h"
@@ -119,6 +121,33 @@ bool asQuadCopy(const SDL_Vertex* v, const int* idx, int texW, int texH, int out
     return true;
 }
 
+// Whether stretchLinearWindow gives SDL's own pixels on this machine (SDL's stretch rounds
+// differently without SSE2 or NEON): a small picture stretched both ways, compared.
+bool stretchMatchesSdl() {
+    static const bool matches = [] {
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 23, 13, 32, SDL_PIXELFORMAT_ABGR8888);
+        bool same = false;
+        if (src && whole) {
+            auto* p = static_cast<uint8_t*>(src->pixels);
+            for (int i = 0; i < src->pitch * src->h; ++i)
+                p[i] = static_cast<uint8_t>(i * 97 + 31);
+            std::vector<uint8_t> part(static_cast<size_t>(whole->w) * whole->h * 4);
+            same = SDL_SoftStretchLinear(src, nullptr, whole, nullptr) == 0 &&
+                   stretchLinearWindow(p, src->w, src->h, src->pitch, whole->w, whole->h, 0, 0, whole->w,
+                                       whole->h, part.data(), whole->w * 4);
+            for (int y = 0; y < whole->h && same; ++y)
+                same = std::memcmp(part.data() + static_cast<size_t>(y) * whole->w * 4,
+                                   static_cast<const uint8_t*>(whole->pixels) + y * whole->pitch,
+                                   static_cast<size_t>(whole->w) * 4) == 0;
+        }
+        if (src) SDL_FreeSurface(src);
+        if (whole) SDL_FreeSurface(whole);
+        return same;
+    }();
+    return matches;
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen(int width, int height) {
@@ -173,6 +202,7 @@ bool SdlRenderBackend::init(SDL_Renderer* renderer, SDL_Surface* surface) {
     textureFormats_.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
     // The software renderer blends only with SDL's fixed modes.
     customBlend_ = !software_ && SDL_SetRenderDrawBlendMode(renderer_, premultipliedMode()) == 0;
+    windowStretch_ = software_ && surface && stretchMatchesSdl();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     updateOutputSize();
     return true;
@@ -439,19 +469,39 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
     SDL_SetTextureColorMod(t, q.colour.r, q.colour.g, q.colour.b);
     SDL_SetTextureAlphaMod(t, q.colour.a);
     if (q.dst.w <= 0 || q.dst.h <= 0) return true; // nothing to draw
+    // A picture mostly out of the output: only the part that shows is made, where this machine's
+    // stretch is known to be SDL's.
+    const SDL_Rect output{0, 0, outW_, outH_};
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&q.dst, &output, &shown)) return true;
+    // Ours is some 2.7 times slower a pixel than SDL's: worth it when less than 40 % shows.
+    const bool part = windowStretch_ && q.src.w >= 2 && q.src.h >= 2 &&
+                      int64_t{shown.w} * shown.h * 5 < int64_t{q.dst.w} * q.dst.h * 2;
+    const SDL_Rect window = part ? SDL_Rect{shown.x - q.dst.x, shown.y - q.dst.y, shown.w, shown.h}
+                                 : SDL_Rect{0, 0, q.dst.w, q.dst.h};
     auto it = std::find_if(stretched_.begin(), stretched_.end(), [&](const Stretched& e) {
         return e.texture == t && e.srcX == q.src.x && e.srcY == q.src.y && e.srcW == q.src.w &&
-               e.srcH == q.src.h && e.w == q.dst.w && e.h == q.dst.h;
+               e.srcH == q.src.h && e.w == q.dst.w && e.h == q.dst.h && e.winX == window.x &&
+               e.winY == window.y && e.winW == window.w && e.winH == window.h;
     });
     SDL_Surface* picture = it != stretched_.end() ? it->surface : nullptr;
     if (!picture) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
-        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, format);
-        picture = SDL_CreateRGBSurfaceWithFormat(0, q.dst.w, q.dst.h, 32, format);
-        const bool ok = view && picture && SDL_SoftStretchLinear(view, &q.src, picture, nullptr) == 0;
-        if (view) SDL_FreeSurface(view);
+        picture = SDL_CreateRGBSurfaceWithFormat(0, window.w, window.h, 32, format);
+        bool ok = false;
+        if (picture && part) {
+            const auto* from =
+                static_cast<const uint8_t*>(pixels) + static_cast<size_t>(q.src.y) * pitch + 4 * q.src.x;
+            ok = stretchLinearWindow(from, q.src.w, q.src.h, pitch, q.dst.w, q.dst.h, window.x, window.y,
+                                     window.w, window.h, static_cast<uint8_t*>(picture->pixels),
+                                     picture->pitch);
+        } else if (picture) {
+            SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, format);
+            ok = view && SDL_SoftStretchLinear(view, &q.src, picture, nullptr) == 0;
+            if (view) SDL_FreeSurface(view);
+        }
         SDL_UnlockTexture(t);
         if (!ok) {
             if (picture) SDL_FreeSurface(picture);
@@ -459,7 +509,8 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
         }
         const size_t bytes = static_cast<size_t>(picture->pitch) * static_cast<size_t>(picture->h);
         if (stretchedBytes_ + bytes <= kStretchedBudgetBytes) {
-            stretched_.push_back({t, q.src.x, q.src.y, q.src.w, q.src.h, q.dst.w, q.dst.h, picture, frame_});
+            stretched_.push_back({t, q.src.x, q.src.y, q.src.w, q.src.h, q.dst.w, q.dst.h, window.x, window.y,
+                                  window.w, window.h, picture, frame_});
             stretchedBytes_ += bytes;
             it = stretched_.end() - 1;
         }
@@ -469,7 +520,7 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
     SDL_SetSurfaceColorMod(picture, q.colour.r, q.colour.g, q.colour.b);
     SDL_SetSurfaceAlphaMod(picture, q.colour.a);
     SDL_SetSurfaceBlendMode(picture, mode);
-    SDL_Rect dst = q.dst;
+    SDL_Rect dst{q.dst.x + window.x, q.dst.y + window.y, window.w, window.h};
     SDL_BlitSurface(picture, nullptr, surface_, &dst);
     if (it != stretched_.end())
         it->lastFrame = frame_;

@@ -105,6 +105,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     bool software_ = false;
     bool customBlend_ = false;
+    bool windowStretch_ = false; // of a picture mostly out of the output only what shows is stretched
     std::vector<uint32_t> textureFormats_; // the renderer's, in its order of preference
     float designW_ = 1024, designH_ = 768;
     int outW_ = 0, outH_ = 0;
@@ -116,7 +117,8 @@ private:
     std::vector<SDL_Vertex> scratch_;
     struct Stretched {
         SDL_Texture* texture;
-        int srcX, srcY, srcW, srcH, w, h;
+        int srcX, srcY, srcW, srcH, w, h; // the picture's rectangle, the size it is stretched to
+        int winX, winY, winW, winH;       // the part of it made (all of it, or what shows)
         SDL_Surface* surface;
         uint64_t lastFrame;
     };
