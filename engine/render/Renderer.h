@@ -39,6 +39,14 @@ public:
         (void)textures;
         (void)seconds;
     }
+    // Between beginAhead and endAhead nothing is drawn: the triangles are those of a coming frame (a
+    // new scene behind the fade), and the backend makes ready for them what it can, without waiting
+    // and for at most `seconds`. False: nothing to make ready here, the pass is skipped. Optional.
+    virtual bool beginAhead(double seconds) {
+        (void)seconds;
+        return false;
+    }
+    virtual void endAhead() {}
 };
 
 // Collects the frame's triangles; consecutive triangles of one texture and blend mode are handed to

@@ -224,6 +224,19 @@ void Director::uploadAhead(RenderBackend* backend) {
     ahead_ = std::move(left);
 }
 
+void Director::prepareComingFrame(RenderBackend* backend, double spent) {
+    // The scene behind the fade's first half, drawn to nothing: the backend makes ready what its
+    // first shown frame will need (the software one stretches its scaled pictures).
+    if (!isInTransition()) return;
+    auto* t = static_cast<TransitionScene*>(running_);
+    if (!t->getInScene() || transitionElapsed_ >= t->getDuration() / 2) return;
+    const double seconds = std::min(kAheadSecondsPerFrame, kDrawAndAheadSeconds - lastDrawSeconds_ - spent);
+    if (seconds <= 0 || !backend->beginAhead(seconds)) return;
+    t->getInScene()->visit(renderer_, AffineTransform::identity(), 255);
+    renderer_.flush();
+    backend->endAhead();
+}
+
 void Director::dropAhead() {
     for (Texture2D* texture : ahead_)
         texture->release();
@@ -237,13 +250,17 @@ void Director::drawScene() {
     const bool firstFrame = running_ != prepared_ || backend != preparedFor_;
     if (firstFrame) prepareTextures(backend);
     takeShowSoon(backend);
-    if (!firstFrame && !ahead_.empty()) uploadAhead(backend);
     const auto start = std::chrono::steady_clock::now();
+    if (!firstFrame && !ahead_.empty()) uploadAhead(backend);
+    if (!firstFrame)
+        prepareComingFrame(backend,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const auto drawStart = std::chrono::steady_clock::now();
     renderer_.resetCounters();
     backend->beginFrame({0, 0, 0, 255});
     drawRunning();
     backend->endFrame();
-    lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count();
 }
 
 void Director::reset() {

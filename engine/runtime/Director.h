@@ -70,6 +70,9 @@ private:
     // Textures to upload ahead of their first draw (retained), their files decoded on the workers.
     void addAhead(RenderBackend* backend, const std::vector<Texture2D*>& textures);
     void takeShowSoon(RenderBackend* backend);
+    // In a fade's first half: the coming scene handed to the backend to get ready, in what this
+    // frame has left after `spent` seconds of uploads.
+    void prepareComingFrame(RenderBackend* backend, double spent);
     void dropAhead();
 
     Scene* running_ = nullptr;

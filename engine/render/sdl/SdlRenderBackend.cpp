@@ -77,6 +77,10 @@ struct QuadCopy {
     SDL_Color colour;
 };
 
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 bool asQuadCopy(const SDL_Vertex* v, const int* idx, int texW, int texH, int outW, int outH, QuadCopy& q) {
     const int prev[3] = {idx[0], idx[1], idx[2]};
     const int k0 = idx[3], k1 = idx[4], k2 = idx[5];
@@ -464,10 +468,12 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
     QuadCopy q;
     if (!asQuadCopy(scratch_.data(), indices, texW, texH, outW_, outH_, q)) return false;
     if (q.src.w == q.dst.w && q.src.h == q.dst.h) return false; // a plain copy: SDL's own is as quick
-    SDL_RenderFlush(renderer_);                                 // what is queued goes first
-    // The state SDL leaves behind for the quad: the texture takes the vertices' colour.
-    SDL_SetTextureColorMod(t, q.colour.r, q.colour.g, q.colour.b);
-    SDL_SetTextureAlphaMod(t, q.colour.a);
+    if (!warming_) {
+        SDL_RenderFlush(renderer_); // what is queued goes first
+        // The state SDL leaves behind for the quad: the texture takes the vertices' colour.
+        SDL_SetTextureColorMod(t, q.colour.r, q.colour.g, q.colour.b);
+        SDL_SetTextureAlphaMod(t, q.colour.a);
+    }
     if (q.dst.w <= 0 || q.dst.h <= 0) return true; // nothing to draw
     // A picture mostly out of the output: only the part that shows is made, where this machine's
     // stretch is known to be SDL's.
@@ -485,6 +491,11 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
                e.winY == window.y && e.winW == window.w && e.winH == window.h;
     });
     SDL_Surface* picture = it != stretched_.end() ? it->surface : nullptr;
+    if (warming_ && picture) {
+        it->lastFrame = frame_;
+        return true;
+    }
+    if (warming_ && secondsNow() >= warmUntil_) return true;
     if (!picture) {
         void* pixels = nullptr;
         int pitch = 0;
@@ -515,6 +526,10 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
             it = stretched_.end() - 1;
         }
     }
+    if (warming_) {
+        if (it == stretched_.end()) SDL_FreeSurface(picture);
+        return true;
+    }
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(t, &mode);
     SDL_SetSurfaceColorMod(picture, q.colour.r, q.colour.g, q.colour.b);
@@ -527,6 +542,20 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
     else
         SDL_FreeSurface(picture); // over the budget: this draw only
     return true;
+}
+
+bool SdlRenderBackend::beginAhead(double seconds) {
+    if (!software_ || !surface_ || seconds <= 0) return false;
+    warming_ = true;
+    warmUntil_ = secondsNow() + seconds;
+    return true;
+}
+
+void SdlRenderBackend::warmQuad(Texture2D& texture, const Vertex* vertices, const int* indices) {
+    auto* t = static_cast<SDL_Texture*>(texture.handleFor(this));
+    if (!t || t == kFailed) return; // only uploaded pictures: nothing here waits or decodes
+    toOutput(vertices, 4);
+    drawStretchedQuad(t, indices);
 }
 
 void SdlRenderBackend::forgetStretched(SDL_Texture* texture) {
@@ -596,6 +625,11 @@ void SdlRenderBackend::applyBlend(SDL_Texture* texture, BlendMode blend) {
 void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices,
                                      int vertexCount, const int* indices, int indexCount) {
     if (!vertices || vertexCount <= 0 || !indices || indexCount <= 0) return;
+    if (warming_) {
+        if (texture && software_ && vertexCount == 4 && indexCount == 6)
+            warmQuad(*texture, vertices, indices);
+        return;
+    }
     SDL_Texture* t = nullptr;
     if (texture) {
         t = textureFor(*texture);
@@ -612,9 +646,16 @@ void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const 
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     else
         applyBlend(t, blend);
-    scratch_.resize(static_cast<size_t>(vertexCount));
+    toOutput(vertices, vertexCount);
+    if (t && software_ && surface_ && vertexCount == 4 && indexCount == 6 && drawStretchedQuad(t, indices))
+        return;
+    SDL_RenderGeometry(renderer_, t, scratch_.data(), vertexCount, indices, indexCount);
+}
+
+void SdlRenderBackend::toOutput(const Vertex* vertices, int count) {
+    scratch_.resize(static_cast<size_t>(count));
     const float sx = scaleX_, sy = scaleY_, h = designH_;
-    for (int i = 0; i < vertexCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex& o = scratch_[static_cast<size_t>(i)];
         // Design y runs up, pixel y down.
@@ -624,9 +665,6 @@ void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const 
         o.tex_coord.x = v.u;
         o.tex_coord.y = v.v;
     }
-    if (t && software_ && surface_ && vertexCount == 4 && indexCount == 6 && drawStretchedQuad(t, indices))
-        return;
-    SDL_RenderGeometry(renderer_, t, scratch_.data(), vertexCount, indices, indexCount);
 }
 
 bool SdlRenderBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

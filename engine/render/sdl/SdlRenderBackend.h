@@ -47,6 +47,9 @@ public:
     void prepareTextures(const std::vector<Texture2D*>& textures) override;
     // Uploads those of the textures whose pictures are decoded already, for at most `seconds`.
     void uploadAhead(std::vector<Texture2D*>& textures, double seconds) override;
+    // Offscreen software only: stretches the scaled pictures of the coming frame (uploaded ones).
+    bool beginAhead(double seconds) override;
+    void endAhead() override { warming_ = false; }
 
     // Starts a frame that keeps what is already drawn (render targets drawn in several passes).
     void beginFrameKeep() override;
@@ -65,6 +68,8 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // Textures this backend holds on the graphics side.
     size_t uploadedTextureCount() const { return uploaded_.size(); }
+    // Scaled pictures kept stretched (offscreen software).
+    size_t stretchedPictureCount() const { return stretched_.size(); }
 
     // What has been drawn so far: RGBA, rows from the top (the picture the right way up). In window
     // mode read before endFrame (presenting leaves the back buffer undefined); shots use offscreen.
@@ -94,10 +99,14 @@ private:
     void bind(Texture2D& texture, SDL_Texture* handle);
     void applyBlend(SDL_Texture* texture, BlendMode blend);
     void updateOutputSize();
+    // The vertices in output pixels, into scratch_.
+    void toOutput(const Vertex* vertices, int count);
     // The software renderer draws a scaled picture by stretching all of it into a fresh surface
     // and blending that in, every frame. Here the same quad is drawn the same way, with the
     // stretched picture kept while frames keep drawing it at that size. False: SDL draws it.
     bool drawStretchedQuad(SDL_Texture* texture, const int* indices);
+    // Between beginAhead and endAhead: a coming frame's quad, stretched and kept if time is left.
+    void warmQuad(Texture2D& texture, const Vertex* vertices, const int* indices);
     void forgetStretched(SDL_Texture* texture);
     void dropUnusedStretched();
 
@@ -124,6 +133,8 @@ private:
     };
     std::vector<Stretched> stretched_;
     size_t stretchedBytes_ = 0;
+    bool warming_ = false;
+    double warmUntil_ = 0; // steady-clock seconds
     uint64_t frame_ = 0;
     // Stretched pictures kept at most; past it a picture is stretched for its draw only.
     static constexpr size_t kStretchedBudgetBytes = size_t(48) << 20;

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(DecodeAheadTest, TheComingScenesPicturesAreUploadedWhileTheFadeHidesItAndDrawTheSame) {
+TEST_F(DecodeAheadTest, TheComingScenesPicturesAreMadeReadyWhileTheFadeHidesItAndDrawTheSame) {
     ASSERT_TRUE(writeSolidPng(dir + "red.png", 1000, 768, kRed));
     ASSERT_TRUE(writeSolidPng(dir + "blue.png", 300, 200, kBlue));
     ASSERT_TRUE(writeSolidPng(dir + "green.png", 64, 64, kHalfGreen));
@@ -41,6 +41,7 @@ TEST_F(DecodeAheadTest, TheComingScenesPicturesAreUploadedWhileTheFadeHidesItAnd
         next->addChild(s);
         sprites.push_back(s);
     }
+    sprites[1]->setScale(1.3f); // stretched ahead too, on the software backend
     Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, next));
     frame(); // the fade starts: the new scene's pictures go to the workers
     TextureCache::getInstance()->waitForDecodes();
@@ -49,6 +50,7 @@ TEST_F(DecodeAheadTest, TheComingScenesPicturesAreUploadedWhileTheFadeHidesItAnd
     for (Sprite* s : sprites)
         EXPECT_NE(s->getTexture()->handleFor(backend.get()), nullptr) << s->getTexture()->getPath();
     EXPECT_EQ(TextureCache::getInstance()->decodedBytes(), 0u); // all handed over
+    EXPECT_EQ(backend->stretchedPictureCount(), 1u);
     for (int i = 0; i < 45; ++i)
         frame();
     ASSERT_EQ(Director::getInstance()->getRunningScene(), next);
