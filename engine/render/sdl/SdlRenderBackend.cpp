@@ -214,9 +214,9 @@ bool SdlRenderBackend::init(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 SdlRenderBackend::~SdlRenderBackend() {
     forgetStretched(nullptr);
-    for (auto& [texture, handle] : uploaded_) {
+    for (auto& [texture, up] : uploaded_) {
         texture->clearHandle(this);
-        if (handle != kFailed) SDL_DestroyTexture(handle);
+        if (up.handle != kFailed) SDL_DestroyTexture(up.handle);
     }
     uploaded_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -255,6 +255,7 @@ void SdlRenderBackend::beginFrame(Color4B clear) {
     updateOutputSize();
     ++frame_;
     dropUnusedStretched();
+    dropOldTextures();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -370,11 +371,22 @@ SDL_Texture* SdlRenderBackend::upload(Texture2D& texture, Decoded& d) {
 
 void SdlRenderBackend::bind(Texture2D& texture, SDL_Texture* handle) {
     texture.setHandle(this, handle);
-    uploaded_[&texture] = handle;
+    const size_t bytes = handle == kFailed ? 0
+                                           : size_t(4) * static_cast<size_t>(texture.getPixelsWide()) *
+                                                 texture.getPixelsHigh();
+    auto [it, added] = uploaded_.try_emplace(&texture, Uploaded{handle, bytes, frame_});
+    if (!added) {
+        uploadedBytes_ -= it->second.bytes;
+        it->second = {handle, bytes, frame_};
+    }
+    uploadedBytes_ += bytes;
 }
 
 SDL_Texture* SdlRenderBackend::textureFor(Texture2D& texture) {
-    if (void* h = texture.handleFor(this)) return static_cast<SDL_Texture*>(h);
+    if (void* h = texture.handleFor(this)) {
+        if (auto it = uploaded_.find(&texture); it != uploaded_.end()) it->second.lastFrame = frame_;
+        return static_cast<SDL_Texture*>(h);
+    }
     Decoded d = decode(texture);
     SDL_Texture* t = upload(texture, d);
     bind(texture, t);
@@ -495,6 +507,7 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
         it->lastFrame = frame_;
         return true;
     }
+    // A kept picture is drawn as it is.
     if (warming_ && secondsNow() >= warmUntil_) return true;
     if (!picture) {
         void* pixels = nullptr;
@@ -518,16 +531,23 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
             if (picture) SDL_FreeSurface(picture);
             return false;
         }
+        // Kept from the second frame in a row that draws it (a lone frame, such as a shot, keeps
+        // nothing), or when made ahead for a coming frame.
+        const bool wanted = warming_ || it != stretched_.end();
         const size_t bytes = static_cast<size_t>(picture->pitch) * static_cast<size_t>(picture->h);
-        if (stretchedBytes_ + bytes <= kStretchedBudgetBytes) {
+        if (it == stretched_.end()) {
             stretched_.push_back({t, q.src.x, q.src.y, q.src.w, q.src.h, q.dst.w, q.dst.h, window.x, window.y,
-                                  window.w, window.h, picture, frame_});
-            stretchedBytes_ += bytes;
+                                  window.w, window.h, nullptr, frame_});
             it = stretched_.end() - 1;
         }
+        if (wanted && stretchedBytes_ + bytes <= kStretchedBudgetBytes) {
+            it->surface = picture;
+            stretchedBytes_ += bytes;
+        }
     }
+    it->lastFrame = frame_;
     if (warming_) {
-        if (it == stretched_.end()) SDL_FreeSurface(picture);
+        if (it->surface != picture) SDL_FreeSurface(picture);
         return true;
     }
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -537,10 +557,7 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
     SDL_SetSurfaceBlendMode(picture, mode);
     SDL_Rect dst{q.dst.x + window.x, q.dst.y + window.y, window.w, window.h};
     SDL_BlitSurface(picture, nullptr, surface_, &dst);
-    if (it != stretched_.end())
-        it->lastFrame = frame_;
-    else
-        SDL_FreeSurface(picture); // over the budget: this draw only
+    if (it->surface != picture) SDL_FreeSurface(picture); // not kept: this draw only
     return true;
 }
 
@@ -564,8 +581,10 @@ void SdlRenderBackend::forgetStretched(SDL_Texture* texture) {
             ++it;
             continue;
         }
-        stretchedBytes_ -= static_cast<size_t>(it->surface->pitch) * static_cast<size_t>(it->surface->h);
-        SDL_FreeSurface(it->surface);
+        if (it->surface) {
+            stretchedBytes_ -= static_cast<size_t>(it->surface->pitch) * static_cast<size_t>(it->surface->h);
+            SDL_FreeSurface(it->surface);
+        }
         it = stretched_.erase(it);
     }
 }
@@ -577,22 +596,41 @@ void SdlRenderBackend::dropUnusedStretched() {
             ++it;
             continue;
         }
-        stretchedBytes_ -= static_cast<size_t>(it->surface->pitch) * static_cast<size_t>(it->surface->h);
-        SDL_FreeSurface(it->surface);
+        if (it->surface) {
+            stretchedBytes_ -= static_cast<size_t>(it->surface->pitch) * static_cast<size_t>(it->surface->h);
+            SDL_FreeSurface(it->surface);
+        }
         it = stretched_.erase(it);
     }
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {
     auto it = uploaded_.find(&texture);
-    if (it == uploaded_.end()) return;
-    if (it->second != kFailed) {
-        opaque_.erase(it->second);
-        forgetStretched(it->second);
-        SDL_DestroyTexture(it->second);
+    if (it != uploaded_.end()) forget(it);
+}
+
+void SdlRenderBackend::forget(std::unordered_map<Texture2D*, Uploaded>::iterator it) {
+    SDL_Texture* handle = it->second.handle;
+    if (handle != kFailed) {
+        opaque_.erase(handle);
+        forgetStretched(handle);
+        SDL_DestroyTexture(handle);
     }
+    uploadedBytes_ -= it->second.bytes;
+    it->first->clearHandle(this);
     uploaded_.erase(it);
-    texture.clearHandle(this);
+}
+
+void SdlRenderBackend::dropOldTextures() {
+    if (uploadedBytes_ <= kUploadedBudgetBytes) return;
+    std::vector<std::pair<uint64_t, Texture2D*>> old;
+    for (const auto& [texture, up] : uploaded_)
+        if (up.lastFrame + 1 < frame_ && up.bytes > 0) old.emplace_back(up.lastFrame, texture);
+    std::sort(old.begin(), old.end());
+    for (const auto& [frame, texture] : old) {
+        if (uploadedBytes_ <= kUploadedBudgetBytes) break;
+        forget(uploaded_.find(texture));
+    }
 }
 
 void SdlRenderBackend::applyBlend(SDL_Texture* texture, BlendMode blend) {

@@ -2,6 +2,7 @@
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/PictureDecoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,10 +67,14 @@ public:
     int outputWidth() const { return outW_; }
     int outputHeight() const { return outH_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
-    // Textures this backend holds on the graphics side.
+    // Textures this backend holds on the graphics side, and their bytes.
     size_t uploadedTextureCount() const { return uploaded_.size(); }
+    size_t uploadedBytes() const { return uploadedBytes_; }
     // Scaled pictures kept stretched (offscreen software).
-    size_t stretchedPictureCount() const { return stretched_.size(); }
+    size_t stretchedPictureCount() const {
+        return static_cast<size_t>(std::count_if(stretched_.begin(), stretched_.end(),
+                                                 [](const Stretched& e) { return e.surface != nullptr; }));
+    }
 
     // What has been drawn so far: RGBA, rows from the top (the picture the right way up). In window
     // mode read before endFrame (presenting leaves the back buffer undefined); shots use offscreen.
@@ -119,7 +124,18 @@ private:
     float designW_ = 1024, designH_ = 768;
     int outW_ = 0, outH_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
-    std::unordered_map<Texture2D*, SDL_Texture*> uploaded_;
+    struct Uploaded {
+        SDL_Texture* handle;
+        size_t bytes;
+        uint64_t lastFrame; // the frame that last drew it (or uploaded it)
+    };
+    std::unordered_map<Texture2D*, Uploaded> uploaded_;
+    size_t uploadedBytes_ = 0;
+    // Uploaded pictures kept at most; past it those drawn longest ago go (not those of this or the
+    // last frame). Drawn again, such a picture is decoded again.
+    static constexpr size_t kUploadedBudgetBytes = size_t(40) << 20;
+    void dropOldTextures();
+    void forget(std::unordered_map<Texture2D*, Uploaded>::iterator it);
     // Textures whose every pixel is opaque: drawn without blending when the vertices are opaque too,
     // which gives the same pixels and spares the software renderer its slow blending path.
     std::unordered_set<SDL_Texture*> opaque_;
@@ -128,7 +144,7 @@ private:
         SDL_Texture* texture;
         int srcX, srcY, srcW, srcH, w, h; // the picture's rectangle, the size it is stretched to
         int winX, winY, winW, winH;       // the part of it made (all of it, or what shows)
-        SDL_Surface* surface;
+        SDL_Surface* surface;             // null while only seen once
         uint64_t lastFrame;
     };
     std::vector<Stretched> stretched_;
@@ -137,7 +153,7 @@ private:
     double warmUntil_ = 0; // steady-clock seconds
     uint64_t frame_ = 0;
     // Stretched pictures kept at most; past it a picture is stretched for its draw only.
-    static constexpr size_t kStretchedBudgetBytes = size_t(48) << 20;
+    static constexpr size_t kStretchedBudgetBytes = size_t(16) << 20;
 };
 
 } // namespace engine

@@ -90,3 +90,41 @@ TEST_F(DecodeAheadTest, DecodedPicturesWaitWithinTheBudgetAndGoToWhoeverTakesThe
     cache->removeAllTextures();
     EXPECT_EQ(cache->decodedBytes(), 0u);
 }
+
+TEST_F(DecodeAheadTest, UploadedPicturesStayWithinTheBudgetAndThoseDrawnLongestAgoGoFirst) {
+    ASSERT_TRUE(writeSolidPng(dir + "a.png", 1024, 1024, kRed));
+    std::vector<Texture2D*> textures; // 14 pictures of 4 MB: over the 40 MB the backend keeps
+    for (int i = 0; i < 14; ++i) {
+        const std::string f = dir + "copy" + std::to_string(i) + ".png";
+        std::filesystem::copy_file(dir + "a.png", f);
+        textures.push_back(Texture2D::createWithFile(f));
+        ASSERT_NE(textures.back(), nullptr);
+        textures.back()->retain();
+    }
+    const Vertex quad[4] = {{0, 0, 0, 1, 255, 255, 255, 255},
+                            {1024, 0, 1, 1, 255, 255, 255, 255},
+                            {0, 768, 0, 0, 255, 255, 255, 255},
+                            {1024, 768, 1, 0, 255, 255, 255, 255}};
+    const int indices[6] = {0, 1, 2, 2, 1, 3};
+    auto drawOnly = [&](Texture2D* t) {
+        backend->beginFrame({0, 0, 0, 255});
+        backend->drawTriangles(t, BlendMode::Alpha, quad, 4, indices, 6);
+        backend->endFrame();
+    };
+    drawOnly(textures[0]);
+    for (int i = 1; i < 14; ++i) {
+        drawOnly(textures[1]); // drawn every other frame: never the oldest
+        drawOnly(textures[static_cast<size_t>(i)]);
+    }
+    EXPECT_LE(backend->uploadedBytes(), (size_t(40) << 20) + (size_t(4) << 20));
+    for (size_t i : {0, 2, 3}) // drawn longest ago
+        EXPECT_EQ(textures[i]->handleFor(backend.get()), nullptr) << i;
+    for (size_t i : {1, 4, 13})
+        EXPECT_NE(textures[i]->handleFor(backend.get()), nullptr) << i;
+    drawOnly(textures[0]); // gone, so decoded again
+    Picture p;
+    ASSERT_TRUE(backend->readPixels(p.rgba, p.w, p.h));
+    EXPECT_TRUE(near(p.at(512, 384), kRed, 0));
+    for (Texture2D* t : textures)
+        t->release();
+}
