@@ -575,9 +575,9 @@ void SdlRenderBackend::warmQuad(Texture2D& texture, const Vertex* vertices, cons
     drawStretchedQuad(t, indices);
 }
 
-void SdlRenderBackend::forgetStretched(SDL_Texture* texture) {
+template <class Pred> void SdlRenderBackend::dropStretchedIf(Pred drop) {
     for (auto it = stretched_.begin(); it != stretched_.end();) {
-        if (texture && it->texture != texture) {
+        if (!drop(*it)) {
             ++it;
             continue;
         }
@@ -589,19 +589,13 @@ void SdlRenderBackend::forgetStretched(SDL_Texture* texture) {
     }
 }
 
+void SdlRenderBackend::forgetStretched(SDL_Texture* texture) {
+    dropStretchedIf([texture](const Stretched& e) { return !texture || e.texture == texture; });
+}
+
 void SdlRenderBackend::dropUnusedStretched() {
     // Kept while the last frame drew it; a picture scaled anew each frame lives one frame.
-    for (auto it = stretched_.begin(); it != stretched_.end();) {
-        if (it->lastFrame + 1 >= frame_) {
-            ++it;
-            continue;
-        }
-        if (it->surface) {
-            stretchedBytes_ -= static_cast<size_t>(it->surface->pitch) * static_cast<size_t>(it->surface->h);
-            SDL_FreeSurface(it->surface);
-        }
-        it = stretched_.erase(it);
-    }
+    dropStretchedIf([this](const Stretched& e) { return e.lastFrame + 1 < frame_; });
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {

@@ -112,7 +112,8 @@ private:
     bool drawStretchedQuad(SDL_Texture* texture, const int* indices);
     // Between beginAhead and endAhead: a coming frame's quad, stretched and kept if time is left.
     void warmQuad(Texture2D& texture, const Vertex* vertices, const int* indices);
-    void forgetStretched(SDL_Texture* texture);
+    void forgetStretched(SDL_Texture* texture); // null: all
+    template <class Pred> void dropStretchedIf(Pred drop);
     void dropUnusedStretched();
 
     SDL_Renderer* renderer_ = nullptr;
