@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 
 #include <cstdio>
@@ -118,6 +119,8 @@ int runHeadless(const RunnerOptions& options) {
                         status = 1;
                         continue;
                     }
+                    // A shot is the run's output, not the player's: a power cut may lose it.
+                    const engine::FileUtils::UnsyncedWrites unsynced;
                     if (!offscreen->savePng(file, false)) {
                         std::fprintf(stderr, "vellomar: cannot save the shot %s\n", file.c_str());
                         status = 1;
