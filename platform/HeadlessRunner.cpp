@@ -6,13 +6,14 @@
 #include "Replay.h"
 #include "ReplayInput.h"
 #include "SceneTable.h"
+#include "SdlServices.h"
 #include "Trace.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
@@ -37,6 +38,12 @@ int runHeadless(const RunnerOptions& options) {
             std::fprintf(stderr, "vellomar: %s\n", error.reason.c_str());
         return 2;
     }
+    // A run that takes shots draws: SDL loads beside the launch.
+    for (const ReplayEvent& e : events)
+        if (e.kind == ReplayEvent::Kind::Shot) {
+            preloadSdlVideo();
+            break;
+        }
     if (!options.launch.start.empty() && !findSceneRow(options.launch.start)) {
         std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n",
                      printableText(options.launch.start).c_str());
@@ -68,7 +75,8 @@ int runHeadless(const RunnerOptions& options) {
 
     int status = 0;
     GameApplication* app = launchGame(options.launch, reason);
-    std::unique_ptr<engine::SdlRenderBackend> offscreen;
+    std::unique_ptr<engine::OffscreenBackend> offscreen;
+    const SdlVideo* sdl = nullptr;
     if (!app) {
         std::fprintf(stderr, "vellomar: %s\n", reason.c_str());
         status = 1;
@@ -96,7 +104,9 @@ int runHeadless(const RunnerOptions& options) {
             // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.
             if (quit && shots.empty()) break;
             if (!shots.empty() && !offscreen) {
-                offscreen = engine::SdlRenderBackend::createOffscreen(1024, 768);
+                std::string why;
+                sdl = sdlVideo(&why);
+                if (sdl) offscreen = sdl->makeOffscreen(1024, 768);
                 if (!offscreen) {
                     std::fprintf(stderr, "vellomar: no offscreen renderer for shots\n");
                     status = 1;
@@ -121,7 +131,7 @@ int runHeadless(const RunnerOptions& options) {
                     }
                     // A shot is the run's output, not the player's: a power cut may lose it.
                     const engine::FileUtils::UnsyncedWrites unsynced;
-                    if (!offscreen->savePng(file, false)) {
+                    if (!sdl->savePng(*offscreen, file, false)) {
                         std::fprintf(stderr, "vellomar: cannot save the shot %s\n", file.c_str());
                         status = 1;
                     }
