@@ -14,6 +14,8 @@
 #include "engine/core/Ref.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/OffscreenBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
@@ -24,6 +26,22 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+// Draws nothing: the pictures of the frame it is asked to prepare go to the texture cache's workers,
+// which decode them while the program waits for SDL to load.
+class DecodeAhead : public engine::RenderBackend {
+public:
+    void beginFrame(engine::Color4B) override {}
+    void drawTriangles(engine::Texture2D*, engine::BlendMode, const engine::Vertex*, int, const int*, int) override {}
+    void endFrame() override {}
+    void releaseTexture(engine::Texture2D&) override {}
+    void prepareTextures(const std::vector<engine::Texture2D*>& textures) override {
+        std::vector<std::string> files;
+        for (engine::Texture2D* t : textures)
+            if (t && !t->hasPixels()) files.push_back(t->getPath());
+        engine::TextureCache::getInstance()->decodeAhead(files);
+    }
+};
 
 } // namespace
 
@@ -103,7 +121,17 @@ int runHeadless(const RunnerOptions& options) {
             engine::UserDefault::getInstance().endBatch();
             // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.
             if (quit && shots.empty()) break;
+            bool drawnAhead = false;
             if (!shots.empty() && !offscreen) {
+                // The first frame drawn runs on a backend that only sends its pictures to the
+                // decoders, which work while SDL finishes loading; then it is drawn as it stands.
+                if (!quit) {
+                    DecodeAhead ahead;
+                    director->getRenderer().setBackend(&ahead);
+                    director->mainLoop(kFrame);
+                    director->getRenderer().setBackend(nullptr);
+                    drawnAhead = true;
+                }
                 std::string why;
                 sdl = sdlVideo(&why);
                 if (sdl) offscreen = sdl->makeOffscreen(1024, 768);
@@ -114,7 +142,7 @@ int runHeadless(const RunnerOptions& options) {
                 }
             }
             if (!shots.empty()) director->getRenderer().setBackend(offscreen.get());
-            if (quit) {
+            if (quit || drawnAhead) {
                 if (!shots.empty()) director->drawScene();
             } else {
                 director->mainLoop(kFrame);
