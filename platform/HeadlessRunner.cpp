@@ -56,12 +56,6 @@ int runHeadless(const RunnerOptions& options) {
             std::fprintf(stderr, "vellomar: %s\n", error.reason.c_str());
         return 2;
     }
-    // A run that takes shots draws: SDL loads beside the launch.
-    for (const ReplayEvent& e : events)
-        if (e.kind == ReplayEvent::Kind::Shot) {
-            preloadSdlVideo();
-            break;
-        }
     if (!options.launch.start.empty() && !findSceneRow(options.launch.start)) {
         std::fprintf(stderr, "vellomar: unknown start screen \"%s\"\n",
                      printableText(options.launch.start).c_str());
@@ -91,11 +85,24 @@ int runHeadless(const RunnerOptions& options) {
     auto* director = engine::Director::getInstance();
     director->setFrameSize(1024, 768);
 
+    // When the first frame is drawn, the launch's writes are saved once its pictures are decoding
+    // and SDL is loading, not before: the save's syncs then cost the run nothing. Nothing reads the
+    // file meanwhile, and it is saved before that frame is drawn.
+    auto& store = engine::UserDefault::getInstance();
+    bool launchSaved = true;
+    for (const ReplayEvent& e : events)
+        if (e.kind == ReplayEvent::Kind::Shot && frameAtOrAfter(e.time) == 0) launchSaved = false;
+    if (!launchSaved) store.beginBatch();
+    auto saveLaunch = [&] {
+        if (!launchSaved) store.endBatch();
+        launchSaved = true;
+    };
     int status = 0;
     GameApplication* app = launchGame(options.launch, reason);
     std::unique_ptr<engine::OffscreenBackend> offscreen;
     const SdlVideo* sdl = nullptr;
     if (!app) {
+        saveLaunch();
         std::fprintf(stderr, "vellomar: %s\n", reason.c_str());
         status = 1;
     } else {
@@ -106,7 +113,7 @@ int runHeadless(const RunnerOptions& options) {
             std::vector<std::string> shots;
             bool quit = false;
             // What one frame's events write to the store is saved once.
-            engine::UserDefault::getInstance().beginBatch();
+            store.beginBatch();
             while (next < events.size() && frameAtOrAfter(events[next].time) <= frame) {
                 const ReplayEvent& e = events[next++];
                 if (e.kind == ReplayEvent::Kind::Quit) {
@@ -118,7 +125,7 @@ int runHeadless(const RunnerOptions& options) {
                 else
                     deliverReplayEvent(e, *app);
             }
-            engine::UserDefault::getInstance().endBatch();
+            store.endBatch();
             // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.
             if (quit && shots.empty()) break;
             bool drawnAhead = false;
@@ -130,8 +137,10 @@ int runHeadless(const RunnerOptions& options) {
                     director->getRenderer().setBackend(&ahead);
                     director->mainLoop(kFrame);
                     director->getRenderer().setBackend(nullptr);
+                    preloadSdlVideo();
                     drawnAhead = true;
                 }
+                saveLaunch();
                 std::string why;
                 sdl = sdlVideo(&why);
                 if (sdl) offscreen = sdl->makeOffscreen(1024, 768);
@@ -149,9 +158,9 @@ int runHeadless(const RunnerOptions& options) {
             }
             if (!shots.empty()) {
                 director->getRenderer().setBackend(nullptr);
-                const std::string store = engine::UserDefault::getInstance().getFilePath();
+                const std::string storeFile = store.getFilePath();
                 for (const std::string& file : shots) {
-                    if (const std::string problem = shotTargetProblem(file, store); !problem.empty()) {
+                    if (const std::string problem = shotTargetProblem(file, storeFile); !problem.empty()) {
                         std::fprintf(stderr, "vellomar: the shot is not saved: %s\n",
                                      printableText(problem).c_str());
                         status = 1;
@@ -170,6 +179,7 @@ int runHeadless(const RunnerOptions& options) {
         }
     }
 
+    saveLaunch();
     // Textures go before the renderer that holds their pictures.
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();

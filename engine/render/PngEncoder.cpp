@@ -281,7 +281,7 @@ struct Band {
 
 // Below this many filtered bytes a band is not worth a thread of its own.
 constexpr size_t kMinBandBytes = size_t{256} << 10;
-constexpr unsigned kMaxBands = 4;
+constexpr unsigned kMaxBands = 8;
 
 // Red and Blue: the bytes of a source pixel that hold red and blue (green and alpha are at 1 and 3);
 // fixed at compile time, so the filter loop stays as tight as for one layout.
