@@ -7,6 +7,7 @@
 #include "ReplayInput.h"
 #include "SceneTable.h"
 #include "SdlServices.h"
+#include "SplashScreen.h"
 #include "Trace.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -85,24 +86,28 @@ int runHeadless(const RunnerOptions& options) {
     auto* director = engine::Director::getInstance();
     director->setFrameSize(1024, 768);
 
-    // When the first frame is drawn, the launch's writes are saved once its pictures are decoding
-    // and SDL is loading, not before: the save's syncs then cost the run nothing. Nothing reads the
-    // file meanwhile, and it is saved before that frame is drawn.
-    auto& store = engine::UserDefault::getInstance();
-    bool launchSaved = true;
-    for (const ReplayEvent& e : events)
-        if (e.kind == ReplayEvent::Kind::Shot && frameAtOrAfter(e.time) == 0) launchSaved = false;
-    if (!launchSaved) store.beginBatch();
-    auto saveLaunch = [&] {
-        if (!launchSaved) store.endBatch();
-        launchSaved = true;
-    };
+    // A run whose first frame takes a shot draws at once: the splash's pictures decode and SDL loads
+    // beside the launch (which mostly waits for the store's save to reach the disk).
+    bool drawsAtOnce = false;
+    for (const ReplayEvent& e : events) {
+        if (frameAtOrAfter(e.time) > 0) break;
+        drawsAtOnce = drawsAtOnce || e.kind == ReplayEvent::Kind::Shot;
+    }
+    if (drawsAtOnce) {
+        if (options.launch.start.empty()) {
+            std::vector<std::string> files;
+            for (const char* name : {SplashScreen::kSplashPicture, SplashScreen::kPlayPicture})
+                if (std::string path = engine::FileUtils::instance().fullPathForFilename(name); !path.empty())
+                    files.push_back(std::move(path));
+            engine::TextureCache::getInstance()->decodeAhead(files);
+        }
+        preloadSdlVideo();
+    }
     int status = 0;
     GameApplication* app = launchGame(options.launch, reason);
     std::unique_ptr<engine::OffscreenBackend> offscreen;
     const SdlVideo* sdl = nullptr;
     if (!app) {
-        saveLaunch();
         std::fprintf(stderr, "vellomar: %s\n", reason.c_str());
         status = 1;
     } else {
@@ -113,7 +118,7 @@ int runHeadless(const RunnerOptions& options) {
             std::vector<std::string> shots;
             bool quit = false;
             // What one frame's events write to the store is saved once.
-            store.beginBatch();
+            engine::UserDefault::getInstance().beginBatch();
             while (next < events.size() && frameAtOrAfter(events[next].time) <= frame) {
                 const ReplayEvent& e = events[next++];
                 if (e.kind == ReplayEvent::Kind::Quit) {
@@ -125,7 +130,7 @@ int runHeadless(const RunnerOptions& options) {
                 else
                     deliverReplayEvent(e, *app);
             }
-            store.endBatch();
+            engine::UserDefault::getInstance().endBatch();
             // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.
             if (quit && shots.empty()) break;
             bool drawnAhead = false;
@@ -140,7 +145,6 @@ int runHeadless(const RunnerOptions& options) {
                     preloadSdlVideo();
                     drawnAhead = true;
                 }
-                saveLaunch();
                 std::string why;
                 sdl = sdlVideo(&why);
                 if (sdl) offscreen = sdl->makeOffscreen(1024, 768);
@@ -158,9 +162,9 @@ int runHeadless(const RunnerOptions& options) {
             }
             if (!shots.empty()) {
                 director->getRenderer().setBackend(nullptr);
-                const std::string storeFile = store.getFilePath();
+                const std::string store = engine::UserDefault::getInstance().getFilePath();
                 for (const std::string& file : shots) {
-                    if (const std::string problem = shotTargetProblem(file, storeFile); !problem.empty()) {
+                    if (const std::string problem = shotTargetProblem(file, store); !problem.empty()) {
                         std::fprintf(stderr, "vellomar: the shot is not saved: %s\n",
                                      printableText(problem).c_str());
                         status = 1;
@@ -179,7 +183,6 @@ int runHeadless(const RunnerOptions& options) {
         }
     }
 
-    saveLaunch();
     // Textures go before the renderer that holds their pictures.
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
