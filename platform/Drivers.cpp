@@ -24,7 +24,7 @@ std::unique_ptr<engine::AudioBackend> openSilence(std::string*) {
 }
 
 engine::TextBackend* startSdlTtf(std::string* reason) {
-    const SdlVideo* sdl = sdlVideo(reason);
+    const SdlText* sdl = sdlText(reason);
     return sdl ? sdl->startText(reason) : nullptr;
 }
 engine::TextBackend* startNoText(std::string*) {
@@ -42,7 +42,7 @@ constexpr TextDriver kTextDrivers[] = {
 };
 
 // The text driver is started when the first label is laid out, not at launch: starting SDL_ttf means
-// loading SDL, which a run that shows no text yet need not wait for.
+// loading it and SDL, which a run that shows no text yet need not wait for.
 class TextOnFirstUse : public engine::TextBackend {
 public:
     bool rasterize(const std::string& fontFile, int points, const std::string& text, int wrapWidth,

@@ -56,6 +56,11 @@ Module<SdlVideo>& video() {
     return m;
 }
 
+Module<SdlText>& text() {
+    static Module<SdlText> m{"libvellomar_text.so", "vellomarSdlText", {}, {}, {}};
+    return m;
+}
+
 Module<SdlAudio>& audio() {
     static Module<SdlAudio> m{"libvellomar_mixer.so", "vellomarSdlAudio", {}, {}, {}};
     return m;
@@ -64,5 +69,6 @@ Module<SdlAudio>& audio() {
 } // namespace
 
 const SdlVideo* sdlVideo(std::string* reason) { return video().get(reason); }
+const SdlText* sdlText(std::string* reason) { return text().get(reason); }
 const SdlAudio* sdlAudio(std::string* reason) { return audio().get(reason); }
 void preloadSdlVideo() { video().start(std::launch::async); }

@@ -3,7 +3,6 @@
 #include "WindowPlayer.h"
 
 #include "engine/render/sdl/SdlRenderBackend.h"
-#include "engine/render/sdl/SdlTextBackend.h"
 
 namespace {
 
@@ -16,12 +15,7 @@ bool savePng(engine::OffscreenBackend& offscreen, const std::string& path, bool 
     return sdl && sdl->savePng(path, withAlpha);
 }
 
-engine::TextBackend* startText(std::string* reason) {
-    static engine::SdlTextBackend backend;
-    return engine::SdlTextBackend::start(reason) ? &backend : nullptr;
-}
-
-constexpr SdlVideo kVideo = {&makeOffscreen, &savePng, &startText, &runWindow};
+constexpr SdlVideo kVideo = {&makeOffscreen, &savePng, &runWindow};
 
 } // namespace
 
