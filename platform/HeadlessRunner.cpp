@@ -145,8 +145,7 @@ int runHeadless(const RunnerOptions& options) {
                     preloadSdlVideo();
                     drawnAhead = true;
                 }
-                std::string why;
-                sdl = sdlVideo(&why);
+                sdl = sdlVideo(); // a module that does not load has said why on stderr
                 if (sdl) offscreen = sdl->makeOffscreen(1024, 768);
                 if (!offscreen) {
                     std::fprintf(stderr, "vellomar: no offscreen renderer for shots\n");
