@@ -26,12 +26,12 @@ bool SplashScreen::init() {
     sx = winSize.width / 1024.0f;
     sy = winSize.height / 768.0f;
 
-    splash = Sprite::create("splash_orvendi_landscape.png");
+    splash = Sprite::create(kSplashPicture);
     splash->setPosition(winSize.width / 2, winSize.height / 2);
     splash->setScale(sx, sy);
     addChild(splash, 0);
 
-    playButton = Sprite::create("play_portrait.png");
+    playButton = Sprite::create(kPlayPicture);
     playButton->setPosition(538 * sx, 203 * sy);
     playButton->setScale(sx, sy);
     addChild(playButton, 0);

@@ -10,6 +10,10 @@ class Sprite;
 // The maker's splash with a play button; releasing a tap on the button opens the main screen.
 class SplashScreen : public engine::Layer {
 public:
+    // The layout's pictures: the splash, then the play button (a first frame may decode them ahead).
+    static constexpr const char* kSplashPicture = "splash_orvendi_landscape.png";
+    static constexpr const char* kPlayPicture = "play_portrait.png";
+
     static engine::Scene* createScene();
     static SplashScreen* create();
     bool init() override;

@@ -1,7 +1,10 @@
 // The game as a whole process: `vellomar --headless` started, run and ended, timed from outside, with
 // the child's peak resident memory from wait4. The runner is the one built beside this benchmark, or
 // $VELLOMAR_BENCH_RUNNER (scripts/bench points it at an older build for the old figures).
-//   startup: launch, one frame, quit. startupDrawn: the same with the first frame drawn and shot.
+//   startup: launch, one frame, quit. startupDrawn: the same with the first frame drawn and shot; both
+//   time the whole process, from the fork to its end, so startupDrawn takes in loading SDL, the
+//   splash's first frame drawn on the software renderer and its PNG encoded and written (a replay's
+//   shots are renamed into place but not synced).
 //   replay/bedroom_full, replay/menus: a full play with its shots; times real time and peak MB.
 #include "engine/storage/FileUtils.h"
 

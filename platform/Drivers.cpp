@@ -1,13 +1,13 @@
 #include "Drivers.h"
 
+#include "SdlServices.h"
+
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/TextBackend.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
-#include "engine/render/sdl/SdlTextBackend.h"
 
+#include <cstdio>
 #include <filesystem>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -16,15 +16,16 @@
 namespace {
 
 std::unique_ptr<engine::AudioBackend> openSdlMixer(std::string* reason) {
-    return engine::SdlMixerAudioBackend::open(reason);
+    const SdlAudio* sdl = sdlAudio(reason);
+    return sdl ? sdl->openMixer(reason) : nullptr;
 }
 std::unique_ptr<engine::AudioBackend> openSilence(std::string*) {
     return std::make_unique<engine::NullAudioBackend>();
 }
 
 engine::TextBackend* startSdlTtf(std::string* reason) {
-    static engine::SdlTextBackend backend;
-    return engine::SdlTextBackend::start(reason) ? &backend : nullptr;
+    const SdlText* sdl = sdlText(reason);
+    return sdl ? sdl->startText(reason) : nullptr;
 }
 engine::TextBackend* startNoText(std::string*) {
     static engine::NullTextBackend backend;
@@ -39,6 +40,37 @@ constexpr TextDriver kTextDrivers[] = {
     {"sdl_ttf", &startSdlTtf},
     {"null", &startNoText},
 };
+
+// The text driver is started when the first label is laid out, not at launch: starting SDL_ttf means
+// loading it and SDL, which a run that shows no text yet need not wait for.
+class TextOnFirstUse : public engine::TextBackend {
+public:
+    bool rasterize(const std::string& fontFile, int points, const std::string& text, int wrapWidth,
+                   engine::TextLineAlign align, engine::TextPicture& out) override {
+        return chosen().rasterize(fontFile, points, text, wrapWidth, align, out);
+    }
+
+private:
+    engine::TextBackend& chosen() {
+        if (chosen_) return *chosen_;
+        for (const TextDriver& driver : kTextDrivers) {
+            std::string reason;
+            if ((chosen_ = driver.start(&reason))) break;
+            // Said where it was said when the drivers started at launch, before any trace listened.
+            std::fprintf(stderr, "text: %s does not start (%s)\n", driver.name, reason.c_str());
+        }
+        static engine::NullTextBackend none;
+        if (!chosen_) chosen_ = &none;
+        return *chosen_;
+    }
+    engine::TextBackend* chosen_ = nullptr;
+};
+
+std::unique_ptr<engine::OffscreenBackend> makeSdlOffscreen(int width, int height) {
+    std::string reason;
+    const SdlVideo* sdl = sdlVideo(&reason);
+    return sdl ? sdl->makeOffscreen(width, height) : nullptr;
+}
 
 } // namespace
 
@@ -69,15 +101,9 @@ void installDrivers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (const TextDriver& driver : kTextDrivers) {
-        std::string reason;
-        if (engine::TextBackend* backend = driver.start(&reason)) {
-            engine::setTextBackend(backend);
-            break;
-        }
-        engine::log("text: %s does not start (%s)", driver.name, reason.c_str());
-    }
-    engine::setOffscreenFactory(&engine::SdlRenderBackend::makeOffscreen);
+    static TextOnFirstUse text;
+    engine::setTextBackend(&text);
+    engine::setOffscreenFactory(&makeSdlOffscreen);
 }
 
 #ifdef __EMSCRIPTEN__

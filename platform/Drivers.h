@@ -28,7 +28,8 @@ std::span<const TextDriver> textDrivers();
 // "audio: no device (REASON), running without sound".
 std::unique_ptr<engine::AudioBackend> openAudio(std::string_view first);
 
-// Installs the text driver (the first that starts) and the maker of offscreen render targets, once.
+// Installs the text driver (the first that starts, tried when the first label is laid out) and the
+// maker of offscreen render targets, once.
 void installDrivers();
 
 // The folder of the running program: the build puts the game's fonts/ beside it.

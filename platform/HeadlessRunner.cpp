@@ -6,14 +6,19 @@
 #include "Replay.h"
 #include "ReplayInput.h"
 #include "SceneTable.h"
+#include "SdlServices.h"
+#include "SplashScreen.h"
 #include "Trace.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/render/OffscreenBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 
 #include <cstdio>
@@ -22,6 +27,22 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+// Draws nothing: the pictures of the frame it is asked to prepare go to the texture cache's workers,
+// which decode them while the program waits for SDL to load.
+class DecodeAhead : public engine::RenderBackend {
+public:
+    void beginFrame(engine::Color4B) override {}
+    void drawTriangles(engine::Texture2D*, engine::BlendMode, const engine::Vertex*, int, const int*, int) override {}
+    void endFrame() override {}
+    void releaseTexture(engine::Texture2D&) override {}
+    void prepareTextures(const std::vector<engine::Texture2D*>& textures) override {
+        std::vector<std::string> files;
+        for (engine::Texture2D* t : textures)
+            if (t && !t->hasPixels()) files.push_back(t->getPath());
+        engine::TextureCache::getInstance()->decodeAhead(files);
+    }
+};
 
 } // namespace
 
@@ -65,9 +86,27 @@ int runHeadless(const RunnerOptions& options) {
     auto* director = engine::Director::getInstance();
     director->setFrameSize(1024, 768);
 
+    // A run whose first frame takes a shot draws at once: the splash's pictures decode and SDL loads
+    // beside the launch (which mostly waits for the store's save to reach the disk).
+    bool drawsAtOnce = false;
+    for (const ReplayEvent& e : events) {
+        if (frameAtOrAfter(e.time) > 0) break;
+        drawsAtOnce = drawsAtOnce || e.kind == ReplayEvent::Kind::Shot;
+    }
+    if (drawsAtOnce) {
+        if (options.launch.start.empty()) {
+            std::vector<std::string> files;
+            for (const char* name : {SplashScreen::kSplashPicture, SplashScreen::kPlayPicture})
+                if (std::string path = engine::FileUtils::instance().fullPathForFilename(name); !path.empty())
+                    files.push_back(std::move(path));
+            engine::TextureCache::getInstance()->decodeAhead(files);
+        }
+        preloadSdlVideo();
+    }
     int status = 0;
     GameApplication* app = launchGame(options.launch, reason);
-    std::unique_ptr<engine::SdlRenderBackend> offscreen;
+    std::unique_ptr<engine::OffscreenBackend> offscreen;
+    const SdlVideo* sdl = nullptr;
     if (!app) {
         std::fprintf(stderr, "vellomar: %s\n", reason.c_str());
         status = 1;
@@ -94,8 +133,20 @@ int runHeadless(const RunnerOptions& options) {
             engine::UserDefault::getInstance().endBatch();
             // Shots due with the quit are still taken, of the scene as it stands: nothing more runs.
             if (quit && shots.empty()) break;
+            bool drawnAhead = false;
             if (!shots.empty() && !offscreen) {
-                offscreen = engine::SdlRenderBackend::createOffscreen(1024, 768);
+                // The first frame drawn runs on a backend that only sends its pictures to the
+                // decoders, which work while SDL finishes loading; then it is drawn as it stands.
+                if (!quit) {
+                    DecodeAhead ahead;
+                    director->getRenderer().setBackend(&ahead);
+                    director->mainLoop(kFrame);
+                    director->getRenderer().setBackend(nullptr);
+                    preloadSdlVideo();
+                    drawnAhead = true;
+                }
+                sdl = sdlVideo(); // a module that does not load has said why on stderr
+                if (sdl) offscreen = sdl->makeOffscreen(1024, 768);
                 if (!offscreen) {
                     std::fprintf(stderr, "vellomar: no offscreen renderer for shots\n");
                     status = 1;
@@ -103,7 +154,7 @@ int runHeadless(const RunnerOptions& options) {
                 }
             }
             if (!shots.empty()) director->getRenderer().setBackend(offscreen.get());
-            if (quit) {
+            if (quit || drawnAhead) {
                 if (!shots.empty()) director->drawScene();
             } else {
                 director->mainLoop(kFrame);
@@ -118,7 +169,9 @@ int runHeadless(const RunnerOptions& options) {
                         status = 1;
                         continue;
                     }
-                    if (!offscreen->savePng(file, false)) {
+                    // A shot is the run's output, not the player's: a power cut may lose it.
+                    const engine::FileUtils::UnsyncedWrites unsynced;
+                    if (!sdl->savePng(*offscreen, file, false)) {
                         std::fprintf(stderr, "vellomar: cannot save the shot %s\n", file.c_str());
                         status = 1;
                     }

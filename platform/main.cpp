@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "SdlServices.h"
 
 #include <cstdio>
 
@@ -14,5 +15,12 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    return command.headless ? runHeadless(command.runner) : runWindow(command.player);
+    if (command.headless) return runHeadless(command.runner);
+    std::string reason;
+    const SdlVideo* sdl = sdlVideo(&reason);
+    if (!sdl) {
+        std::fprintf(stderr, "vellomar: no window without SDL (%s)\n", reason.c_str());
+        return 1;
+    }
+    return sdl->runWindow(command.player);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace engine {
 
@@ -185,17 +186,14 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
     putBigEndian(out, crc32(out.data() + typeAt, size + 4));
 }
 
-} // namespace
-
-std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size) {
+// Packs `data` as one block of fixed codes (the stream's last when `last`), matching only within
+// it. A block that is not the last ends with an empty stored block, so the next one starts on a byte
+// and blocks packed apart join into one stream. `out` holds at least packBound(size) bytes; returns
+// the bytes written.
+size_t packBlock(const uint8_t* data, size_t size, bool last, uint8_t* out) {
     const Tables& t = tables();
-    // Fixed codes spend at most 9 bits on a byte. Left uninitialised: a frame packs to a tenth of this
-    // bound, and zeroing the rest cost more (in page faults) than the packing itself.
-    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[2 + size + size / 8 + 64]);
-    buffer[0] = 0x78; // deflate, 32 KiB window
-    buffer[1] = 0x01; // fastest; (0x78 * 256 + 0x01) is a multiple of 31
-    BitWriter bits(buffer.get() + 2);
-    bits.put(1, 1); // the last block
+    BitWriter bits(out);
+    bits.put(last ? 1 : 0, 1);
     bits.put(1, 2); // fixed Huffman codes
 
     std::vector<uint32_t> head(size_t{1} << kHashBits, 0); // position + 1 of the newest 4-byte run
@@ -228,8 +226,42 @@ std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size) {
     for (; i < size; ++i)
         bits.put(t.literal[data[i]].bits, t.literal[data[i]].length);
     bits.put(t.endOfBlock.bits, t.endOfBlock.length);
+    if (last) return bits.finish();
+    bits.put(0, 3); // a stored block, not the last: its length starts on the next byte
+    size_t n = bits.finish();
+    const uint8_t empty[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::memcpy(out + n, empty, sizeof empty);
+    return n + sizeof empty;
+}
+
+// Fixed codes spend at most 9 bits on a byte; the empty stored block and the padding fit in the rest.
+size_t packBound(size_t size) { return size + size / 8 + 64; }
+
+constexpr uint8_t kZlibHeader[2] = {
+    0x78, // deflate, 32 KiB window
+    0x01, // fastest; (0x78 * 256 + 0x01) is a multiple of 31
+};
+
+// The Adler-32 of two pieces joined, from the sums of each and the second's length.
+uint32_t adler32Join(uint32_t first, uint32_t second, size_t secondSize) {
+    constexpr uint32_t kMod = 65521;
+    const uint64_t n = secondSize % kMod;
+    const uint64_t a1 = first & 0xFFFFu, b1 = first >> 16;
+    const uint64_t a2 = second & 0xFFFFu, b2 = second >> 16;
+    const uint64_t a = (a1 + a2 + kMod - 1) % kMod;
+    const uint64_t b = (b1 + b2 + n * a1 + kMod - n) % kMod;
+    return static_cast<uint32_t>((b << 16) | a);
+}
+
+} // namespace
+
+std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size) {
+    // Left uninitialised: a frame packs to a tenth of the bound, and zeroing the rest cost more (in
+    // page faults) than the packing itself.
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[2 + packBound(size)]);
+    std::memcpy(buffer.get(), kZlibHeader, 2);
+    const size_t packed = 2 + packBlock(data, size, true, buffer.get() + 2);
     std::vector<uint8_t> out;
-    const size_t packed = 2 + bits.finish();
     out.reserve(packed + 4);
     out.assign(buffer.get(), buffer.get() + packed);
     putBigEndian(out, adler32(data, size));
@@ -238,23 +270,32 @@ std::vector<uint8_t> deflateFast(const uint8_t* data, size_t size) {
 
 namespace {
 
+// A band of rows filtered and packed on its own: an IDAT chunk's data, the CRC of that chunk so far
+// (type and data) and the Adler-32 of the filtered bytes.
+struct Band {
+    std::vector<uint8_t> data;
+    uint32_t crc = 0;
+    uint32_t adler = 1;
+    size_t filteredSize = 0;
+};
+
+// Below this many filtered bytes a band is not worth a thread of its own.
+constexpr size_t kMinBandBytes = size_t{256} << 10;
+constexpr unsigned kMaxBands = 8;
+
 // Red and Blue: the bytes of a source pixel that hold red and blue (green and alpha are at 1 and 3);
 // fixed at compile time, so the filter loop stays as tight as for one layout.
 template <int Red, int Blue>
-std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t pitch, bool withAlpha) {
+void packBand(const uint8_t* pixels, int width, int firstRow, int rows, size_t pitch, size_t channels,
+              bool first, bool last, Band& band) {
     static constexpr int order[4] = {Red, 1, Blue, 3};
-    if (!pixels || width <= 0 || height <= 0) return {};
-    const size_t channels = withAlpha ? 4 : 3;
     const size_t rowBytes = 1 + static_cast<size_t>(width) * channels;
-    if (static_cast<size_t>(width) > (std::numeric_limits<uint32_t>::max() >> 3) ||
-        static_cast<size_t>(height) > (size_t{1} << 31) / rowBytes)
-        return {};
-
     // Filter Sub on every row: each byte minus the same channel of the pixel to its left.
-    std::vector<uint8_t> filtered(rowBytes * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = pixels + static_cast<size_t>(y) * pitch;
-        uint8_t* dst = filtered.data() + static_cast<size_t>(y) * rowBytes;
+    const size_t size = rowBytes * static_cast<size_t>(rows);
+    const std::unique_ptr<uint8_t[]> filtered(new uint8_t[size]);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* src = pixels + static_cast<size_t>(firstRow + y) * pitch;
+        uint8_t* dst = filtered.get() + static_cast<size_t>(y) * rowBytes;
         *dst++ = 1;
         uint8_t prev[4] = {0, 0, 0, 0};
         for (int x = 0; x < width; ++x, src += 4, dst += channels) {
@@ -265,10 +306,63 @@ std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t
             }
         }
     }
-    const std::vector<uint8_t> idat = deflateFast(filtered.data(), filtered.size());
+    // Left uninitialised, as in deflateFast.
+    const size_t headerBytes = first ? 2 : 0;
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[headerBytes + packBound(size)]);
+    if (first) std::memcpy(buffer.get(), kZlibHeader, 2);
+    const size_t packed = headerBytes + packBlock(filtered.get(), size, last, buffer.get() + headerBytes);
+    band.data.assign(buffer.get(), buffer.get() + packed);
+    band.crc = crc32(band.data.data(), band.data.size(), crc32(reinterpret_cast<const uint8_t*>("IDAT"), 4));
+    band.adler = adler32(filtered.get(), size);
+    band.filteredSize = size;
+}
+
+template <int Red, int Blue>
+std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t pitch, bool withAlpha) {
+    if (!pixels || width <= 0 || height <= 0) return {};
+    const size_t channels = withAlpha ? 4 : 3;
+    const size_t rowBytes = 1 + static_cast<size_t>(width) * channels;
+    if (static_cast<size_t>(width) > (std::numeric_limits<uint32_t>::max() >> 3) ||
+        static_cast<size_t>(height) > (size_t{1} << 31) / rowBytes)
+        return {};
+
+    // A frame is cut into bands of rows packed side by side, each an IDAT chunk of its own: the
+    // rows and their filtering are the same as in one piece, only no match reaches across a band.
+    // The split depends on the picture's size alone, so a picture always gives the same file.
+    const size_t total = rowBytes * static_cast<size_t>(height);
+    const size_t wanted = std::max<size_t>(1, std::min<size_t>(total / kMinBandBytes, kMaxBands));
+    const int bands = static_cast<int>(std::min<size_t>(wanted, static_cast<size_t>(height)));
+    std::vector<Band> packed(static_cast<size_t>(bands));
+    std::vector<std::thread> helpers;
+    auto run = [&](int k) {
+        const int from = static_cast<int>(static_cast<int64_t>(height) * k / bands);
+        const int to = static_cast<int>(static_cast<int64_t>(height) * (k + 1) / bands);
+        packBand<Red, Blue>(pixels, width, from, to - from, pitch, channels, k == 0, k == bands - 1,
+                            packed[static_cast<size_t>(k)]);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (int k = 1; k < bands; ++k) {
+        if (static_cast<unsigned>(k) < cores)
+            helpers.emplace_back(run, k);
+    }
+    run(0);
+    for (int k = static_cast<int>(helpers.size()) + 1; k < bands; ++k)
+        run(k); // more bands than cores: the rest here
+    for (std::thread& t : helpers)
+        t.join();
+
+    uint32_t adler = packed[0].adler;
+    size_t idatBytes = 0;
+    for (size_t k = 0; k < packed.size(); ++k) {
+        if (k > 0) adler = adler32Join(adler, packed[k].adler, packed[k].filteredSize);
+        idatBytes += packed[k].data.size() + 12;
+    }
+    uint8_t adlerBytes[4];
+    for (int k = 0; k < 4; ++k)
+        adlerBytes[k] = static_cast<uint8_t>(adler >> (24 - 8 * k));
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(png.size() + idat.size() + 64);
+    png.reserve(png.size() + idatBytes + 64);
     uint8_t header[13];
     for (int k = 0; k < 4; ++k) {
         header[k] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * k));
@@ -278,7 +372,16 @@ std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t
     header[9] = withAlpha ? 6 : 2; // RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     putChunk(png, "IHDR", header, sizeof header);
-    putChunk(png, "IDAT", idat.data(), idat.size());
+    for (size_t k = 0; k < packed.size(); ++k) {
+        // The stream's Adler-32 ends the last chunk.
+        const Band& band = packed[k];
+        const bool last = k + 1 == packed.size();
+        putBigEndian(png, static_cast<uint32_t>(band.data.size() + (last ? 4 : 0)));
+        png.insert(png.end(), {'I', 'D', 'A', 'T'});
+        png.insert(png.end(), band.data.begin(), band.data.end());
+        if (last) png.insert(png.end(), adlerBytes, adlerBytes + 4);
+        putBigEndian(png, last ? crc32(adlerBytes, 4, band.crc) : band.crc);
+    }
     putChunk(png, "IEND", nullptr, 0);
     return png;
 }

@@ -8,7 +8,9 @@ namespace engine {
 
 // Encodes RGBA pixels (rows top to bottom, 4 bytes a pixel) as an 8-bit PNG, RGB when withAlpha is
 // false. Built for speed over size: every row is filtered with Sub and packed by a greedy one-probe
-// LZ77 with the fixed Huffman codes, which suits screenshots of flat, drawn pictures. Lossless.
+// LZ77 with the fixed Huffman codes, which suits screenshots of flat, drawn pictures. Lossless. A
+// picture of more than 512 KB is packed in up to eight bands of rows on up to as many threads, each an
+// IDAT chunk of its own whose matches stay inside it.
 // Empty on a size of zero or one too large for a PNG.
 std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool withAlpha);
 // The same from pixels stored as the bytes B, G, R, A (SDL's ARGB8888 on a little-endian machine) with

@@ -96,6 +96,13 @@ std::string FileUtils::createTemporaryDirectory(const std::string& prefix) {
     return pattern;
 }
 
+namespace {
+thread_local bool unsynced = false;
+} // namespace
+
+FileUtils::UnsyncedWrites::UnsyncedWrites() : was_(unsynced) { unsynced = true; }
+FileUtils::UnsyncedWrites::~UnsyncedWrites() { unsynced = was_; }
+
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size,
                                     std::string* reason) {
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
@@ -112,7 +119,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     }
     bool bad = failed(size == 0 || std::fwrite(data, 1, size, f) == size);
     bad = failed(std::fflush(f) == 0) || bad;
-    bad = failed(::fsync(::fileno(f)) == 0) || bad;
+    if (!unsynced) bad = failed(::fsync(::fileno(f)) == 0) || bad;
     bad = failed(std::fclose(f) == 0) || bad;
     if (!bad) bad = failed(std::rename(temp.c_str(), path.c_str()) == 0);
     if (bad) {
@@ -120,6 +127,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         if (reason) *reason = std::strerror(error);
         return false;
     }
+    if (unsynced) return true;
     // The rename lives in the folder: sync it too so a power cut cannot undo it.
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

@@ -31,6 +31,19 @@ public:
     // failure, with the system's reason in `reason` when given.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size,
                                     std::string* reason = nullptr);
+    // While one lives, writeFileAtomically on its thread still writes beside and renames, but syncs
+    // neither the file nor the folder: for files whose loss to a power cut costs nothing (a replay's
+    // shots), never for the store.
+    class UnsyncedWrites {
+    public:
+        UnsyncedWrites();
+        ~UnsyncedWrites();
+        UnsyncedWrites(const UnsyncedWrites&) = delete;
+        UnsyncedWrites& operator=(const UnsyncedWrites&) = delete;
+
+    private:
+        bool was_;
+    };
     static bool createDirectories(const std::string& path);
     // A new, empty folder in the system's temporary directory whose name starts with `prefix`; its
     // path without a trailing '/', or empty (and a log line) when it cannot be made.

@@ -59,6 +59,11 @@ TEST(PngEncoderTest, DecodesToTheSamePixelsWithAndWithoutAlpha) {
         // Runs longer than one match and repeats further back than the window.
         {"stripes", 1024, 40,
          [](int x, int y) { return (x / 300 + y / 13) % 2 ? 0xFFFFFFFFu : 0x000000FFu; }},
+        // A frame is packed in bands side by side: rows on both sides of each join.
+        {"frame", 1024, 768,
+         [](int x, int y) {
+             return (y / 16) % 3 == 0 ? engine::random::next() | 0xFFu : uint32_t(x / 8) << 24 | uint32_t(y) << 8 | 0xFFu;
+         }},
     };
     for (const Case& c : cases) {
         const Pixels pixels = makePixels(c.w, c.h, c.at);
