@@ -52,6 +52,7 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
+    takeBackHot();
     elapsed_ += dt;
     // Done within the tolerance: show the end itself, not the moment a hair before it.
     updateTime(elapsed_ + kTimeEpsilon >= duration_ ? std::max(elapsed_, duration_) : elapsed_);

@@ -15,7 +15,7 @@ constexpr int kMaxAddRounds = 64;
 } // namespace
 
 void ActionManager::ActionList::removeNulls() {
-    size_ = static_cast<size_t>(std::remove(begin(), end(), nullptr) - begin());
+    size_ = static_cast<uint32_t>(std::remove(begin(), end(), nullptr) - begin());
 }
 
 std::vector<Action*> ActionManager::ActionList::take() {
@@ -25,7 +25,7 @@ std::vector<Action*> ActionManager::ActionList::take() {
 }
 
 void ActionManager::ActionList::grow() {
-    const size_t capacity = capacity_ * 2;
+    const uint32_t capacity = capacity_ * 2;
     auto* bigger = new Action*[capacity];
     std::copy(begin(), end(), bigger);
     if (data_ != &one_) delete[] data_;
@@ -167,22 +167,30 @@ void ActionManager::stepAt(Element* e, size_t index, float dt) {
 }
 
 void ActionManager::prefetchAhead(size_t i, float dt) const {
-    // At tens of thousands of nodes none of an element's chain (the element, then its node, or for an
-    // action stepped by itself or about to end or switch a part, the action) is in the cache. Each link
-    // is asked for some slots before the step that needs it, and only read once an earlier slot has
-    // asked for it, so no look-ahead waits for memory itself.
-    constexpr size_t kElementAhead = 32, kActionAhead = 16, kTargetAhead = 16;
+    // At tens of thousands of nodes none of an element's chain is in the cache: the element, then its
+    // node, and the actions too where they take the step (not kept, or a part ends or switches this
+    // frame). Each link is asked for some slots before the step that needs it, and only read once an
+    // earlier slot has asked for it, so no look-ahead waits for memory itself.
+    constexpr size_t kElementAhead = 32, kTailAhead = 24, kActionAhead = 18, kTargetAhead = 10;
     const size_t slots = elements_.slots();
-    if (i + kElementAhead < slots) {
-        const char* e = reinterpret_cast<const char*>(elements_.at(i + kElementAhead));
-        if (e)
-            for (size_t offset = 0; offset < sizeof(Element); offset += 64)
-                __builtin_prefetch(e + offset);
-    }
+    auto kept = [&](size_t slot) -> const Element* {
+        if (slot >= slots) return nullptr;
+        const Element* e = elements_.at(slot);
+        return e && e->actions.size() == 1 && e->hot.kept() ? e : nullptr;
+    };
+    if (i + kElementAhead < slots)
+        if (const Element* e = elements_.at(i + kElementAhead)) {
+            // What a frame reads of it: up to the end of the kept step's numbers.
+            const char* p = reinterpret_cast<const char*>(e);
+            const char* end = reinterpret_cast<const char*>(&e->hot.flush);
+            for (; p < end; p += 64)
+                __builtin_prefetch(p);
+        }
+    if (const Element* e = kept(i + kTailAhead); e && e->hot.mayEndWithin(dt)) __builtin_prefetch(&e->hot.flush);
     if (i + kActionAhead < slots)
         if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty()) {
             if (e->hot.kept()) {
-                if (e->hot.mayEndWithin(dt)) {
+                if (e->actions.size() == 1 && e->hot.mayEndWithin(dt)) {
                     __builtin_prefetch(e->hot.top);
                     if (e->hot.seq) __builtin_prefetch(e->hot.seq);
                     __builtin_prefetch(e->hot.part);
@@ -210,11 +218,8 @@ bool ActionManager::stepKept(Element* e, float dt) {
         // A node's first frame, or one whose action changed.
         if (!e->actions.front() || !e->actions.front()->takeHotStep(hot)) return false;
     }
-    Action* a = hot.top;
-    if (a != e->actions.front()) {
-        hot.drop();
-        return false;
-    }
+    // Every change of the list drops the record, so it is the front's.
+    Action* a = e->actions.front();
     keptStepping_ = a;
     keptReleaseDue_ = false;
     const uint64_t changes = changes_;

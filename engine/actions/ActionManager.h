@@ -66,15 +66,20 @@ private:
         void grow();
         Action* one_ = nullptr;
         Action** data_ = &one_;
-        size_t size_ = 0, capacity_ = 1;
+        uint32_t size_ = 0, capacity_ = 1;
     };
     // From the action pool: elements made one after another lie together, as the update walks them.
-    struct Element : SlotEntry<Node> {
-        bool paused = false;
+    // What a frame reads comes first and fills two cache lines: the list, the pause, the kept step's
+    // numbers; the table's own fields come last.
+    struct Element {
         ActionList actions;
+        bool paused = false;
         // The per-frame state of the one action, while it has a plain shape (see HotStep.h): a frame
         // then steps it here and reads no action.
         HotStep hot;
+        Node* target = nullptr; // for the SlotTable
+        size_t slot = 0;
+        bool dirty = false;
         static void* operator new(size_t size);
         static void operator delete(void* p, size_t size) noexcept;
     };

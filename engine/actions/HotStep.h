@@ -16,22 +16,24 @@ class Node;
 // start, a look at its time, a change of duration, the manager's own slower step) writes them back
 // first and drops the record. Whatever would end or switch a part this frame is left to the actions.
 struct HotStep {
+    // What a frame reads, first (96 bytes); then what only a take, a write-back or a prefetch reads.
     // Steps by dt and returns true, or changes nothing and returns false when the actions themselves
     // must take this step. Null while nothing is kept.
     bool (*step)(HotStep& s, float dt) = nullptr;
-    // Writes the copied fields back into the actions and forgets them.
-    void (*flush)(HotStep& s) = nullptr;
     Node* target = nullptr;      // the current leaf's target
     double elapsed = 0;          // the outermost action's elapsed time
     double innerElapsed = 0;     // an endless repeat's time in its round
-    double innerDuration = 0;    // an endless repeat's round length
+    double innerDuration = 0;    // an endless repeat's round length, or a sequence's duration
     double currentStart = 0;     // a sequence's start of its current step
     double leafDuration = 0;     // the current leaf's duration
+    double due = 0;              // where the clock below makes a part end or switch (for prefetching)
     Vec2 vec[3];                 // the current leaf's numbers (a move: delta, start, previous)
-    Color3B color[2];            // a fade's or tint's target and start
+    Color3B color[2];            // a fade's or tint's start and target
     uint8_t leafKind = 0;
     bool forever = false;        // the clock that runs out is innerElapsed, not elapsed
-    double due = 0;              // where that clock makes a part end or switch (about: for prefetching)
+
+    // Writes the copied fields back into the actions and forgets them.
+    void (*flush)(HotStep& s) = nullptr;
     Action* top = nullptr;       // the action in the element
     Action* seq = nullptr;       // the sequence walking the leaf (the top, or inside the repeat), or null
     Action* part = nullptr;      // the current leaf (the top itself for a lone leaf)

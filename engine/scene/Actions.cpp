@@ -100,6 +100,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
+    takeBackHot(); // a move in two trees may be kept by the other one
     if (target_) moveUpdate(target_, delta_, start_, previous_, t);
 }
 
@@ -475,9 +476,13 @@ void RepeatForever::stop() {
     ActionInterval::stop();
 }
 
-void RepeatForever::step(float dt) { updateTime(elapsed_ + dt); }
+void RepeatForever::step(float dt) {
+    takeBackHot();
+    updateTime(elapsed_ + dt);
+}
 
 void RepeatForever::updateTime(double elapsed) {
+    takeBackHot();
     const double dt = elapsed > elapsed_ ? elapsed - elapsed_ : 0;
     elapsed_ += dt;
     innerElapsed_ += dt;
