@@ -172,6 +172,7 @@ void ActionManager::prefetchAhead(size_t i, float dt) const {
     // frame). Each link is asked for some slots before the step that needs it, and only read once an
     // earlier slot has asked for it, so no look-ahead waits for memory itself.
     constexpr size_t kElementAhead = 32, kTailAhead = 24, kActionAhead = 18, kTargetAhead = 10;
+    constexpr size_t kNodeTransformEnd = 40; // see Node.h
     const size_t slots = elements_.slots();
     auto kept = [&](size_t slot) -> const Element* {
         if (slot >= slots) return nullptr;
@@ -205,10 +206,17 @@ void ActionManager::prefetchAhead(size_t i, float dt) const {
         }
     if (i + kTargetAhead < slots)
         if (const Element* e = elements_.at(i + kTargetAhead); e && !e->actions.empty()) {
+            // A node's transform (position, scale, rotation and their flag) lies in its first 40
+            // bytes, which may cross into a second cache line.
+            const char* node = nullptr;
             if (e->hot.kept())
-                __builtin_prefetch(e->hot.target);
+                node = reinterpret_cast<const char*>(e->hot.target);
             else if (const Action* a = e->actions.front())
-                __builtin_prefetch(a->getTarget());
+                node = reinterpret_cast<const char*>(a->getTarget());
+            if (node) {
+                __builtin_prefetch(node);
+                __builtin_prefetch(node + kNodeTransformEnd);
+            }
         }
 }
 
