@@ -23,6 +23,7 @@ void* Action::operator new(size_t size, const std::nothrow_t&) noexcept {
 void Action::operator delete(void* p, size_t size) noexcept { actionpool::deallocate(p, size); }
 
 void Action::startWithTarget(Node* target) {
+    takeBackHot();
     target_ = target;
     originalTarget_ = target;
     running_ = true;
@@ -30,6 +31,7 @@ void Action::startWithTarget(Node* target) {
 }
 
 void Action::stop() {
+    takeBackHot();
     running_ = false;
     target_ = nullptr;
 }
@@ -50,12 +52,16 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
+    takeBackHot();
     elapsed_ += dt;
     // Done within the tolerance: show the end itself, not the moment a hair before it.
     updateTime(elapsed_ + kTimeEpsilon >= duration_ ? std::max(elapsed_, duration_) : elapsed_);
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+    takeBackHot();
+    return elapsed_ + kTimeEpsilon >= duration_;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

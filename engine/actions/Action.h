@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/actions/HotStep.h"
 #include "engine/core/Ref.h"
 
 #include <cstddef>
@@ -26,6 +27,12 @@ public:
     // t runs from 0 to 1 over the action's life.
     virtual void update(float t) { (void)t; }
     virtual bool isDone() const = 0;
+    // Fills `s` with this action's per-frame state when it has one of the plain shapes HotStep
+    // keeps (the action manager asks the action it runs on a node); false otherwise.
+    virtual bool takeHotStep(HotStep& s) {
+        (void)s;
+        return false;
+    }
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
@@ -42,18 +49,29 @@ protected:
     // Counts starts: a container that steps a child can tell that a callback restarted it.
     uint32_t startCount_ = 0;
     bool running_ = false;
+    // The manager's record that holds some of this action's fields while it runs, or null.
+    HotStep* hot_ = nullptr;
+    // Puts those fields back (before anything reads or changes them here).
+    void takeBackHot() const {
+        if (hot_) hot_->drop();
+    }
+    friend struct HotSteps;
 };
 
 // An action with a known duration, which sequences, spawns and repeats can hold.
 class FiniteTimeAction : public Action {
 public:
     double getDuration() const { return duration_; }
-    void setDuration(double d) { duration_ = d > 0 ? d : 0; }
+    void setDuration(double d) {
+        takeBackHot();
+        duration_ = d > 0 ? d : 0;
+    }
     // Brings the action to `elapsed` seconds after its start (parents drive children this way).
     virtual void updateTime(double elapsed);
 
 protected:
     double duration_ = 0;
+    friend struct HotSteps;
 };
 
 // An action that lasts a duration (negative durations are taken as 0).
@@ -63,10 +81,14 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    double getElapsed() const { return elapsed_; }
+    double getElapsed() const {
+        takeBackHot();
+        return elapsed_;
+    }
 
 protected:
     double elapsed_ = 0;
+    friend struct HotSteps;
 };
 
 // An action that happens at once.

@@ -9,17 +9,13 @@
 namespace engine {
 
 namespace {
-void stopAndRelease(Action* action) {
-    if (action->isRunning()) action->stop();
-    action->release();
-}
 // Rounds of actions adding actions within one update; an action that adds one on every zero-time
 // step would otherwise never let the frame end. What is left waits for the next frame.
 constexpr int kMaxAddRounds = 64;
 } // namespace
 
 void ActionManager::ActionList::removeNulls() {
-    size_ = static_cast<size_t>(std::remove(begin(), end(), nullptr) - begin());
+    size_ = static_cast<uint32_t>(std::remove(begin(), end(), nullptr) - begin());
 }
 
 std::vector<Action*> ActionManager::ActionList::take() {
@@ -29,7 +25,7 @@ std::vector<Action*> ActionManager::ActionList::take() {
 }
 
 void ActionManager::ActionList::grow() {
-    const size_t capacity = capacity_ * 2;
+    const uint32_t capacity = capacity_ * 2;
     auto* bigger = new Action*[capacity];
     std::copy(begin(), end(), bigger);
     if (data_ != &one_) delete[] data_;
@@ -41,6 +37,14 @@ void* ActionManager::Element::operator new(size_t size) { return actionpool::all
 
 void ActionManager::Element::operator delete(void* p, size_t size) noexcept {
     actionpool::deallocate(p, size);
+}
+
+void ActionManager::stopAndRelease(Action* action) {
+    if (action->isRunning()) action->stop();
+    if (action == keptStepping_)
+        keptReleaseDue_ = true;
+    else
+        action->release();
 }
 
 ActionManager& ActionManager::instance() {
@@ -63,17 +67,21 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("runAction: the action already runs on a node; ignored");
         return;
     }
+    ++changes_;
     action->retain();
     Element* e = elementFor(target, paused);
     action->startWithTarget(target);
-    if (updating_)
+    if (updating_) {
         pending_.push_back({target, action});
-    else
+    } else {
+        e->hot.drop();
         e->actions.push_back(action);
+    }
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    ++changes_;
     for (Added& p : pending_)
         if (p.action == action) {
             p.action = nullptr;
@@ -84,6 +92,7 @@ void ActionManager::removeAction(Action* action) {
     if (!e) return;
     auto pos = std::find(e->actions.begin(), e->actions.end(), action);
     if (pos == e->actions.end()) return;
+    e->hot.drop();
     *pos = nullptr;
     // Marked before the stop hook runs: the hook may compact, and e may be gone after it.
     elements_.markDirty(e);
@@ -93,6 +102,7 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target) return;
+    ++changes_;
     // By index: a stop hook may add to pending_.
     for (size_t i = 0; i < pending_.size(); ++i)
         if (pending_[i].target == target && pending_[i].action) {
@@ -102,6 +112,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         }
     Element* e = elements_.find(target);
     if (!e) return;
+    e->hot.drop();
     // Stopping an action may run game code that adds or removes actions: take the list first.
     std::vector<Action*> taken = e->actions.take();
     elements_.markDirty(e);
@@ -142,6 +153,7 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::stepAt(Element* e, size_t index, float dt) {
+    e->hot.drop();
     Action* a = e->actions[index];
     a->retain();
     a->step(dt);
@@ -154,24 +166,86 @@ void ActionManager::stepAt(Element* e, size_t index, float dt) {
     a->release();
 }
 
-void ActionManager::prefetchAhead(size_t i) const {
-    // At tens of thousands of nodes none of an element's chain (the element, its list, its action,
-    // the node) is in the cache. Each link is asked for a few slots before the step that needs it,
-    // and only read once an earlier slot has asked for it, so no look-ahead waits for memory itself.
-    constexpr size_t kElementAhead = 16, kActionAhead = 8, kTargetAhead = 4;
+void ActionManager::prefetchAhead(size_t i, float dt) const {
+    // At tens of thousands of nodes none of an element's chain is in the cache: the element, then its
+    // node, and the actions too where they take the step (not kept, or a part ends or switches this
+    // frame). Each link is asked for some slots before the step that needs it, and only read once an
+    // earlier slot has asked for it, so no look-ahead waits for memory itself.
+    constexpr size_t kElementAhead = 32, kTailAhead = 24, kActionAhead = 18, kTargetAhead = 10;
+    constexpr size_t kNodeTransformEnd = 40; // see Node.h
     const size_t slots = elements_.slots();
-    if (i + kElementAhead < slots) __builtin_prefetch(elements_.at(i + kElementAhead));
+    auto kept = [&](size_t slot) -> const Element* {
+        if (slot >= slots) return nullptr;
+        const Element* e = elements_.at(slot);
+        return e && e->actions.size() == 1 && e->hot.kept() ? e : nullptr;
+    };
+    if (i + kElementAhead < slots)
+        if (const Element* e = elements_.at(i + kElementAhead)) {
+            // What a frame reads of it: up to the end of the kept step's numbers.
+            const char* p = reinterpret_cast<const char*>(e);
+            const char* end = reinterpret_cast<const char*>(&e->hot.flush);
+            for (; p < end; p += 64)
+                __builtin_prefetch(p);
+        }
+    if (const Element* e = kept(i + kTailAhead); e && e->hot.mayEndWithin(dt)) __builtin_prefetch(&e->hot.flush);
     if (i + kActionAhead < slots)
         if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty()) {
-            if (e->actions.size() > 1) __builtin_prefetch(e->actions.begin());
-            // The parts of a composed action were made just before it and lie just below it.
-            const char* a = reinterpret_cast<const char*>(e->actions.front());
-            for (int offset = -256; offset <= 64; offset += 64)
-                __builtin_prefetch(a + offset);
+            if (e->hot.kept()) {
+                if (e->actions.size() == 1 && e->hot.mayEndWithin(dt)) {
+                    __builtin_prefetch(e->hot.top);
+                    if (e->hot.seq) __builtin_prefetch(e->hot.seq);
+                    __builtin_prefetch(e->hot.part);
+                }
+            } else {
+                if (e->actions.size() > 1) __builtin_prefetch(e->actions.begin());
+                // The parts of a composed action were made just before it and lie just below it.
+                const char* a = reinterpret_cast<const char*>(e->actions.front());
+                for (int offset = -256; offset <= 64; offset += 64)
+                    __builtin_prefetch(a + offset);
+            }
         }
     if (i + kTargetAhead < slots)
-        if (const Element* e = elements_.at(i + kTargetAhead); e && !e->actions.empty())
-            if (const Action* a = e->actions.front()) __builtin_prefetch(a->getTarget());
+        if (const Element* e = elements_.at(i + kTargetAhead); e && !e->actions.empty()) {
+            // A node's transform (position, scale, rotation and their flag) lies in its first 40
+            // bytes, which may cross into a second cache line.
+            const char* node = nullptr;
+            if (e->hot.kept())
+                node = reinterpret_cast<const char*>(e->hot.target);
+            else if (const Action* a = e->actions.front())
+                node = reinterpret_cast<const char*>(a->getTarget());
+            if (node) {
+                __builtin_prefetch(node);
+                __builtin_prefetch(node + kNodeTransformEnd);
+            }
+        }
+}
+
+bool ActionManager::stepKept(Element* e, float dt) {
+    HotStep& hot = e->hot;
+    if (!hot.kept()) {
+        // A node's first frame, or one whose action changed.
+        if (!e->actions.front() || !e->actions.front()->takeHotStep(hot)) return false;
+    }
+    // Every change of the list drops the record, so it is the front's.
+    Action* a = e->actions.front();
+    keptStepping_ = a;
+    keptReleaseDue_ = false;
+    const uint64_t changes = changes_;
+    const bool stepped = hot.step(hot, dt);
+    keptStepping_ = nullptr;
+    if (!stepped) return false;
+    // Only a node's setter ran game code: when it added or removed actions, end the step as
+    // stepAt does.
+    if (changes != changes_ && !e->actions.empty() && e->actions[0] == a && a->isDone()) {
+        e->actions[0] = nullptr;
+        elements_.markDirty(e);
+        stopAndRelease(a);
+    }
+    if (keptReleaseDue_) {
+        keptReleaseDue_ = false;
+        a->release();
+    }
+    return true;
 }
 
 void ActionManager::update(float dt) {
@@ -179,19 +253,24 @@ void ActionManager::update(float dt) {
     // Elements are never deleted while updating, so the pointers stay valid; elements added on
     // the way hold nothing yet (their actions wait in pending_).
     for (size_t i = 0; i < elements_.slots(); ++i) {
-        prefetchAhead(i);
+        prefetchAhead(i, dt);
         Element* e = elements_.at(i);
         if (!e || e->paused) continue;
+        if (e->actions.size() == 1 && stepKept(e, dt)) continue;
         for (size_t j = 0; j < e->actions.size() && !e->paused; ++j)
             if (e->actions[j]) stepAt(e, j, dt);
+        // Kept again while the actions the step read are still in the cache.
+        if (e->actions.size() == 1 && !e->hot.kept())
+            if (Action* a = e->actions.front()) a->takeHotStep(e->hot);
     }
     startAddedDuringUpdate();
     updating_ = false;
     for (const Added& p : pending_)
         if (p.action) {
-            if (Element* e = elements_.find(p.target))
+            if (Element* e = elements_.find(p.target)) {
+                e->hot.drop();
                 e->actions.push_back(p.action);
-            else
+            } else
                 stopAndRelease(p.action);
         }
     pending_.clear();
@@ -219,6 +298,7 @@ void ActionManager::startAddedDuringUpdate() {
                 continue;
             }
             placed.push_back({e, e->actions.size(), p.action});
+            e->hot.drop();
             e->actions.push_back(p.action);
         }
         for (const Placed& p : placed)
@@ -229,6 +309,7 @@ void ActionManager::startAddedDuringUpdate() {
 
 void ActionManager::compact() {
     elements_.sweep([](Element& e) {
+        e.hot.drop();
         e.actions.removeNulls();
         return e.actions.empty();
     });

@@ -1,7 +1,9 @@
 #pragma once
+#include "engine/actions/HotStep.h"
 #include "engine/core/SlotTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -64,12 +66,20 @@ private:
         void grow();
         Action* one_ = nullptr;
         Action** data_ = &one_;
-        size_t size_ = 0, capacity_ = 1;
+        uint32_t size_ = 0, capacity_ = 1;
     };
     // From the action pool: elements made one after another lie together, as the update walks them.
-    struct Element : SlotEntry<Node> {
+    // What a frame reads comes first and fills two cache lines: the list, the pause, the kept step's
+    // numbers; the table's own fields come last.
+    struct Element {
         ActionList actions;
         bool paused = false;
+        // The per-frame state of the one action, while it has a plain shape (see HotStep.h): a frame
+        // then steps it here and reads no action.
+        HotStep hot;
+        Node* target = nullptr; // for the SlotTable
+        size_t slot = 0;
+        bool dirty = false;
         static void* operator new(size_t size);
         static void operator delete(void* p, size_t size) noexcept;
     };
@@ -81,13 +91,21 @@ private:
     // Steps e->actions[index] and removes it when done.
     void stepAt(Element* e, size_t index, float dt);
     void startAddedDuringUpdate();
-    void prefetchAhead(size_t slot) const;
+    // Steps the element's one action from its kept state; false when the action must take the step.
+    bool stepKept(Element* e, float dt);
+    void stopAndRelease(Action* action);
+    void prefetchAhead(size_t slot, float dt) const;
     // Drops the removed actions and emptied elements of the dirty elements only.
     void compact();
 
     SlotTable<Node, Element> elements_; // in the order targets got their first action
     std::vector<Added> pending_;        // added during an update, not yet in their element
     bool updating_ = false;
+    // The action stepped from its element's kept state (not retained for the step): a removal during
+    // that step leaves its last release to the end of the step, as for any other step.
+    Action* keptStepping_ = nullptr;
+    bool keptReleaseDue_ = false;
+    uint64_t changes_ = 0; // counts additions and removals
 };
 
 } // namespace engine

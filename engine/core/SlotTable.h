@@ -13,7 +13,8 @@ template <class Key> struct SlotEntry {
     bool dirty = false; // listed for the next sweep
 };
 
-// Per-key entries (Entry derives from SlotEntry<Key>) in the order their keys first came, found by
+// Per-key entries (Entry has SlotEntry<Key>'s fields, by deriving from it or as members of its own
+// placed where it likes them) in the order their keys first came, found by
 // key at once. A removal only marks its entry dirty; sweep() tidies the dirty entries alone and drops
 // the emptied ones, leaving a tombstone (null) in the order, which is squeezed out once enough slots
 // are dead. So removing costs what is removed, never what is still running, and walking the order by

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -25,6 +26,31 @@ template <typename T, typename... Args> T* make(Args&&... args) {
 
 // A Repeat of a zero-duration action runs it at most this often, so a huge count cannot hang a frame.
 constexpr uint64_t kMaxInstantRepeats = 100000;
+
+// The leaves' updates, shared by the actions and the kept per-frame state (HotStep), so both round
+// alike.
+inline void moveUpdate(Node* target, Vec2 delta, Vec2& start, Vec2& previous, float t) {
+    // Moves that run together add up: keep what others changed since the last update.
+    const Vec2 current = target->getPosition();
+    start += current - previous;
+    previous = start + delta * t;
+    target->setPosition(previous);
+}
+
+inline void scaleUpdate(Node* target, float startX, float startY, float endX, float endY, float t) {
+    target->setScale(startX + (endX - startX) * t, startY + (endY - startY) * t);
+}
+
+inline void fadeUpdate(Node* target, uint8_t from, uint8_t to, float t) {
+    // Truncated, so a fade of one step (254 to 255) lands only at its end.
+    const float v = from + (static_cast<float>(to) - from) * t;
+    target->setOpacity(static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)));
+}
+
+inline void tintUpdate(Node* target, Color3B from, Color3B to, float t) {
+    auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); };
+    target->setColor({mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b)});
+}
 } // namespace
 
 void ChildActions::assign(const std::vector<FiniteTimeAction*>& from) {
@@ -74,12 +100,8 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!target_) return;
-    // Moves that run together add up: keep what others changed since the last update.
-    const Vec2 current = target_->getPosition();
-    start_ += current - previous_;
-    previous_ = start_ + delta_ * t;
-    target_->setPosition(previous_);
+    takeBackHot(); // a move in two trees may be kept by the other one
+    if (target_) moveUpdate(target_, delta_, start_, previous_, t);
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) { return make<MoveTo>(duration, position); }
@@ -114,7 +136,7 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(float t) {
-    if (target_) target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
+    if (target_) scaleUpdate(target_, startX_, startY_, endX_, endY_, t);
 }
 
 ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
@@ -186,10 +208,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (!target_) return;
-    // Truncated, so a fade of one step (254 to 255) lands only at its end.
-    const float v = from_ + (static_cast<float>(to_) - from_) * t;
-    target_->setOpacity(static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)));
+    if (target_) fadeUpdate(target_, from_, to_, t);
 }
 
 FadeIn* FadeIn::create(float duration) {
@@ -222,9 +241,7 @@ void TintTo::startWithTarget(Node* target) {
 }
 
 void TintTo::update(float t) {
-    if (!target_) return;
-    auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); };
-    target_->setColor({mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)});
+    if (target_) tintUpdate(target_, from_, to_, t);
 }
 
 // Instants
@@ -459,9 +476,13 @@ void RepeatForever::stop() {
     ActionInterval::stop();
 }
 
-void RepeatForever::step(float dt) { updateTime(elapsed_ + dt); }
+void RepeatForever::step(float dt) {
+    takeBackHot();
+    updateTime(elapsed_ + dt);
+}
 
 void RepeatForever::updateTime(double elapsed) {
+    takeBackHot();
     const double dt = elapsed > elapsed_ ? elapsed - elapsed_ : 0;
     elapsed_ += dt;
     innerElapsed_ += dt;
@@ -605,5 +626,216 @@ void Animate::update(float t) {
         sprite->setTexture(files[static_cast<size_t>(frame)]);
     }
 }
+
+// Kept per-frame state (see HotStep.h). The step functions below are the actions' own steps for the
+// frames in which no part ends, starts or switches, written on the record: the same arithmetic in
+// the same order, and the same leaf updates. Each checks first whether this frame would end or switch
+// a part, and if so changes nothing and leaves the frame to the actions.
+
+namespace {
+enum LeafKind : uint8_t { kDelay, kMove, kScale, kRotateBy, kRotateTo, kFade, kTint };
+} // namespace
+
+struct HotSteps {
+    // The leaf's fields into s; false for any other kind (a subclass too: it may step otherwise).
+    static bool takeLeaf(FiniteTimeAction* a, HotStep& s) {
+        if (!a->running_ || !a->target_ || a->hot_) return false;
+        const std::type_info& type = typeid(*a);
+        if (type == typeid(DelayTime)) {
+            s.leafKind = kDelay;
+        } else if (type == typeid(MoveBy) || type == typeid(MoveTo)) {
+            auto* m = static_cast<MoveBy*>(a);
+            s.leafKind = kMove;
+            s.vec[0] = m->delta_;
+            s.vec[1] = m->start_;
+            s.vec[2] = m->previous_;
+        } else if (type == typeid(ScaleTo) || type == typeid(ScaleBy)) {
+            auto* m = static_cast<ScaleTo*>(a);
+            s.leafKind = kScale;
+            s.vec[0] = {m->startX_, m->startY_};
+            s.vec[1] = {m->endX_, m->endY_};
+        } else if (type == typeid(RotateBy)) {
+            auto* m = static_cast<RotateBy*>(a);
+            s.leafKind = kRotateBy;
+            s.vec[0] = {m->start_, m->angle_};
+        } else if (type == typeid(RotateTo)) {
+            auto* m = static_cast<RotateTo*>(a);
+            s.leafKind = kRotateTo;
+            s.vec[0] = {m->start_, m->end_};
+        } else if (type == typeid(FadeTo) || type == typeid(FadeIn) || type == typeid(FadeOut)) {
+            auto* m = static_cast<FadeTo*>(a);
+            s.leafKind = kFade;
+            s.color[0] = {m->from_, m->from_, m->from_};
+            s.color[1] = {m->to_, m->to_, m->to_};
+        } else if (type == typeid(TintTo)) {
+            auto* m = static_cast<TintTo*>(a);
+            s.leafKind = kTint;
+            s.color[0] = m->from_;
+            s.color[1] = m->to_;
+        } else {
+            return false;
+        }
+        s.part = a;
+        s.target = a->target_;
+        s.leafDuration = a->duration_;
+        return true;
+    }
+
+    // A sequence whose current step has started and is a leaf.
+    static bool takeSequence(Sequence* q, HotStep& s) {
+        if (!q->running_ || q->hot_ || q->current_ >= q->actions_.size() || !q->currentStarted_) return false;
+        if (!takeLeaf(q->actions_[q->current_], s)) return false;
+        s.seq = q;
+        s.currentStart = q->currentStart_;
+        return true;
+    }
+
+    static bool take(Action* top, HotStep& s) {
+        s = HotStep();
+        if (!top->running_ || top->hot_) return false;
+        const std::type_info& type = typeid(*top);
+        if (type == typeid(RepeatForever)) {
+            auto* r = static_cast<RepeatForever*>(top);
+            FiniteTimeAction* inner = r->inner_;
+            if (!inner->running_) return false;
+            if (typeid(*inner) == typeid(Sequence)) {
+                if (!takeSequence(static_cast<Sequence*>(inner), s)) return false;
+                s.step = stepForeverSequence;
+            } else {
+                if (!takeLeaf(inner, s)) return false;
+                s.step = stepForeverLeaf;
+            }
+            s.elapsed = r->elapsed_;
+            s.innerElapsed = r->innerElapsed_;
+            s.innerDuration = inner->duration_;
+        } else if (type == typeid(Sequence)) {
+            auto* q = static_cast<Sequence*>(top);
+            if (!takeSequence(q, s)) return false;
+            s.step = stepSequence;
+            s.elapsed = q->elapsed_;
+            s.innerDuration = q->duration_;
+        } else {
+            // Every leaf kind is an interval action.
+            if (!takeLeaf(static_cast<FiniteTimeAction*>(top), s)) return false;
+            s.step = stepLeaf;
+            s.elapsed = static_cast<ActionInterval*>(top)->elapsed_;
+        }
+        const double partEnd = s.seq ? s.currentStart + s.leafDuration : s.leafDuration;
+        s.forever = type == typeid(RepeatForever);
+        s.due = s.forever ? std::min(s.innerDuration, partEnd)
+                          : (s.seq ? std::min(s.innerDuration, partEnd) : s.leafDuration);
+        s.top = top;
+        s.flush = flush;
+        top->hot_ = &s;
+        if (s.seq) s.seq->hot_ = &s;
+        s.part->hot_ = &s;
+        return true;
+    }
+
+    static void flush(HotStep& s) {
+        s.step = nullptr;
+        s.flush = nullptr;
+        static_cast<ActionInterval*>(s.top)->elapsed_ = s.elapsed;
+        if (typeid(*s.top) == typeid(RepeatForever)) static_cast<RepeatForever*>(s.top)->innerElapsed_ = s.innerElapsed;
+        if (s.leafKind == kMove) {
+            auto* m = static_cast<MoveBy*>(s.part);
+            m->start_ = s.vec[1];
+            m->previous_ = s.vec[2];
+        }
+        s.top->hot_ = nullptr;
+        if (s.seq) s.seq->hot_ = nullptr;
+        s.part->hot_ = nullptr;
+    }
+
+    // FiniteTimeAction::updateTime and the leaf's update. Every write to s is done before the target
+    // is called.
+    static void updateLeaf(HotStep& s, double elapsed) {
+        const double d = s.leafDuration;
+        const float t = static_cast<float>(d > 0 ? std::clamp(elapsed / d, 0.0, 1.0) : 1.0);
+        switch (s.leafKind) {
+        case kMove:
+            moveUpdate(s.target, s.vec[0], s.vec[1], s.vec[2], t);
+            break;
+        case kScale:
+            scaleUpdate(s.target, s.vec[0].x, s.vec[0].y, s.vec[1].x, s.vec[1].y, t);
+            break;
+        case kRotateBy:
+            s.target->setRotation(s.vec[0].x + s.vec[0].y * t);
+            break;
+        case kRotateTo:
+            s.target->setRotation(s.vec[0].x + (s.vec[0].y - s.vec[0].x) * t);
+            break;
+        case kFade:
+            fadeUpdate(s.target, s.color[0].r, s.color[1].r, t);
+            break;
+        case kTint:
+            tintUpdate(s.target, s.color[0], s.color[1], t);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // ActionInterval::step of a leaf that does not end this frame.
+    static bool stepLeaf(HotStep& s, float dt) {
+        const double elapsed = s.elapsed + dt;
+        if (elapsed + kTimeEpsilon >= s.leafDuration) return false;
+        s.elapsed = elapsed;
+        updateLeaf(s, elapsed);
+        return true;
+    }
+
+    // ActionInterval::step of a sequence, then Sequence::updateTime, while neither it nor its
+    // current step ends.
+    static bool stepSequence(HotStep& s, float dt) {
+        const double elapsed = s.elapsed + dt;
+        if (elapsed + kTimeEpsilon >= s.innerDuration) return false;
+        const double local = elapsed - s.currentStart;
+        if (local + kTimeEpsilon >= s.leafDuration) return false;
+        s.elapsed = elapsed;
+        updateLeaf(s, local);
+        return true;
+    }
+
+    // RepeatForever::step: the time it moves on by, and whether the round goes on.
+    static bool foreverTime(const HotStep& s, float dt, double* elapsed, double* inner) {
+        const double to = s.elapsed + dt;
+        const double by = to > s.elapsed ? to - s.elapsed : 0;
+        *elapsed = s.elapsed + by;
+        *inner = s.innerElapsed + by;
+        const double d = s.innerDuration;
+        return !(d <= 0 || *inner + kTimeEpsilon >= d);
+    }
+
+    static bool stepForeverLeaf(HotStep& s, float dt) {
+        double elapsed, inner;
+        if (!foreverTime(s, dt, &elapsed, &inner)) return false;
+        s.elapsed = elapsed;
+        s.innerElapsed = inner;
+        updateLeaf(s, inner);
+        return true;
+    }
+
+    static bool stepForeverSequence(HotStep& s, float dt) {
+        double elapsed, inner;
+        if (!foreverTime(s, dt, &elapsed, &inner)) return false;
+        const double local = inner - s.currentStart;
+        if (local + kTimeEpsilon >= s.leafDuration) return false;
+        s.elapsed = elapsed;
+        s.innerElapsed = inner;
+        updateLeaf(s, local);
+        return true;
+    }
+};
+
+bool DelayTime::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool MoveBy::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool ScaleTo::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool RotateBy::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool RotateTo::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool FadeTo::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool TintTo::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool Sequence::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
+bool RepeatForever::takeHotStep(HotStep& s) { return HotSteps::take(this, s); }
 
 } // namespace engine

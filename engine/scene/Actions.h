@@ -39,6 +39,7 @@ private:
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
+    bool takeHotStep(HotStep& s) override;
 };
 
 class MoveBy : public ActionInterval {
@@ -47,9 +48,11 @@ public:
     bool init(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool takeHotStep(HotStep& s) override;
 
 protected:
     Vec2 delta_, start_, previous_;
+    friend struct HotSteps;
 };
 
 class MoveTo : public MoveBy {
@@ -69,9 +72,11 @@ public:
     bool init(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool takeHotStep(HotStep& s) override;
 
 protected:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
+    friend struct HotSteps;
 };
 
 class ScaleBy : public ScaleTo {
@@ -90,9 +95,11 @@ public:
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool takeHotStep(HotStep& s) override;
 
 private:
     float angle_ = 0, start_ = 0;
+    friend struct HotSteps;
 };
 
 class RotateTo : public ActionInterval {
@@ -101,9 +108,11 @@ public:
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool takeHotStep(HotStep& s) override;
 
 private:
     float end_ = 0, start_ = 0;
+    friend struct HotSteps;
 };
 
 class FadeTo : public ActionInterval {
@@ -112,9 +121,11 @@ public:
     bool init(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool takeHotStep(HotStep& s) override;
 
 protected:
     uint8_t to_ = 255, from_ = 255;
+    friend struct HotSteps;
 };
 
 class FadeIn : public FadeTo {
@@ -133,9 +144,11 @@ public:
     bool init(float duration, Color3B to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool takeHotStep(HotStep& s) override;
 
 private:
     Color3B to_, from_;
+    friend struct HotSteps;
 };
 
 class Place : public ActionInstant {
@@ -198,12 +211,14 @@ public:
     void stop() override;
     void update(float t) override { updateTime(t * duration_); }
     void updateTime(double elapsed) override;
+    bool takeHotStep(HotStep& s) override;
 
 private:
     ChildActions actions_;
     size_t current_ = 0;
     double currentStart_ = 0; // the sum of the durations before the current action, as added up
     bool currentStarted_ = false;
+    friend struct HotSteps;
 };
 
 // Runs its actions together; lasts as long as the longest.
@@ -256,10 +271,12 @@ public:
     // Containers drive it by the time since its start.
     void updateTime(double elapsed) override;
     bool isDone() const override { return false; }
+    bool takeHotStep(HotStep& s) override;
 
 private:
     FiniteTimeAction* inner_ = nullptr;
     double innerElapsed_ = 0;
+    friend struct HotSteps;
 };
 
 // Wraps an interval action and changes its pace.
