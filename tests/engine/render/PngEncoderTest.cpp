@@ -62,7 +62,8 @@ TEST(PngEncoderTest, DecodesToTheSamePixelsWithAndWithoutAlpha) {
         // A frame is packed in bands side by side: rows on both sides of each join.
         {"frame", 1024, 768,
          [](int x, int y) {
-             return (y / 16) % 3 == 0 ? engine::random::next() | 0xFFu : uint32_t(x / 8) << 24 | uint32_t(y) << 8 | 0xFFu;
+             return (y / 16) % 3 == 0 ? engine::random::next() | 0xFFu
+                                      : uint32_t(x / 8) << 24 | uint32_t(y) << 8 | 0xFFu;
          }},
     };
     for (const Case& c : cases) {
