@@ -82,7 +82,7 @@ void sceneChange(benchmark::State& state, Change change, DrawTarget target) {
         }
         director->replaceScene(from);
         prepareComingPictures(change.from); // as the launch does for its first scene
-        for (int i = 0; i < 30; ++i) // its first frame and half a second of it
+        for (int i = 0; i < 30; ++i)        // its first frame and half a second of it
             pacedFrame();
         // The tap's frame makes the scene; then the fade to its end and one frame more.
         const auto start = Clock::now();

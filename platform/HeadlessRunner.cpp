@@ -13,10 +13,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
-#include "engine/render/TextureCache.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
@@ -33,7 +33,8 @@ constexpr float kFrame = 1.0f / 60;
 class DecodeAhead : public engine::RenderBackend {
 public:
     void beginFrame(engine::Color4B) override {}
-    void drawTriangles(engine::Texture2D*, engine::BlendMode, const engine::Vertex*, int, const int*, int) override {}
+    void drawTriangles(engine::Texture2D*, engine::BlendMode, const engine::Vertex*, int, const int*,
+                       int) override {}
     void endFrame() override {}
     void releaseTexture(engine::Texture2D&) override {}
     void prepareTextures(const std::vector<engine::Texture2D*>& textures) override {

@@ -11,8 +11,7 @@
 namespace {
 
 // One module beside the program, loaded once; what it failed with is kept for every later caller.
-template <typename Table>
-struct Module {
+template <typename Table> struct Module {
     const char* file;
     const char* entry;
     std::once_flag started;

@@ -187,7 +187,8 @@ void ActionManager::prefetchAhead(size_t i, float dt) const {
             for (; p < end; p += 64)
                 __builtin_prefetch(p);
         }
-    if (const Element* e = kept(i + kTailAhead); e && e->hot.mayEndWithin(dt)) __builtin_prefetch(&e->hot.flush);
+    if (const Element* e = kept(i + kTailAhead); e && e->hot.mayEndWithin(dt))
+        __builtin_prefetch(&e->hot.flush);
     if (i + kActionAhead < slots)
         if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty()) {
             if (e->hot.kept()) {

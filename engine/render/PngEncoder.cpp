@@ -342,8 +342,7 @@ std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (int k = 1; k < bands; ++k) {
-        if (static_cast<unsigned>(k) < cores)
-            helpers.emplace_back(run, k);
+        if (static_cast<unsigned>(k) < cores) helpers.emplace_back(run, k);
     }
     run(0);
     for (int k = static_cast<int>(helpers.size()) + 1; k < bands; ++k)

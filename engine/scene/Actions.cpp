@@ -736,7 +736,8 @@ struct HotSteps {
         s.step = nullptr;
         s.flush = nullptr;
         static_cast<ActionInterval*>(s.top)->elapsed_ = s.elapsed;
-        if (typeid(*s.top) == typeid(RepeatForever)) static_cast<RepeatForever*>(s.top)->innerElapsed_ = s.innerElapsed;
+        if (typeid(*s.top) == typeid(RepeatForever))
+            static_cast<RepeatForever*>(s.top)->innerElapsed_ = s.innerElapsed;
         if (s.leafKind == kMove) {
             auto* m = static_cast<MoveBy*>(s.part);
             m->start_ = s.vec[1];

@@ -73,27 +73,40 @@ const std::vector<Tree>& trees() {
              return RepeatForever::create(
                  Sequence::create(MoveBy::create(0.37f, {40, 10}), ScaleTo::create(0.29f, 1.5f)));
          }},
-        {"forever(moveTo)", [] { return RepeatForever::create(MoveTo::create(0.45f, {300, -20})); }},
+        {"forever(moveTo)",
+         [] {
+             return RepeatForever::create(MoveTo::create(0.45f, {300, -20}));
+         }},
         {"sequence of every leaf",
          [] {
              return Sequence::create(MoveTo::create(0.3f, {5, 7}), DelayTime::create(0.1f),
                                      RotateBy::create(0.25f, 33), FadeTo::create(0.2f, 17),
                                      TintTo::create(0.31f, 10, 200, 90), ScaleBy::create(0.2f, 0.5f, 3),
-                                     RotateTo::create(0.4f, -70), FadeIn::create(0.1f), MoveBy::create(0, {3, 3}),
-                                     MoveBy::create(0.33f, {-9, 4}));
+                                     RotateTo::create(0.4f, -70), FadeIn::create(0.1f),
+                                     MoveBy::create(0, {3, 3}), MoveBy::create(0.33f, {-9, 4}));
          }},
         {"forever(sequence(rotateTo, fadeOut, fadeIn, tintTo))",
          [] {
              return RepeatForever::create(Sequence::create(RotateTo::create(0.2f, 90), FadeOut::create(0.15f),
-                                                           FadeIn::create(0.15f), TintTo::create(0.2f, 0, 0, 255)));
+                                                           FadeIn::create(0.15f),
+                                                           TintTo::create(0.2f, 0, 0, 255)));
          }},
-        {"a lone move", [] { return MoveBy::create(1.3f, {100, -50}); }},
+        {"a lone move",
+         [] {
+             return MoveBy::create(1.3f, {100, -50});
+         }},
         {"a lone scale", [] { return ScaleBy::create(0.9f, 2); }},
         {"forever(delay)", [] { return RepeatForever::create(DelayTime::create(0.2f)); }},
         // Not kept (a callback, a spawn, a repeat): stepped by the actions all along.
         {"forever(sequence(moveBy, callFunc))",
-         [] { return RepeatForever::create(Sequence::create(MoveBy::create(0.2f, {1, 2}), CallFunc::create([] {}))); }},
-        {"spawn", [] { return Spawn::create(MoveBy::create(0.5f, {9, 9}), RotateBy::create(0.7f, 45)); }},
+         [] {
+             return RepeatForever::create(
+                 Sequence::create(MoveBy::create(0.2f, {1, 2}), CallFunc::create([] {})));
+         }},
+        {"spawn",
+         [] {
+             return Spawn::create(MoveBy::create(0.5f, {9, 9}), RotateBy::create(0.7f, 45));
+         }},
     };
     return all;
 }
@@ -270,7 +283,8 @@ TEST_F(KeptStep, SetterThatStopsTheActionDuringItsKeptStep) {
 TEST_F(KeptStep, NodeRemovedWhileItsActionIsKept) {
     Node* gone = Node::create();
     scene->addChild(gone);
-    gone->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.3f, {1, 1}), ScaleTo::create(0.3f, 2))));
+    gone->runAction(
+        RepeatForever::create(Sequence::create(MoveBy::create(0.3f, {1, 1}), ScaleTo::create(0.3f, 2))));
     update(kFrame);
     update(kFrame);
     gone->removeFromParentAndCleanup(true);
