@@ -46,8 +46,7 @@ def build_picture(job):
     mod = __import__(LOOK_MODULES[mod_key])
     surf, ctx = paint.canvas(w, h, sx)
     getattr(mod, fn_name)(ctx, w * sx, h, **params)
-    surf.flush()
-    surf.write_to_png(os.path.join(out, name))
+    paint.write_png(surf, os.path.join(out, name))
     return [name]
 
 

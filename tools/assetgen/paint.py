@@ -5,8 +5,12 @@ squeeze of its layer (see table.py, column `sx`). `canvas()` sets that up.
 """
 import math
 import random
+import struct
+import sys
+import zlib
 
 import cairo
+import numpy
 
 OUTLINE = (0.24, 0.17, 0.22)  # soft dark plum used for every cartoon outline
 
@@ -46,6 +50,38 @@ def canvas(w, h, sx=1.0):
     if sx != 1.0:
         ctx.scale(1.0 / sx, 1.0)
     return surf, ctx
+
+
+def write_png(surf, path):
+    """Writes an ARGB32 surface as cairo's write_to_png would (the same pixels, RGB where it is
+    opaque), but with no row filter and zlib's best level. These flat cartoon pictures come out
+    smaller that way, and decode two to three times faster than with cairo's adaptive filters."""
+    surf.flush()
+    w, h, stride = surf.get_width(), surf.get_height(), surf.get_stride()
+    px = numpy.frombuffer(surf.get_data(), numpy.uint8).reshape(h, stride)[:, :w * 4].reshape(h, w, 4)
+    if sys.byteorder == "little":
+        b, g, r, a = (px[..., i].astype(numpy.uint32) for i in range(4))
+    else:
+        a, r, g, b = (px[..., i].astype(numpy.uint32) for i in range(4))
+    if (a == 255).all():
+        rows = numpy.stack([r, g, b], axis=-1).astype(numpy.uint8)
+        colour_type = 2
+    else:
+        # cairo's own unpremultiply: rounded, and clear pixels all zero
+        safe = numpy.maximum(a, 1)
+        rows = numpy.stack([(c * 255 + a // 2) // safe for c in (r, g, b)] + [a], axis=-1)
+        rows[a == 0] = 0
+        rows = rows.astype(numpy.uint8)
+        colour_type = 6
+    raw = numpy.zeros((h, rows.shape[1] * rows.shape[2] + 1), numpy.uint8)
+    raw[:, 1:] = rows.reshape(h, -1)  # filter byte 0 on every row
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw.tobytes(), 9)) + chunk(b"IEND", b""))
 
 
 # ---------------------------------------------------------------- paths

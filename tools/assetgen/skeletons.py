@@ -611,9 +611,8 @@ def build(name, builder, out_dir):
         pctx.set_source_surface(surfs[i], x, y)
         pctx.paint()
         regions[parts[i].att] = (x, y, surfs[i].get_width(), surfs[i].get_height())
-    page.flush()
     page_name = name + ".png"
-    page.write_to_png(f"{out_dir}/{page_name}")
+    paint.write_png(page, f"{out_dir}/{page_name}")
 
     slots, skin = [], {}
     seen = set()
