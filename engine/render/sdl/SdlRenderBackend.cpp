@@ -55,6 +55,16 @@ bool everyPixelOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// RGBA32 bytes to ARGB8888 in place, on a little-endian machine the same bytes with red and blue
+// swapped: what SDL_ConvertSurfaceFormat gives, without its fresh surface and per-pixel blitter.
+void swapRedBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + s->pitch * y);
+        for (int x = 0; x < s->w; ++x)
+            p[x] = (p[x] & 0xFF00FF00u) | ((p[x] & 0xFFu) << 16) | ((p[x] >> 16) & 0xFFu);
+    }
+}
+
 void unpremultiply(SDL_Surface* s) {
     // Only called on RGBA32 surfaces.
     for (int y = 0; y < s->h; ++y) {
@@ -339,6 +349,16 @@ SdlRenderBackend::Decoded SdlRenderBackend::prepare(const Texture2D& texture, De
         std::find(textureFormats_.begin(), textureFormats_.end(), surface_->format->format) !=
             textureFormats_.end())
         format = surface_->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 && loaded->format->format == SDL_PIXELFORMAT_RGBA32 &&
+        SDL_BYTEORDER == SDL_LIL_ENDIAN && loaded->pixels == d.pixels.data()) {
+        // The decoded pixels are ours: converted where they lie.
+        if (SDL_Surface* same = SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32,
+                                                                   loaded->pitch, SDL_PIXELFORMAT_ARGB8888)) {
+            swapRedBlue(same);
+            SDL_FreeSurface(loaded);
+            loaded = same;
+        }
+    }
     if (format && loaded->format->format != format) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
         if (converted) {

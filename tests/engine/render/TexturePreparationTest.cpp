@@ -143,8 +143,12 @@ TEST_F(TexturePreparationTest, TexturesTakeSdlsFormatAndOpaqueOnesTheTargetsForm
         scene->removeAllChildren();
         Sprite* a = Sprite::create(dir + c.file);
         ASSERT_NE(a, nullptr) << c.file;
+        a->setPosition(512, 384);
         scene->addChild(a);
-        shoot();
+        const Picture shot = shoot();
+        if (std::string(c.file) == "full.png") { // moved into the target's format where it lay
+            EXPECT_EQ(describe(shot.at(512, 384)), describe({10, 20, 30, 255}));
+        }
         auto* made = static_cast<SDL_Texture*>(a->getTexture()->handleFor(backend.get()));
         ASSERT_NE(made, nullptr) << c.file;
         Uint32 format = 0;
