@@ -38,6 +38,27 @@ void Renderer::addTexturedRect(Texture2D* texture, BlendMode blend, const Affine
     addQuad(texture, blend, quad);
 }
 
+void RenderBackend::fillRects(const Rect* rects, int count, Color4B colour) {
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = rects[i];
+        if (!(r.size.width > 0 && r.size.height > 0)) continue;
+        const Vertex quad[4] = {{r.getMinX(), r.getMinY(), 0, 0, colour.r, colour.g, colour.b, colour.a},
+                                {r.getMaxX(), r.getMinY(), 0, 0, colour.r, colour.g, colour.b, colour.a},
+                                {r.getMinX(), r.getMaxY(), 0, 0, colour.r, colour.g, colour.b, colour.a},
+                                {r.getMaxX(), r.getMaxY(), 0, 0, colour.r, colour.g, colour.b, colour.a}};
+        drawTriangles(nullptr, BlendMode::Alpha, quad, 4, kQuadIndices, 6);
+    }
+}
+
+void Renderer::addFilledRects(const Rect* rects, int count, Color4B colour) {
+    if (!rects || count <= 0) return;
+    flush();
+    ++drawCalls_;
+    triangles_ += 2 * count;
+    if (backend_) backend_->fillRects(rects, count, colour);
+}
+
 void Renderer::flush() {
     if (indices_.empty()) {
         vertices_.clear();

@@ -47,6 +47,9 @@ public:
         return false;
     }
     virtual void endAhead() {}
+    // Solid rectangles in design space, blended as BlendMode::Alpha; one without area draws nothing.
+    // The default draws two triangles each.
+    virtual void fillRects(const Rect* rects, int count, Color4B colour);
 };
 
 // Collects the frame's triangles; consecutive triangles of one texture and blend mode are handed to
@@ -63,6 +66,8 @@ public:
     // The whole texture over the rectangle (0, 0, size) under `transform`, tinted and faded.
     void addTexturedRect(Texture2D* texture, BlendMode blend, const AffineTransform& transform, Size size,
                          Color3B colour, uint8_t alpha, bool flipX = false, bool flipY = false);
+    // Solid rectangles, a draw call of their own (see RenderBackend::fillRects).
+    void addFilledRects(const Rect* rects, int count, Color4B colour);
     void flush();
 
     // Counters of the last frame, for tests and benchmarks.

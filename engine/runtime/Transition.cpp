@@ -92,14 +92,15 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
     // Black outside the iris: a ring of triangles from the iris out to a polygon that holds the square
     // of half side r + 2 around the centre, and four rectangles for the rest of the window, each a
     // point into its neighbours (no seam between them) and a point clear of the iris. A rasteriser
-    // that walks each triangle's bounding box does little for short ring slivers and rectangles.
+    // that walks each triangle's bounding box does little for short ring slivers; the rectangles go
+    // to the backend as rectangles, which the software renderer fills many times faster.
     const float full = std::sqrt(win.width * win.width + win.height * win.height) / 2;
     const float half = r + 2;
     float outer = half * std::sqrt(2.f) / cosHalfStep + 2;
     const bool rects = outer < full / cosHalfStep + 2;
     if (!rects) outer = full / cosHalfStep + 2; // the ring alone reaches past the window's corners
-    Vertex v[kSegments * 2 + 16];
-    int idx[kSegments * 6 + 24];
+    Vertex v[kSegments * 2];
+    int idx[kSegments * 6];
     for (int i = 0; i < kSegments; ++i) {
         const float a = 2 * kPi * i / kSegments;
         const float ca = std::cos(a), sa = std::sin(a);
@@ -110,7 +111,7 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
         for (int k = 0; k < 6; ++k)
             idx[i * 6 + k] = q[k];
     }
-    int vertices = kSegments * 2, indices = kSegments * 6;
+    renderer.addTriangles(nullptr, BlendMode::Alpha, v, kSegments * 2, idx, kSegments * 6);
     if (rects) {
         const float xl = c.x - half, xr = c.x + half, yb = c.y - half, yt = c.y + half;
         // Past the window's edges by a point: a rasteriser leaves out the pixels on a right or top edge.
@@ -119,18 +120,12 @@ void TransitionRoundFade::drawTransition(Renderer& renderer, float progress) {
                                  {l, yt - 1, rt, tp},   // above it
                                  {l, yb, xl + 1, yt},   // left of it
                                  {xr - 1, yb, rt, yt}}; // right of it
-        for (const auto& b : box) {
-            if (b[2] <= b[0] || b[3] <= b[1]) continue;
-            const int base = vertices;
-            v[vertices++] = {b[0], b[1], 0, 0, 0, 0, 0, 255};
-            v[vertices++] = {b[2], b[1], 0, 0, 0, 0, 0, 255};
-            v[vertices++] = {b[0], b[3], 0, 0, 0, 0, 0, 255};
-            v[vertices++] = {b[2], b[3], 0, 0, 0, 0, 0, 255};
-            for (int k : {0, 1, 2, 2, 1, 3})
-                idx[indices++] = base + k;
-        }
+        Rect fills[4];
+        int count = 0;
+        for (const auto& b : box)
+            if (b[2] > b[0] && b[3] > b[1]) fills[count++] = Rect(b[0], b[1], b[2] - b[0], b[3] - b[1]);
+        renderer.addFilledRects(fills, count, {0, 0, 0, 255});
     }
-    renderer.addTriangles(nullptr, BlendMode::Alpha, v, vertices, idx, indices);
 }
 
 } // namespace engine

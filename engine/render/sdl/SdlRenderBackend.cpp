@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -672,6 +673,28 @@ void SdlRenderBackend::applyBlend(SDL_Texture* texture, BlendMode blend) {
     } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
+}
+
+void SdlRenderBackend::fillRects(const Rect* rects, int count, Color4B colour) {
+    if (warming_) return;
+    if (!software_ || colour.a != 255) {
+        RenderBackend::fillRects(rects, count, colour);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = rects[i];
+        if (!(r.size.width > 0 && r.size.height > 0)) continue;
+        // Design y runs up, pixel y down. Rounded as SDL rounds the rectangle it makes of such a
+        // pair of triangles: the corner and the size cut to whole pixels, at least one each way.
+        const float x0 = r.getMinX() * scaleX_, x1 = r.getMaxX() * scaleX_;
+        const float y0 = (designH_ - r.getMaxY()) * scaleY_, y1 = (designH_ - r.getMinY()) * scaleY_;
+        const SDL_Rect pixels{static_cast<int>(x0), static_cast<int>(y0),
+                              std::max(static_cast<int>(x1 - x0), 1), std::max(static_cast<int>(y1 - y0), 1)};
+        SDL_RenderFillRect(renderer_, &pixels);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderBackend::drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices,

@@ -41,6 +41,9 @@ public:
     void beginFrame(Color4B clear) override;
     void drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;
+    // On the software renderer, opaque rectangles are filled as SDL rectangles: the pixels its
+    // triangles would cover, many times faster.
+    void fillRects(const Rect* rects, int count, Color4B colour) override;
     void endFrame() override;
     void releaseTexture(Texture2D& texture) override;
     // Decodes the pictures not uploaded yet side by side (on the texture cache's workers), then

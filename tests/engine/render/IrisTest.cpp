@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace engine;
 using namespace enginetest;
@@ -35,4 +36,35 @@ TEST_F(IrisTest, EveryFrameIsBlackOutsideTheIrisAndTheSceneInsideIt) {
         EXPECT_EQ(wrong, 0) << "frame " << frame << ", iris radius " << r;
         step();
     }
+}
+
+// Rectangles the software backend fills as SDL rectangles cover the pixels its triangles would: whole
+// and fractional edges, beyond the window, thinner than a pixel.
+TEST_F(IrisTest, FilledRectanglesCoverThePixelsOfTheirTriangles) {
+    const Rect rects[] = {
+        {100, 100, 200, 50},         {10.25f, 20.5f, 30.5f, 40.75f}, {0.5f, 0.5f, 0.5f, 0.5f},
+        {-1, -1, 1026, 40.4f},       {1000.6f, 700.49f, 40, 80},     {300.3f, 400.7f, 0.3f, 90},
+        {512.5f, 384.5f, 100, 0.6f}, {-50, 300, 49.6f, 20},          {600, 200, -10, 10},
+    };
+    const Color4B black{0, 0, 0, 255}, white{255, 255, 255, 255};
+    auto draw = [&](bool asRects) {
+        backend->beginFrame(white);
+        for (const Rect& r : rects) {
+            if (asRects)
+                backend->fillRects(&r, 1, black);
+            else
+                backend->RenderBackend::fillRects(&r, 1, black); // as two triangles
+        }
+        backend->endFrame();
+        Picture p;
+        EXPECT_TRUE(backend->readPixels(p.rgba, p.w, p.h));
+        return p;
+    };
+    const Picture filled = draw(true), triangles = draw(false);
+    ASSERT_EQ(filled.rgba.size(), triangles.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < filled.rgba.size(); i += 4)
+        differing += std::memcmp(&filled.rgba[i], &triangles.rgba[i], 4) != 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(filled.inkIn(0, 0, 1024, 768, white), 10000);
 }

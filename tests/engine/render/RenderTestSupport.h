@@ -67,8 +67,12 @@ inline bool near(engine::Color4B a, engine::Color4B b, int tolerance) {
 }
 
 inline std::string describe(engine::Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "(" + std::string.
+    std::string s = "(";
+    for (int v : {c.r, c.g, c.b, c.a})
+        s.append(std::to_string(v)).append(",");
+    s.back() = ')';
+    return s;
 }
 
 // EngineTest with an offscreen backend attached to the director.

@@ -147,7 +147,9 @@ TEST_F(TexturePreparationTest, TexturesTakeSdlsFormatAndOpaqueOnesTheTargetsForm
         scene->addChild(a);
         const Picture shot = shoot();
         if (std::string(c.file) == "full.png") { // moved into the target's format where it lay
-            EXPECT_EQ(describe(shot.at(512, 384)), describe({10, 20, 30, 255}));
+            const Color4B got = shot.at(512, 384);
+            EXPECT_TRUE(got.r == 10 && got.g == 20 && got.b == 30 && got.a == 255)
+                << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a);
         }
         auto* made = static_cast<SDL_Texture*>(a->getTexture()->handleFor(backend.get()));
         ASSERT_NE(made, nullptr) << c.file;
