@@ -86,7 +86,7 @@ private:
     // kAheadSecondsPerFrame, and none to a scene's first frame.
     std::vector<Texture2D*> ahead_;
     static constexpr double kAheadSecondsPerFrame = 0.004;
-    static constexpr double kDrawAndAheadSeconds = 0.0125;
+    static constexpr double kDrawAndAheadSeconds = 0.011;
     double lastDrawSeconds_ = 0;
     double transitionElapsed_ = 0;
     bool paused_ = false;

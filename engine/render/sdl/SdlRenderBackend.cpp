@@ -526,6 +526,7 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
     SDL_Surface* picture = it != stretched_.end() ? it->surface : nullptr;
     if (warming_ && picture) {
         it->lastFrame = frame_;
+        it->ahead = true;
         return true;
     }
     // A kept picture is drawn as it is.
@@ -567,6 +568,7 @@ bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {
         }
     }
     it->lastFrame = frame_;
+    it->ahead = warming_;
     if (warming_) {
         if (it->surface != picture) SDL_FreeSurface(picture);
         return true;
@@ -616,7 +618,8 @@ void SdlRenderBackend::forgetStretched(SDL_Texture* texture) {
 
 void SdlRenderBackend::dropUnusedStretched() {
     // Kept while the last frame drew it; a picture scaled anew each frame lives one frame.
-    dropStretchedIf([this](const Stretched& e) { return e.lastFrame + 1 < frame_; });
+    dropStretchedIf(
+        [this](const Stretched& e) { return e.lastFrame + (e.ahead ? kAheadKeptFrames : 1) < frame_; });
 }
 
 void SdlRenderBackend::releaseTexture(Texture2D& texture) {

@@ -150,7 +150,11 @@ private:
         int winX, winY, winW, winH;       // the part of it made (all of it, or what shows)
         SDL_Surface* surface;             // null while only seen once
         uint64_t lastFrame;
+        bool ahead = false; // made or last seen for a coming frame, not yet drawn
     };
+    // A picture made ahead outlives the frames between the last pass ahead and the first frame that
+    // shows the coming scene (the fade's middle).
+    static constexpr uint64_t kAheadKeptFrames = 3;
     std::vector<Stretched> stretched_;
     size_t stretchedBytes_ = 0;
     bool warming_ = false;

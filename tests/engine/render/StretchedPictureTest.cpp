@@ -144,3 +144,46 @@ TEST_F(StretchedPictureTest, ScaledPicturesDrawWhatTheSoftwareRendererDrawsFrame
     compareFrames("soft.png", false, frames);
     compareFrames("opaque.png", true, frames);
 }
+
+// A picture stretched ahead for a coming frame (the fade's first half) is kept over the frames
+// between the last pass ahead and the first that shows it, then let go if none does.
+TEST_F(StretchedPictureTest, APictureStretchedAheadWaitsAFewFramesForTheFrameThatShowsIt) {
+    ASSERT_TRUE(writeSolidPng(dir + "red.png", 100, 80, {255, 0, 0, 255}));
+    Texture2D* texture = Texture2D::createWithFile(dir + "red.png");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();
+    Vertex plain[4], scaled[4];
+    quadVertices({10, 10, 100, 80, {255, 255, 255, 255}}, plain);
+    quadVertices({10, 10, 130, 104, {255, 255, 255, 255}}, scaled);
+    auto emptyFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            backend->beginFrame({0, 0, 0, 255});
+            backend->endFrame();
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        backend->beginFrame({0, 0, 0, 255});
+        backend->drawTriangles(texture, BlendMode::Alpha, plain, 4, kQuadIndices, 6); // uploads it
+        backend->endFrame();
+        ASSERT_TRUE(backend->beginAhead(1.0));
+        backend->drawTriangles(texture, BlendMode::Alpha, scaled, 4, kQuadIndices, 6);
+        backend->endAhead();
+        EXPECT_EQ(backend->stretchedPictureCount(), 1u);
+        emptyFrames(2); // no pass ahead, the coming scene not shown yet
+        ASSERT_EQ(backend->stretchedPictureCount(), 1u) << "round " << round;
+        if (round == 0) {
+            backend->beginFrame({0, 0, 0, 255});
+            backend->drawTriangles(texture, BlendMode::Alpha, scaled, 4, kQuadIndices, 6);
+            backend->endFrame();
+            emptyFrames(1); // drawn: kept while frames draw it, like any other
+            EXPECT_EQ(backend->stretchedPictureCount(), 1u);
+            emptyFrames(1);
+            EXPECT_EQ(backend->stretchedPictureCount(), 0u);
+        } else {
+            emptyFrames(2); // never shown
+            EXPECT_EQ(backend->stretchedPictureCount(), 0u);
+        }
+    }
+    backend->releaseTexture(*texture);
+    texture->release();
+}
