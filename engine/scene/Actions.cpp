@@ -41,6 +41,14 @@ inline void scaleUpdate(Node* target, float startX, float startY, float endX, fl
     target->setScale(startX + (endX - startX) * t, startY + (endY - startY) * t);
 }
 
+inline void rotateByUpdate(Node* target, float start, float angle, float t) {
+    target->setRotation(start + angle * t);
+}
+
+inline void rotateToUpdate(Node* target, float start, float end, float t) {
+    target->setRotation(start + (end - start) * t);
+}
+
 inline void fadeUpdate(Node* target, uint8_t from, uint8_t to, float t) {
     // Truncated, so a fade of one step (254 to 255) lands only at its end.
     const float v = from + (static_cast<float>(to) - from) * t;
@@ -172,7 +180,7 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(float t) {
-    if (target_) target_->setRotation(start_ + angle_ * t);
+    if (target_) rotateByUpdate(target_, start_, angle_, t);
 }
 
 RotateTo* RotateTo::create(float duration, float degrees) { return make<RotateTo>(duration, degrees); }
@@ -189,7 +197,7 @@ void RotateTo::startWithTarget(Node* target) {
 }
 
 void RotateTo::update(float t) {
-    if (target_) target_->setRotation(start_ + (end_ - start_) * t);
+    if (target_) rotateToUpdate(target_, start_, end_, t);
 }
 
 // Opacity and colour
@@ -761,10 +769,10 @@ struct HotSteps {
             scaleUpdate(s.target, s.vec[0].x, s.vec[0].y, s.vec[1].x, s.vec[1].y, t);
             break;
         case kRotateBy:
-            s.target->setRotation(s.vec[0].x + s.vec[0].y * t);
+            rotateByUpdate(s.target, s.vec[0].x, s.vec[0].y, t);
             break;
         case kRotateTo:
-            s.target->setRotation(s.vec[0].x + (s.vec[0].y - s.vec[0].x) * t);
+            rotateToUpdate(s.target, s.vec[0].x, s.vec[0].y, t);
             break;
         case kFade:
             fadeUpdate(s.target, s.color[0].r, s.color[1].r, t);
