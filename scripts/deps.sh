@@ -1,7 +1,8 @@
-# Sourced by scripts/test and scripts/play: installs the Debian packages the build needs.
+# Sourced by the scripts: installs the Debian packages the build needs, and builds SDL2 from Debian's
+# source with its drivers loaded on demand.
 VELLOMAR_PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
 libpugixml-dev nlohmann-json3-dev zlib1g-dev libspng-dev libdeflate-dev libgtest-dev libbenchmark-dev fonts-dejavu-core \
-openjdk-17-jdk-headless"
+openjdk-17-jdk-headless dpkg-dev"
 
 vellomar_install_deps() {
     local missing=()
@@ -43,4 +44,72 @@ VELLOMAR_WEB_PACKAGES="emscripten dpkg-dev chromium python3-websocket python3-nu
 vellomar_install_web_deps() {
     # shellcheck disable=SC2086
     vellomar_install_deps $VELLOMAR_WEB_PACKAGES "$@"
+}
+
+# Adds a deb-src line for the machine's own suite, once (apt-get source needs one).
+vellomar_deb_src() {
+    local list=/etc/apt/sources.list.d/vellomar-src.sources
+    [ -n "$(apt-get source --print-uris -qq libsdl2 2>/dev/null)" ] && return 0
+    [ "$(id -u)" -eq 0 ] || { echo "need root to add a deb-src line" >&2; return 1; }
+    local suite uri
+    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$suite" ] || { echo "unknown Debian suite" >&2; return 1; }
+    uri=$(grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v security | head -1 | awk '{print $2}')
+    uri=${uri:-http://deb.debian.org/debian}
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$uri" "$suite" >"$list"
+    apt-get update -qq || return 1
+}
+
+# Debian's libSDL2 links its X11, Wayland, PulseAudio, ALSA and other drivers' libraries in (52 of
+# them), and loading them is most of the game's start-up. Built from the same source package with
+# SDL's defaults, the library opens a driver's libraries only when that driver starts, so a headless
+# run loads none. Built once per machine under ~/.cache/vellomar/, keyed by the source version, the
+# compiler and this recipe. Prints the prefix; on any failure prints nothing, says why on stderr and
+# returns 1 (the build then takes the system's libSDL2).
+VELLOMAR_SDL_RECIPE=1
+
+vellomar_sdl_prefix() {
+    [ -n "${VELLOMAR_SYSTEM_SDL:-}" ] && return 1
+    local version dsc key hash cache prefix work jobs
+    version=$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null) || { echo "sdl: libsdl2-dev is not installed" >&2; return 1; }
+    version=${version%+b[0-9]*} # a binary-only rebuild keeps its source's version
+    vellomar_deb_src >/dev/null 2>&1 || { echo "sdl: no deb-src line for apt-get source" >&2; return 1; }
+    dsc=$(apt-get source --print-uris -qq "libsdl2=$version" 2>/dev/null | awk '{print $2}' | grep '\.dsc$' | head -1)
+    [ -n "$dsc" ] || { echo "sdl: Debian's source of libsdl2 $version is not available" >&2; return 1; }
+    key="recipe=$VELLOMAR_SDL_RECIPE $dsc $(cc --version 2>/dev/null | head -1) $(cmake --version | head -1)"
+    hash=$(printf '%s' "$key" | sha256sum | cut -c1-16)
+    cache="$HOME/.cache/vellomar"
+    prefix="$cache/sdl-$hash"
+    if [ ! -f "$prefix/.built" ]; then
+        mkdir -p "$cache" || return 1
+        # One build at a time; a second caller waits and then takes the first one's.
+        exec 9>"$cache/sdl.lock"
+        flock 9
+        if [ ! -f "$prefix/.built" ]; then
+            echo "sdl: building SDL2 $version from Debian's source into $prefix (once per machine, a minute or two)" >&2
+            work=$(mktemp -d "${TMPDIR:-/tmp}/vellomar-sdl.XXXXXX")
+            jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+            if ! (
+                cd "$work" &&
+                    apt-get source -qq --download-only "libsdl2=$version" >/dev/null 2>&1 &&
+                    dpkg-source -x "$dsc" src >/dev/null 2>&1 &&
+                    # Debian's own compiler flags; SDL's defaults otherwise (drivers loaded on demand).
+                    CFLAGS="-O2 -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2" \
+                        cmake -S src -B build -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX="$prefix" \
+                        -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF >configure.log 2>&1 &&
+                    cmake --build build -j"$jobs" >build.log 2>&1 &&
+                    rm -rf "$prefix" && cmake --install build >>build.log 2>&1
+            ); then
+                echo "sdl: the build failed (work folder kept: $work)" >&2
+                flock -u 9
+                return 1
+            fi
+            printf '%s\n' "$key" >"$prefix/.built"
+            rm -rf "$work"
+        fi
+        flock -u 9
+    fi
+    [ -f "$prefix/lib/libSDL2-2.0.so.0" ] || { echo "sdl: $prefix has no libSDL2-2.0.so.0" >&2; return 1; }
+    echo "$prefix"
 }

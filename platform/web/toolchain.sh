@@ -13,22 +13,10 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 vellomar_web_log() { echo "web: $*" >&2; }
 
-# Adds a deb-src line for the machine's own suite, once.
+# apt-get source needs a deb-src line (scripts/deps.sh adds one).
 vellomar_web_deb_src() {
-    local list=/etc/apt/sources.list.d/vellomar-src.sources
-    if apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1 && \
-       [ -n "$(apt-get source --print-uris -qq libsdl2 2>/dev/null)" ]; then
-        return 0
-    fi
-    [ "$(id -u)" -eq 0 ] || { vellomar_web_log "need root to add a deb-src line"; return 1; }
-    local suite uri
-    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    [ -n "$suite" ] || { vellomar_web_log "unknown Debian suite"; return 1; }
-    uri=$(grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v security | head -1 | awk '{print $2}')
-    uri=${uri:-http://deb.debian.org/debian}
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$uri" "$suite" >"$list"
-    apt-get update -qq || return 1
+    declare -F vellomar_deb_src >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh"
+    vellomar_deb_src
 }
 
 # The .dsc names apt would fetch, one per source package: the stack's key.
