@@ -1,5 +1,6 @@
 // The picture decoder on any bytes: a refusal says why; a picture keeps its header's size, within
-// the limit, and its opaque mark matches its pixels.
+// the limit, and its opaque mark matches its pixels; asked for B, G, R, A, an opaque picture comes
+// so and any other as it did in R, G, B, A.
 #include "FuzzSupport.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/spng/SpngPictureDecoder.h"
@@ -17,11 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int w = 0, h = 0;
     if (!engine::readPngSize(data, size, w, h, error) || w != picture.width || h != picture.height ||
         w > engine::kMaxPictureSide || h > engine::kMaxPictureSide ||
-        picture.rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+        picture.pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
         __builtin_trap();
     bool opaque = true;
-    for (size_t i = 3; i < picture.rgba.size(); i += 4)
-        opaque = opaque && picture.rgba[i] == 255;
-    if (opaque != picture.opaque) __builtin_trap();
+    for (size_t i = 3; i < picture.pixels.size(); i += 4)
+        opaque = opaque && picture.pixels[i] == 255;
+    if (opaque != picture.opaque || picture.order != engine::PixelOrder::Rgba) __builtin_trap();
+    engine::DecodedPicture turned;
+    if (!engine::decodePicture(data, size, turned, error, engine::PixelOrder::Bgra)) __builtin_trap();
+    if (turned.opaque != opaque ||
+        turned.order != (opaque ? engine::PixelOrder::Bgra : engine::PixelOrder::Rgba) ||
+        turned.pixels.size() != picture.pixels.size())
+        __builtin_trap();
+    if (opaque) engine::swapRedAndBlue(turned.pixels.data(), turned.pixels.size() / 4);
+    if (turned.pixels != picture.pixels) __builtin_trap();
     return 0;
 }

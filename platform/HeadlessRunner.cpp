@@ -21,6 +21,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 
+#include <bit>
 #include <cstdio>
 #include <memory>
 
@@ -86,6 +87,10 @@ int runHeadless(const RunnerOptions& options) {
     engine::random::seed(options.seed);
     auto* director = engine::Director::getInstance();
     director->setFrameSize(1024, 768);
+    // Shots are drawn by SDL's software renderer into an ARGB8888 target (B, G, R, A in memory on a
+    // little-endian machine), which draws opaque pictures from its own format.
+    if constexpr (std::endian::native == std::endian::little)
+        engine::TextureCache::getInstance()->setDecodeOrder(engine::PixelOrder::Bgra);
 
     // A run whose first frame takes a shot draws at once: the splash's pictures decode and SDL loads
     // beside the launch (which mostly waits for the store's save to reach the disk).

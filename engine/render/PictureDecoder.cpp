@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -22,12 +24,6 @@ std::unique_ptr<PictureDecoder>& currentDecoder() {
 
 uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-bool everyPixelOpaque(const std::vector<uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        if (rgba[i] != 255) return false;
-    return true;
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -96,25 +92,58 @@ bool readPngFileSize(const std::string& path, int& width, int& height, std::stri
     return readPngSize(head, n, width, height, error);
 }
 
-bool decodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error) {
-    int w = 0, h = 0;
-    if (!readPngSize(data, size, w, h, error)) return false;
-    std::vector<uint8_t> rgba;
-    if (!pictureDecoder().decodePng(data, size, w, h, rgba, error)) return false;
-    if (rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+bool decodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error,
+                   PixelOrder opaqueOrder) {
+    DecodedPicture picture;
+    if (!readPngSize(data, size, picture.width, picture.height, error)) return false;
+    if (!pictureDecoder().decodePng(data, size, opaqueOrder, picture, error)) return false;
+    if (picture.pixels.size() !=
+        static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4) {
         error = "the decoder gave a picture of the wrong size";
         return false;
     }
-    out.width = w;
-    out.height = h;
-    out.opaque = everyPixelOpaque(rgba);
-    out.rgba = std::move(rgba);
+    out = std::move(picture);
     return true;
 }
 
-bool decodePictureFile(const std::string& path, DecodedPicture& out, std::string& error) {
+bool decodePictureFile(const std::string& path, DecodedPicture& out, std::string& error,
+                       PixelOrder opaqueOrder) {
     std::vector<uint8_t> bytes;
-    return readWholeFile(path, bytes, error) && decodePicture(bytes.data(), bytes.size(), out, error);
+    return readWholeFile(path, bytes, error) &&
+           decodePicture(bytes.data(), bytes.size(), out, error, opaqueOrder);
+}
+
+// Both on whole words where the machine is little-endian, so that the compiler vectorises them:
+// alpha is then the top byte, red and blue the bottom two of three.
+bool pixelsOpaque(const uint8_t* pixels, size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t alpha = 0xFFu;
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t v;
+            std::memcpy(&v, pixels + 4 * i, 4);
+            alpha &= v >> 24;
+        }
+        return alpha == 0xFFu;
+    } else {
+        uint8_t alpha = 0xFF;
+        for (size_t i = 0; i < count; ++i)
+            alpha &= pixels[4 * i + 3];
+        return alpha == 0xFF;
+    }
+}
+
+void swapRedAndBlue(uint8_t* pixels, size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t v;
+            std::memcpy(&v, pixels + 4 * i, 4);
+            v = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+            std::memcpy(pixels + 4 * i, &v, 4);
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            std::swap(pixels[4 * i], pixels[4 * i + 2]);
+    }
 }
 
 } // namespace engine

@@ -10,12 +10,17 @@ namespace engine {
 // The largest picture side the engine takes; a bigger picture is refused before its pixels are read.
 constexpr int kMaxPictureSide = 4096;
 
-// A decoded picture: straight-alpha RGBA, rows from the top.
+// The order of a decoded pixel's four bytes. Bgra is the offscreen target's (ARGB8888 on a
+// little-endian machine), so that an opaque picture decoded for it is drawn from as it is.
+enum class PixelOrder : uint8_t { Rgba, Bgra };
+
+// A decoded picture: straight alpha, rows from the top, 4 bytes a pixel in `order`.
 struct DecodedPicture {
     int width = 0;
     int height = 0;
     bool opaque = false; // every pixel's alpha is 255
-    std::vector<uint8_t> rgba;
+    PixelOrder order = PixelOrder::Rgba;
+    std::vector<uint8_t> pixels;
 };
 
 // Turns PNG bytes into pixels. The engine checks the signature, the header and the size limit
@@ -26,17 +31,17 @@ public:
     virtual ~PictureDecoder() = default;
     // The driver's name, as platform/ picks it ("spng", "null").
     virtual const char* name() const = 0;
-    // RGBA pixels of width x height, or false with a reason.
-    virtual bool decodePng(const uint8_t* data, size_t size, int width, int height,
-                           std::vector<uint8_t>& rgba, std::string& error) const = 0;
+    // Fills out.pixels with the picture's out.width x out.height pixels, and out.opaque and
+    // out.order: RGBA, or `opaqueOrder` when every pixel is opaque. False with a reason.
+    virtual bool decodePng(const uint8_t* data, size_t size, PixelOrder opaqueOrder, DecodedPicture& out,
+                           std::string& error) const = 0;
 };
 
 // Decodes nothing: every picture is refused, so sprites keep their size and draw as nothing.
 class NullPictureDecoder : public PictureDecoder {
 public:
     const char* name() const override { return "null"; }
-    bool decodePng(const uint8_t*, size_t, int, int, std::vector<uint8_t>&,
-                   std::string& error) const override {
+    bool decodePng(const uint8_t*, size_t, PixelOrder, DecodedPicture&, std::string& error) const override {
         error = "no picture decoder";
         return false;
     }
@@ -53,8 +58,16 @@ bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std:
 // The same for the first bytes of a file.
 bool readPngFileSize(const std::string& path, int& width, int& height, std::string& error);
 
-// A PNG in memory, or a PNG file, through the current decoder; false with a reason. Thread-safe.
-bool decodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error);
-bool decodePictureFile(const std::string& path, DecodedPicture& out, std::string& error);
+// A PNG in memory, or a PNG file, through the current decoder; false with a reason. An opaque
+// picture comes in `opaqueOrder`, any other in RGBA. Thread-safe.
+bool decodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error,
+                   PixelOrder opaqueOrder = PixelOrder::Rgba);
+bool decodePictureFile(const std::string& path, DecodedPicture& out, std::string& error,
+                       PixelOrder opaqueOrder = PixelOrder::Rgba);
+
+// For decoders, a row at a time while it is in the cache: whether all `count` pixels' alpha (the
+// fourth byte) is 255, and the swap of each pixel's first and third bytes (RGBA to BGRA and back).
+bool pixelsOpaque(const uint8_t* pixels, size_t count);
+void swapRedAndBlue(uint8_t* pixels, size_t count);
 
 } // namespace engine

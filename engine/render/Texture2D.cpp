@@ -81,7 +81,7 @@ Texture2D* Texture2D::createWithImageData(const uint8_t* data, size_t size, cons
         log("image data %s: does not decode (%s)", name.c_str(), error.c_str());
         return nullptr;
     }
-    return createWithPixels(picture.width, picture.height, std::move(picture.rgba), name);
+    return createWithPixels(picture.width, picture.height, std::move(picture.pixels), name);
 }
 
 Texture2D* Texture2D::createWithFile(const std::string& path, std::string* whyNot) {

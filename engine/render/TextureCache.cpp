@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 constexpr unsigned kMaxWorkers = 4;
 
-size_t bytesOf(const DecodedPicture& p) { return p.rgba.size(); }
+size_t bytesOf(const DecodedPicture& p) { return p.pixels.size(); }
 } // namespace
 
 TextureCache* TextureCache::getInstance() {
@@ -103,10 +103,11 @@ void TextureCache::work() {
         if (it == ahead_.end() || it->second.state != Ahead::State::Queued) continue;
         it->second.state = Ahead::State::Decoding;
         ++busy_;
+        const PixelOrder order = order_;
         lock.unlock();
         auto picture = std::make_unique<DecodedPicture>();
         std::string error;
-        const bool ok = decodePictureFile(path, *picture, error);
+        const bool ok = decodePictureFile(path, *picture, error, order);
         lock.lock();
         --busy_;
         it = ahead_.find(path);
@@ -178,6 +179,16 @@ bool TextureCache::isAhead(const std::string& path) const {
 
 void TextureCache::showSoon(const std::vector<std::string>& files) {
     soon_.insert(soon_.end(), files.begin(), files.end());
+}
+
+void TextureCache::setDecodeOrder(PixelOrder order) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    order_ = order;
+}
+
+PixelOrder TextureCache::decodeOrder() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return order_;
 }
 
 size_t TextureCache::decodedBytes() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/render/PictureDecoder.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,6 @@
 namespace engine {
 
 class Texture2D;
-struct DecodedPicture;
 
 // Textures by full path. A missing picture is logged once and gives null.
 //
@@ -45,6 +46,11 @@ public:
     std::unique_ptr<DecodedPicture> takeDecoded(const std::string& path, bool wait);
     // Waits until no picture is queued or being decoded (benchmarks, tests).
     void waitForDecodes();
+    // The byte order of opaque pictures decoded for drawing, here and by the backends (the others
+    // come in RGBA): the target's, where opaque pictures are drawn from its own format. Rgba until
+    // the platform sets it.
+    void setDecodeOrder(PixelOrder order);
+    PixelOrder decodeOrder() const;
     // Bytes of decoded pixels held now.
     size_t decodedBytes() const;
     // Whether a file (full path) is queued, being decoded or decoded ahead.
@@ -81,6 +87,7 @@ private:
     size_t decodedBytes_ = 0;
     uint64_t nextOrder_ = 0;
     int busy_ = 0;
+    PixelOrder order_ = PixelOrder::Rgba;
 };
 
 } // namespace engine

@@ -56,8 +56,9 @@ bool everyPixelOpaque(SDL_Surface* s) {
     return opaque;
 }
 
-// RGBA32 bytes to ARGB8888 in place, on a little-endian machine the same bytes with red and blue
-// swapped: what SDL_ConvertSurfaceFormat gives, without its fresh surface and per-pixel blitter.
+// RGBA32 bytes to BGRA32 (ARGB8888) in place or back, on a little-endian machine the same bytes with
+// red and blue swapped: what SDL_ConvertSurfaceFormat gives, without its fresh surface and per-pixel
+// blitter.
 void swapRedBlue(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + s->pitch * y);
@@ -281,16 +282,15 @@ void SdlRenderBackend::endFrame() {
         SDL_RenderPresent(renderer_);
 }
 
-uint32_t SdlRenderBackend::textureFormatFor(const SDL_Surface* s) const {
-    // SDL_CreateTextureFromSurface's choice for a surface without palette or colour key (those are
-    // left to SDL): the surface's own format when the renderer takes it, else the renderer's first
-    // format with an alpha channel if the surface has one, without if not.
+uint32_t SdlRenderBackend::textureFormatFor(const SDL_Surface* s, uint32_t own) const {
+    // SDL_CreateTextureFromSurface's choice for a surface in format `own` without palette or colour
+    // key (those are left to SDL): its own format when the renderer takes it, else the renderer's
+    // first format with an alpha channel if the surface has one, without if not.
     uint32_t key = 0;
     if (s->format->palette || SDL_GetColorKey(const_cast<SDL_Surface*>(s), &key) == 0) return 0;
-    const Uint32 own = s->format->format;
     for (Uint32 f : textureFormats_)
         if (f == own) return own;
-    const bool alpha = s->format->Amask != 0;
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(own);
     for (Uint32 f : textureFormats_)
         if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) == alpha) return f;
     return 0;
@@ -303,7 +303,8 @@ SdlRenderBackend::Decoded SdlRenderBackend::decode(const Texture2D& texture) con
         return prepare(texture, std::move(*ahead), true);
     DecodedPicture picture;
     Decoded d;
-    if (!decodePictureFile(texture.getPath(), picture, d.error)) return d;
+    if (!decodePictureFile(texture.getPath(), picture, d.error, TextureCache::getInstance()->decodeOrder()))
+        return d;
     return prepare(texture, std::move(picture), true);
 }
 
@@ -324,9 +325,10 @@ SdlRenderBackend::Decoded SdlRenderBackend::prepare(const Texture2D& texture, De
         }
     } else {
         // The surface borrows the pixels, which stay with the result until the upload.
-        d.pixels = std::move(picture.rgba);
-        loaded = SDL_CreateRGBSurfaceWithFormatFrom(d.pixels.data(), picture.width, picture.height, 32,
-                                                    picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+        d.pixels = std::move(picture.pixels);
+        loaded = SDL_CreateRGBSurfaceWithFormatFrom(
+            d.pixels.data(), picture.width, picture.height, 32, picture.width * 4,
+            picture.order == PixelOrder::Bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
         knownOpaque = picture.opaque ? 1 : 0;
     }
     if (!loaded) {
@@ -343,18 +345,21 @@ SdlRenderBackend::Decoded SdlRenderBackend::prepare(const Texture2D& texture, De
     }
     d.opaque = loaded && (knownOpaque >= 0 ? knownOpaque == 1 : everyPixelOpaque(loaded));
     // Converted here to the format SDL would pick for the texture, so that the upload is a copy; the
-    // same format as SDL's own choice keeps the drawn pixels exactly as they were.
-    Uint32 format = loaded ? textureFormatFor(loaded) : 0;
+    // same format as SDL's own choice keeps the drawn pixels exactly as they were. Every picture
+    // starts as RGBA: the choice is SDL's for that, whatever order the picture was decoded in.
+    Uint32 format = loaded ? textureFormatFor(loaded, SDL_PIXELFORMAT_RGBA32) : 0;
     // An opaque picture in the offscreen target's own format is drawn by a plain copy of its texels.
     if (format && d.opaque && surface_ &&
         std::find(textureFormats_.begin(), textureFormats_.end(), surface_->format->format) !=
             textureFormats_.end())
         format = surface_->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888 && loaded->format->format == SDL_PIXELFORMAT_RGBA32 &&
+    const Uint32 own = loaded ? loaded->format->format : 0;
+    if (((format == SDL_PIXELFORMAT_BGRA32 && own == SDL_PIXELFORMAT_RGBA32) ||
+         (format == SDL_PIXELFORMAT_RGBA32 && own == SDL_PIXELFORMAT_BGRA32)) &&
         SDL_BYTEORDER == SDL_LIL_ENDIAN && loaded->pixels == d.pixels.data()) {
         // The decoded pixels are ours: converted where they lie.
         if (SDL_Surface* same = SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32,
-                                                                   loaded->pitch, SDL_PIXELFORMAT_ARGB8888)) {
+                                                                   loaded->pitch, format)) {
             swapRedBlue(same);
             SDL_FreeSurface(loaded);
             loaded = same;

@@ -99,7 +99,7 @@ private:
     Decoded decode(const Texture2D& texture) const;
     // The texture's own pixels (fromFile false) or a file's decoded picture, made ready to upload.
     Decoded prepare(const Texture2D& texture, DecodedPicture picture, bool fromFile) const;
-    uint32_t textureFormatFor(const SDL_Surface* surface) const;
+    uint32_t textureFormatFor(const SDL_Surface* surface, uint32_t own) const;
     SDL_Texture* upload(Texture2D& texture, Decoded& decoded);
     // A streaming texture of a surface in one of the renderer's formats (null when it is not).
     SDL_Texture* createReadableTexture(SDL_Surface* surface);

@@ -15,8 +15,8 @@ struct Context {
 };
 } // namespace
 
-bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, int width, int height,
-                                   std::vector<uint8_t>& rgba, std::string& error) const {
+bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, PixelOrder opaqueOrder,
+                                   DecodedPicture& out, std::string& error) const {
     Context c;
     if (!c.ctx) {
         error = "out of memory";
@@ -31,26 +31,60 @@ bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, int width, 
     int r = spng_set_png_buffer(c.ctx, data, size);
     spng_ihdr ihdr{};
     if (r == 0) r = spng_get_ihdr(c.ctx, &ihdr);
-    if (r == 0 &&
-        (ihdr.width != static_cast<uint32_t>(width) || ihdr.height != static_cast<uint32_t>(height))) {
+    if (r == 0 && (ihdr.width != static_cast<uint32_t>(out.width) ||
+                   ihdr.height != static_cast<uint32_t>(out.height))) {
         error = "the header changed between reads";
         return false;
     }
+    const size_t rowBytes = static_cast<size_t>(out.width) * 4;
     size_t bytes = 0;
     if (r == 0) r = spng_decoded_image_size(c.ctx, SPNG_FMT_RGBA8, &bytes);
-    if (r == 0 && bytes != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    if (r == 0 && bytes != rowBytes * static_cast<size_t>(out.height)) {
         error = "unexpected decoded size";
         return false;
     }
+    std::vector<uint8_t>& pixels = out.pixels;
+    const size_t width = static_cast<size_t>(out.width);
+    const bool swap = opaqueOrder == PixelOrder::Bgra;
+    bool opaque = true;
     if (r == 0) {
-        rgba.resize(bytes);
-        r = spng_decode_image(c.ctx, rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        pixels.resize(bytes);
+        if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
+            // A row at a time, each looked at (and turned while the picture is opaque so far) while
+            // it is still in the cache. The first row with a see-through pixel turns the rows before
+            // it back; in most pictures with any, that is the first row.
+            r = spng_decode_image(c.ctx, nullptr, 0, SPNG_FMT_RGBA8,
+                                  SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+            int y = 0;
+            while (r == 0 && y < out.height) {
+                uint8_t* row = pixels.data() + rowBytes * static_cast<size_t>(y);
+                r = spng_decode_row(c.ctx, row, rowBytes); // SPNG_EOI with the last row
+                if (r != 0 && r != SPNG_EOI) break;
+                if (opaque && !pixelsOpaque(row, width)) {
+                    opaque = false;
+                    if (swap) swapRedAndBlue(pixels.data(), width * static_cast<size_t>(y));
+                }
+                if (opaque && swap) swapRedAndBlue(row, width);
+                ++y;
+            }
+            if (r == SPNG_EOI && y == out.height)
+                r = 0;
+            else if (r == 0 || r == SPNG_EOI)
+                r = SPNG_EINTERNAL; // the rows and the header disagree
+        } else {
+            // Adam7 passes fill every row several times: looked at once whole.
+            r = spng_decode_image(c.ctx, pixels.data(), pixels.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+            opaque = r == 0 && pixelsOpaque(pixels.data(), pixels.size() / 4);
+            if (opaque && swap) swapRedAndBlue(pixels.data(), pixels.size() / 4);
+        }
     }
     if (r != 0) {
-        rgba.clear();
+        pixels.clear();
         error = spng_strerror(r);
         return false;
     }
+    out.opaque = opaque;
+    out.order = opaque ? opaqueOrder : PixelOrder::Rgba;
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 class SpngPictureDecoder : public PictureDecoder {
 public:
     const char* name() const override { return "spng"; }
-    bool decodePng(const uint8_t* data, size_t size, int width, int height, std::vector<uint8_t>& rgba,
+    bool decodePng(const uint8_t* data, size_t size, PixelOrder opaqueOrder, DecodedPicture& out,
                    std::string& error) const override;
 };
 

@@ -67,6 +67,49 @@ TEST_F(DecodeAheadTest, TheComingScenesPicturesAreMadeReadyWhileTheFadeHidesItAn
     EXPECT_TRUE(near(ahead.at(512, 384), {0, 128, 127, 255}, 2)); // green over blue
 }
 
+TEST_F(DecodeAheadTest, OpaquePicturesDecodedInTheTargetsOrderDrawTheSame) {
+    ASSERT_TRUE(writeSolidPng(dir + "red.png", 1000, 768, kRed));
+    ASSERT_TRUE(writeSolidPng(dir + "blue.png", 300, 200, kBlue));
+    ASSERT_TRUE(writeSolidPng(dir + "green.png", 64, 64, kHalfGreen));
+    std::vector<Sprite*> sprites;
+    for (const char* f : {"red.png", "blue.png", "green.png"}) {
+        Sprite* s = Sprite::create(dir + f);
+        s->setPosition(512, 384);
+        scene->addChild(s);
+        sprites.push_back(s);
+    }
+    sprites[0]->setScale(1.04f); // stretched, as the rooms' backgrounds are
+    sprites[1]->setRotation(20); // drawn as triangles
+    std::vector<std::string> files;
+    for (Sprite* s : sprites)
+        files.push_back(s->getTexture()->getPath());
+    std::vector<Picture> drawn;
+    for (PixelOrder order : {PixelOrder::Rgba, PixelOrder::Bgra}) {
+        TextureCache::getInstance()->setDecodeOrder(order);
+        for (bool ahead : {true, false}) {
+            auto fresh = SdlRenderBackend::createOffscreen(1024, 768); // decodes every picture again
+            if (ahead) {
+                TextureCache::getInstance()->decodeAhead({files[0]});
+                TextureCache::getInstance()->waitForDecodes();
+                auto red = TextureCache::getInstance()->takeDecoded(files[0], false);
+                ASSERT_NE(red, nullptr);
+                EXPECT_EQ(red->order, order);
+                TextureCache::getInstance()->decodeAhead(files);
+                TextureCache::getInstance()->waitForDecodes();
+            }
+            Director::getInstance()->getRenderer().setBackend(fresh.get());
+            Director::getInstance()->drawScene();
+            Director::getInstance()->getRenderer().setBackend(nullptr);
+            drawn.emplace_back();
+            ASSERT_TRUE(fresh->readPixels(drawn.back().rgba, drawn.back().w, drawn.back().h));
+        }
+    }
+    TextureCache::getInstance()->setDecodeOrder(PixelOrder::Rgba);
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i].rgba, drawn[0].rgba) << "drawing " << i;
+    EXPECT_TRUE(near(drawn[0].at(20, 20), kRed, 0));
+}
+
 TEST_F(DecodeAheadTest, DecodedPicturesWaitWithinTheBudgetAndGoToWhoeverTakesThem) {
     ASSERT_TRUE(writeSolidPng(dir + "a.png", 1024, 1024, kRed));
     std::vector<std::string> files;

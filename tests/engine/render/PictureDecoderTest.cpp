@@ -88,10 +88,58 @@ TEST_F(PictureDecoderTest, DecodesThePixelsOfAPng) {
     DecodedPicture p;
     std::string error;
     ASSERT_TRUE(decodePictureFile(dir + "quarters.png", p, error)) << error;
-    ASSERT_EQ(p.rgba.size(), 16u);
+    ASSERT_EQ(p.pixels.size(), 16u);
     EXPECT_FALSE(p.opaque);
     const std::vector<uint8_t> expected = {0, 0, 7, 255, 255, 0, 7, 255, 0, 255, 7, 255, 255, 255, 7, 128};
-    EXPECT_EQ(p.rgba, expected);
+    EXPECT_EQ(p.pixels, expected);
+}
+
+TEST_F(PictureDecoderTest, OpaquePicturesComeInTheOrderAskedForAndOthersInRgba) {
+    struct Case {
+        std::string file;
+        int width, height;
+        bool opaque;
+        Color4B (*colourAt)(int x, int y);
+        bool written; // by the test; else a fixture
+    };
+    const Case cases[] = {
+        {dir + "opaque.png", 3, 2, true,
+         [](int x, int y) {
+             return Color4B{uint8_t(10 * x), uint8_t(100 + y), 200, 255};
+         },
+         true},
+        // The first row opaque, the second not: the first row is turned back.
+        {dir + "last_row_clear.png", 3, 2, false,
+         [](int x, int y) {
+             return Color4B{uint8_t(10 * x), uint8_t(100 + y), 200, uint8_t(y == 1 && x == 2 ? 0 : 255)};
+         },
+         true},
+        {kPictures + "interlaced_5x5.png", 5, 5, true,
+         [](int x, int y) {
+             return Color4B{uint8_t(40 * x), uint8_t(40 * y), 200, 255};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        if (c.written) {
+            ASSERT_TRUE(writePng(c.file, c.width, c.height, c.colourAt));
+        }
+        for (PixelOrder asked : {PixelOrder::Rgba, PixelOrder::Bgra}) {
+            DecodedPicture p;
+            std::string error;
+            ASSERT_TRUE(decodePictureFile(c.file, p, error, asked)) << c.file << ": " << error;
+            EXPECT_EQ(p.opaque, c.opaque) << c.file;
+            const bool bgra = c.opaque && asked == PixelOrder::Bgra;
+            EXPECT_EQ(p.order, bgra ? PixelOrder::Bgra : PixelOrder::Rgba) << c.file;
+            ASSERT_EQ(p.pixels.size(), size_t(4) * c.width * c.height) << c.file;
+            for (int i = 0; i < c.width * c.height; ++i) {
+                const Color4B want = c.colourAt(i % c.width, i / c.width);
+                const uint8_t* got = &p.pixels[4 * i];
+                const Color4B seen{got[bgra ? 2 : 0], got[1], got[bgra ? 0 : 2], got[3]};
+                EXPECT_TRUE(seen == want) << c.file << " pixel " << i;
+            }
+        }
+    }
 }
 
 TEST(NullPictureDecoder, RefusesEveryPictureButKeepsItsSize) {

@@ -50,7 +50,7 @@ public:
         std::string error;
         if (!renderer_ || !decodePictureFile(path, picture, error)) return false;
         SDL_Surface* rgba =
-            SDL_CreateRGBSurfaceWithFormatFrom(picture.rgba.data(), picture.width, picture.height, 32,
+            SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
                                                picture.width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* s = opaque ? SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0) : rgba;
         texture_ = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
