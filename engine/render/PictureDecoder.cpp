@@ -55,7 +55,8 @@ void setPictureDecoder(std::unique_ptr<PictureDecoder> decoder) {
     currentDecoder() = decoder ? std::move(decoder) : std::make_unique<NullPictureDecoder>();
 }
 
-bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error) {
+bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error,
+                 bool* alphaChannel) {
     // Signature, then IHDR first with its 13 bytes: 8 + 4 + 4 + 13.
     if (!data || size < 29 || std::memcmp(data, kPngSignature, 8) != 0) {
         error = "not a PNG";
@@ -77,10 +78,13 @@ bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std:
     }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
+    // Colour types 0 (grey) and 2 (RGB) have no alpha channel; 3 has a palette, 4 and 6 alpha.
+    if (alphaChannel) *alphaChannel = data[25] != 0 && data[25] != 2;
     return true;
 }
 
-bool readPngFileSize(const std::string& path, int& width, int& height, std::string& error) {
+bool readPngFileSize(const std::string& path, int& width, int& height, std::string& error,
+                     bool* alphaChannel) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot open the file";
@@ -89,7 +93,7 @@ bool readPngFileSize(const std::string& path, int& width, int& height, std::stri
     uint8_t head[29];
     const size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    return readPngSize(head, n, width, height, error);
+    return readPngSize(head, n, width, height, error, alphaChannel);
 }
 
 bool decodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error,

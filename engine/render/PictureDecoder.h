@@ -53,10 +53,13 @@ const PictureDecoder& pictureDecoder();
 void setPictureDecoder(std::unique_ptr<PictureDecoder> decoder);
 
 // Width and height from a PNG's signature and IHDR; false with a reason when the bytes are not a
-// PNG or the picture is over kMaxPictureSide on a side.
-bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error);
+// PNG or the picture is over kMaxPictureSide on a side. `alphaChannel`, if given, tells whether the
+// colour type has one (or a palette); a picture without may still be see-through by a tRNS chunk.
+bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error,
+                 bool* alphaChannel = nullptr);
 // The same for the first bytes of a file.
-bool readPngFileSize(const std::string& path, int& width, int& height, std::string& error);
+bool readPngFileSize(const std::string& path, int& width, int& height, std::string& error,
+                     bool* alphaChannel = nullptr);
 
 // A PNG in memory, or a PNG file, through the current decoder; false with a reason. An opaque
 // picture comes in `opaqueOrder`, any other in RGBA. Thread-safe.

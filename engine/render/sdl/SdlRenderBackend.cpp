@@ -376,13 +376,23 @@ SdlRenderBackend::Decoded SdlRenderBackend::prepare(const Texture2D& texture, De
     return d;
 }
 
-SDL_Texture* SdlRenderBackend::upload(Texture2D& texture, Decoded& d) {
+SDL_Texture* SdlRenderBackend::upload(Texture2D& texture, Decoded& d, SDL_Texture* early) {
+    SDL_Texture* t = nullptr;
+    if (early) {
+        Uint32 format = 0;
+        int w = 0, h = 0;
+        if (d.surface && d.opaque && SDL_QueryTexture(early, &format, nullptr, &w, &h) == 0 &&
+            format == d.surface->format->format && w == d.surface->w && h == d.surface->h &&
+            !SDL_HasColorKey(d.surface) && !SDL_MUSTLOCK(d.surface) && fillTexture(early, d.surface))
+            t = early;
+        else
+            SDL_DestroyTexture(early);
+    }
     if (!d.surface && !d.error.empty()) {
         log("texture %s: cannot decode (%s)", texture.getPath().c_str(), d.error.c_str());
         return kFailed;
     }
-    SDL_Texture* t = nullptr;
-    if (d.surface && software_ && surface_) t = createReadableTexture(d.surface);
+    if (!t && d.surface && software_ && surface_) t = createReadableTexture(d.surface);
     if (!t && d.surface) t = SDL_CreateTextureFromSurface(renderer_, d.surface);
     if (t && d.opaque) opaque_.insert(t);
     if (d.surface) SDL_FreeSurface(d.surface);
@@ -432,10 +442,33 @@ void SdlRenderBackend::prepareTextures(const std::vector<Texture2D*>& textures) 
     for (Texture2D* t : pending)
         if (!t->hasPixels()) files.push_back(t->getPath());
     TextureCache::getInstance()->decodeAhead(files);
-    for (Texture2D* t : pending) {
-        Decoded d = decode(*t);
-        bind(*t, upload(*t, d));
+    // What would be waited for is spent making the textures known before their pixels.
+    const std::vector<SDL_Texture*> early = texturesBeforePixels(pending);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Decoded d = decode(*pending[i]);
+        bind(*pending[i], upload(*pending[i], d, early[i]));
     }
+}
+
+std::vector<SDL_Texture*> SdlRenderBackend::texturesBeforePixels(const std::vector<Texture2D*>& textures) {
+    // On the offscreen target an opaque picture goes up in the target's format (see prepare). A PNG
+    // without an alpha channel is opaque unless a tRNS chunk makes a colour see-through, which only
+    // its pixels tell: its texture is made from the header, and dropped in the rare case.
+    std::vector<SDL_Texture*> early(textures.size(), nullptr);
+    if (!software_ || !surface_) return early;
+    const Uint32 format = surface_->format->format;
+    if (std::find(textureFormats_.begin(), textureFormats_.end(), format) == textureFormats_.end())
+        return early;
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const Texture2D& t = *textures[i];
+        int w = 0, h = 0;
+        bool alphaChannel = true;
+        std::string error;
+        if (t.hasPixels() || !readPngFileSize(t.getPath(), w, h, error, &alphaChannel) || alphaChannel)
+            continue;
+        early[i] = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
+    return early;
 }
 
 void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double seconds) {
@@ -478,11 +511,15 @@ SDL_Texture* SdlRenderBackend::createReadableTexture(SDL_Surface* surface) {
         return nullptr;
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
-    if (!t) return nullptr;
-    if (SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+    if (t && !fillTexture(t, surface)) {
         SDL_DestroyTexture(t);
         return nullptr;
     }
+    return t;
+}
+
+bool SdlRenderBackend::fillTexture(SDL_Texture* t, SDL_Surface* surface) {
+    if (SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) return false;
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetSurfaceColorMod(surface, &r, &g, &b);
@@ -491,7 +528,7 @@ SDL_Texture* SdlRenderBackend::createReadableTexture(SDL_Surface* surface) {
     SDL_SetTextureAlphaMod(t, a);
     SDL_GetSurfaceBlendMode(surface, &mode);
     SDL_SetTextureBlendMode(t, mode);
-    return t;
+    return true;
 }
 
 bool SdlRenderBackend::drawStretchedQuad(SDL_Texture* t, const int* indices) {

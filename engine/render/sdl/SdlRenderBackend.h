@@ -100,9 +100,16 @@ private:
     // The texture's own pixels (fromFile false) or a file's decoded picture, made ready to upload.
     Decoded prepare(const Texture2D& texture, DecodedPicture picture, bool fromFile) const;
     uint32_t textureFormatFor(const SDL_Surface* surface, uint32_t own) const;
-    SDL_Texture* upload(Texture2D& texture, Decoded& decoded);
+    // `early`, if any, is the texture made for it before its pixels came: taken if it fits, else
+    // destroyed.
+    SDL_Texture* upload(Texture2D& texture, Decoded& decoded, SDL_Texture* early = nullptr);
     // A streaming texture of a surface in one of the renderer's formats (null when it is not).
     SDL_Texture* createReadableTexture(SDL_Surface* surface);
+    // The surface's pixels and colour, alpha and blend modes into a texture of its format and size.
+    static bool fillTexture(SDL_Texture* texture, SDL_Surface* surface);
+    // For each picture, the texture it will go up in when that is known before its pixels come
+    // (else null); see prepareTextures.
+    std::vector<SDL_Texture*> texturesBeforePixels(const std::vector<Texture2D*>& textures);
     SDL_Texture* textureFor(Texture2D& texture);
     void bind(Texture2D& texture, SDL_Texture* handle);
     void applyBlend(SDL_Texture* texture, BlendMode blend);

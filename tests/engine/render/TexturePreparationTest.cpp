@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <filesystem>
 
 using namespace engine;
 using namespace enginetest;
@@ -73,6 +74,9 @@ TEST_F(TexturePreparationTest, PreparedTexturesDrawTheSamePixelsAsTexturesUpload
     ASSERT_TRUE(writePng(dir + "cutout.png", 50, 50, [](int x, int) {
         return Color4B{250, 250, 0, static_cast<uint8_t>(x < 25 ? 0 : 255)};
     }));
+    // A PNG without an alpha channel whose tRNS colour key makes half of it see-through.
+    ASSERT_TRUE(std::filesystem::copy_file(
+        std::string(VELLOMAR_SOURCE_DIR) + "/tests/fixtures/pictures/rgb_keyed.png", dir + "keyed.png"));
     struct Case {
         const char* file;
         float x, y, scale, rotation;
@@ -88,6 +92,7 @@ TEST_F(TexturePreparationTest, PreparedTexturesDrawTheSamePixelsAsTexturesUpload
         {"opaque.png", 900, 650, 1, 10, 200, {90, 255, 90}},
         {"cutout.png", 500, 100, 3, 0, 255, {255, 255, 255}},
         {"cutout.png", 300, 650, 1, 70, 60, {255, 255, 255}},
+        {"keyed.png", 700, 120, 2, 0, 255, {255, 255, 255}},
     };
     for (const Case& c : cases) {
         Sprite* s = Sprite::create(dir + c.file);
@@ -119,7 +124,8 @@ TEST_F(TexturePreparationTest, PreparedTexturesDrawTheSamePixelsAsTexturesUpload
     for (size_t i = 0; i < lazy.rgba.size(); ++i)
         differing += prepared.rgba[i] != lazy.rgba[i];
     EXPECT_EQ(differing, 0u);
-    EXPECT_GT(prepared.inkIn(0, 0, 1024, 768), 10000); // the scene was drawn at all
+    EXPECT_GT(prepared.inkIn(0, 0, 1024, 768), 10000);           // the scene was drawn at all
+    EXPECT_TRUE(near(prepared.at(660, 120), {0, 0, 0, 255}, 0)); // the keyed half shows what is behind
     scene->removeAllChildren();
     Director::getInstance()->getRenderer().setBackend(nullptr);
     TextureCache::getInstance()->removeAllTextures();
