@@ -121,6 +121,10 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     bad = failed(std::fflush(f) == 0) || bad;
     if (!unsynced) bad = failed(::fsync(::fileno(f)) == 0) || bad;
     bad = failed(std::fclose(f) == 0) || bad;
+    // Unsynced, the old file goes first: ext4 starts writing out at once a file renamed over
+    // another (so that a replaced file is not lost to a crash), the very wait an unsynced write
+    // does without. A crash in between may lose the old file, as it may lose the new one.
+    if (!bad && unsynced) ::unlink(path.c_str());
     if (!bad) bad = failed(std::rename(temp.c_str(), path.c_str()) == 0);
     if (bad) {
         std::remove(temp.c_str());

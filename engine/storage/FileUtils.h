@@ -32,8 +32,8 @@ public:
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size,
                                     std::string* reason = nullptr);
     // While one lives, writeFileAtomically on its thread still writes beside and renames, but syncs
-    // neither the file nor the folder: for files whose loss to a power cut costs nothing (a replay's
-    // shots), never for the store.
+    // neither the file nor the folder, and removes the old file just before the rename: for files
+    // whose loss to a power cut costs nothing (a replay's shots), never for the store.
     class UnsyncedWrites {
     public:
         UnsyncedWrites();
