@@ -5,13 +5,20 @@
 //   pngEncodeVsLibdeflate: the same PNG as ours (Sub filter) packed by libdeflate at level 1.
 // All write to memory. Ours is kept only while it takes at most 1 / 1.3 of the time of each of the
 // last two (ratio target 0.77).
+//   pngDecodePlain: the splash picture (1024 x 768 RGB) decoded by the plain path (libdeflate and our
+//   unfiltering) against libspng alone, the same way kept only while at most 0.77 of libspng's time.
 #include "BenchSupport.h"
 
 #include "engine/render/PngEncoder.h"
+#include "engine/render/spng/PlainPng.h"
+#include "engine/render/spng/SpngPictureDecoder.h"
 
 #include <SDL2/SDL_image.h>
 #include <libdeflate.h>
 #include <spng.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace bench;
 
@@ -188,6 +195,28 @@ void pngEncodeVsLibdeflate(benchmark::State& state) {
     libdeflate_free_compressor(packer);
 }
 BENCHMARK(pngEncodeVsLibdeflate)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void pngDecodePlain(benchmark::State& state) {
+    std::ifstream in(VELLOMAR_SOURCE_DIR "/assets/splash_orvendi_landscape.png", std::ios::binary);
+    const std::vector<uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    engine::DecodedPicture plain, spng;
+    std::string error;
+    if (!engine::readPngSize(png.data(), png.size(), plain.width, plain.height, error)) {
+        state.SkipWithError(("no splash picture: " + error).c_str());
+        return;
+    }
+    spng.width = plain.width;
+    spng.height = plain.height;
+    const engine::SpngPictureDecoder libspng(true);
+    bool ok = true;
+    measureAlternating(
+        state,
+        [&] { ok = engine::decodePlainPng(png.data(), png.size(), engine::PixelOrder::Rgba, plain) && ok; },
+        [&] { ok = libspng.decodePng(png.data(), png.size(), engine::PixelOrder::Rgba, spng, error) && ok; },
+        "ms", kKeepOursRatio);
+    if (!ok || plain.pixels != spng.pixels) state.SkipWithError("the two decoders disagree");
+}
+BENCHMARK(pngDecodePlain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

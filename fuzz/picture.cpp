@@ -1,16 +1,28 @@
 // The picture decoder on any bytes: a refusal says why; a picture keeps its header's size, within
 // the limit, and its opaque mark matches its pixels; asked for B, G, R, A, an opaque picture comes
-// so and any other as it did in R, G, B, A.
+// so and any other as it did in R, G, B, A. A picture the plain path takes, libspng takes too, with
+// the same bytes.
 #include "FuzzSupport.h"
 #include "engine/render/PictureDecoder.h"
+#include "engine/render/spng/PlainPng.h"
 #include "engine/render/spng/SpngPictureDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool decoderSet =
         (engine::setPictureDecoder(std::make_unique<engine::SpngPictureDecoder>()), true);
     (void)decoderSet;
-    engine::DecodedPicture picture;
     std::string error;
+    for (engine::PixelOrder order : {engine::PixelOrder::Rgba, engine::PixelOrder::Bgra}) {
+        engine::DecodedPicture plain, spng;
+        if (!engine::readPngSize(data, size, plain.width, plain.height, error)) break;
+        if (!engine::decodePlainPng(data, size, order, plain)) continue;
+        spng.width = plain.width;
+        spng.height = plain.height;
+        if (!engine::SpngPictureDecoder(true).decodePng(data, size, order, spng, error) ||
+            spng.pixels != plain.pixels || spng.opaque != plain.opaque || spng.order != plain.order)
+            __builtin_trap();
+    }
+    engine::DecodedPicture picture;
     if (!engine::decodePicture(data, size, picture, error)) {
         if (error.empty()) __builtin_trap();
         return 0;

@@ -136,6 +136,15 @@ bool pixelsOpaque(const uint8_t* pixels, size_t count) {
     }
 }
 
+void RowOrder::rowDone(size_t y) {
+    uint8_t* row = pixels_ + 4 * width_ * y;
+    if (opaque_ && !pixelsOpaque(row, width_)) {
+        opaque_ = false;
+        if (swap_) swapRedAndBlue(pixels_, width_ * y);
+    }
+    if (opaque_ && swap_) swapRedAndBlue(row, width_);
+}
+
 void swapRedAndBlue(uint8_t* pixels, size_t count) {
     if constexpr (std::endian::native == std::endian::little) {
         for (size_t i = 0; i < count; ++i) {

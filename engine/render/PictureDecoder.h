@@ -68,9 +68,27 @@ bool decodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::s
 bool decodePictureFile(const std::string& path, DecodedPicture& out, std::string& error,
                        PixelOrder opaqueOrder = PixelOrder::Rgba);
 
-// For decoders, a row at a time while it is in the cache: whether all `count` pixels' alpha (the
-// fourth byte) is 255, and the swap of each pixel's first and third bytes (RGBA to BGRA and back).
+// Whether all `count` pixels' alpha (the fourth byte) is 255, and the swap of each pixel's first
+// and third bytes (RGBA to BGRA and back).
 bool pixelsOpaque(const uint8_t* pixels, size_t count);
 void swapRedAndBlue(uint8_t* pixels, size_t count);
+
+// For decoders: told of each RGBA row of a picture as it is decoded, top to bottom, while it is in
+// the cache, it turns the row to the opaque order while every row so far is opaque, and turns those
+// rows back at the first see-through one (in most pictures with any, the first row).
+class RowOrder {
+public:
+    RowOrder(uint8_t* pixels, size_t width, PixelOrder opaqueOrder)
+        : pixels_(pixels), width_(width), swap_(opaqueOrder == PixelOrder::Bgra) {}
+    void rowDone(size_t y);
+    bool opaque() const { return opaque_; }
+    PixelOrder order() const { return opaque_ && swap_ ? PixelOrder::Bgra : PixelOrder::Rgba; }
+
+private:
+    uint8_t* pixels_;
+    size_t width_;
+    bool swap_;
+    bool opaque_ = true;
+};
 
 } // namespace engine

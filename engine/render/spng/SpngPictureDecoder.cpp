@@ -1,5 +1,9 @@
 #include "engine/render/spng/SpngPictureDecoder.h"
 
+#ifdef VELLOMAR_PLAIN_PNG
+#include "engine/render/spng/PlainPng.h"
+#endif
+
 #include <spng.h>
 
 namespace engine {
@@ -17,6 +21,9 @@ struct Context {
 
 bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, PixelOrder opaqueOrder,
                                    DecodedPicture& out, std::string& error) const {
+#ifdef VELLOMAR_PLAIN_PNG
+    if (!libspngOnly_ && decodePlainPng(data, size, opaqueOrder, out)) return true;
+#endif
     Context c;
     if (!c.ctx) {
         error = "out of memory";
@@ -44,38 +51,35 @@ bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, PixelOrder 
         return false;
     }
     std::vector<uint8_t>& pixels = out.pixels;
-    const size_t width = static_cast<size_t>(out.width);
-    const bool swap = opaqueOrder == PixelOrder::Bgra;
     bool opaque = true;
+    PixelOrder order = PixelOrder::Rgba;
     if (r == 0) {
         pixels.resize(bytes);
         if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
-            // A row at a time, each looked at (and turned while the picture is opaque so far) while
-            // it is still in the cache. The first row with a see-through pixel turns the rows before
-            // it back; in most pictures with any, that is the first row.
+            // A row at a time, each looked at while it is still in the cache.
+            RowOrder rows(pixels.data(), static_cast<size_t>(out.width), opaqueOrder);
             r = spng_decode_image(c.ctx, nullptr, 0, SPNG_FMT_RGBA8,
                                   SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
             int y = 0;
             while (r == 0 && y < out.height) {
-                uint8_t* row = pixels.data() + rowBytes * static_cast<size_t>(y);
-                r = spng_decode_row(c.ctx, row, rowBytes); // SPNG_EOI with the last row
-                if (r != 0 && r != SPNG_EOI) break;
-                if (opaque && !pixelsOpaque(row, width)) {
-                    opaque = false;
-                    if (swap) swapRedAndBlue(pixels.data(), width * static_cast<size_t>(y));
-                }
-                if (opaque && swap) swapRedAndBlue(row, width);
-                ++y;
+                r = spng_decode_row(c.ctx, pixels.data() + rowBytes * static_cast<size_t>(y), rowBytes);
+                if (r != 0 && r != SPNG_EOI) break; // SPNG_EOI comes with the last row
+                rows.rowDone(static_cast<size_t>(y++));
             }
             if (r == SPNG_EOI && y == out.height)
                 r = 0;
             else if (r == 0 || r == SPNG_EOI)
                 r = SPNG_EINTERNAL; // the rows and the header disagree
+            opaque = rows.opaque();
+            order = rows.order();
         } else {
             // Adam7 passes fill every row several times: looked at once whole.
             r = spng_decode_image(c.ctx, pixels.data(), pixels.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
             opaque = r == 0 && pixelsOpaque(pixels.data(), pixels.size() / 4);
-            if (opaque && swap) swapRedAndBlue(pixels.data(), pixels.size() / 4);
+            if (opaque && opaqueOrder == PixelOrder::Bgra) {
+                swapRedAndBlue(pixels.data(), pixels.size() / 4);
+                order = PixelOrder::Bgra;
+            }
         }
     }
     if (r != 0) {
@@ -84,7 +88,7 @@ bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, PixelOrder 
         return false;
     }
     out.opaque = opaque;
-    out.order = opaque ? opaqueOrder : PixelOrder::Rgba;
+    out.order = order;
     return true;
 }
 

@@ -1,0 +1,155 @@
+#include "engine/render/spng/PlainPng.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+struct Deflater {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Deflater() { libdeflate_free_decompressor(d); }
+};
+
+struct Chunk {
+    uint32_t length;
+    const uint8_t* type;
+    const uint8_t* data;
+};
+
+// The chunk at `pos`, its CRC checked; false when it does not fit or its CRC is wrong.
+bool readChunk(const uint8_t* data, size_t size, size_t& pos, Chunk& c) {
+    if (size - pos < 12) return false;
+    c.length = be32(data + pos);
+    if (c.length > size - pos - 12) return false;
+    c.type = data + pos + 4;
+    c.data = data + pos + 8;
+    const uLong crc = crc32(crc32(0, nullptr, 0), c.type, c.length + 4);
+    if (be32(c.data + c.length) != static_cast<uint32_t>(crc)) return false;
+    pos += size_t(12) + c.length;
+    return true;
+}
+
+bool is(const Chunk& c, const char* type) { return std::memcmp(c.type, type, 4) == 0; }
+
+uint8_t paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes a row's filter in place; `prior` is the row above, unfiltered (zeros for the first).
+bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t bytes, size_t bpp) {
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = bpp; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + prior[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + ((i >= bpp ? row[i - bpp] : 0) + prior[i]) / 2);
+        return true;
+    case 4:
+        for (size_t i = 0; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(
+                row[i] + paeth(i >= bpp ? row[i - bpp] : 0, prior[i], i >= bpp ? prior[i - bpp] : 0));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool decodePlainPng(const uint8_t* data, size_t size, PixelOrder opaqueOrder, DecodedPicture& out) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.pixels.clear();
+    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    size_t pos = 8;
+    Chunk c{};
+    if (!readChunk(data, size, pos, c) || !is(c, "IHDR") || c.length != 13) return false;
+    const uint32_t width = be32(c.data), height = be32(c.data + 4);
+    const uint8_t depth = c.data[8], colour = c.data[9];
+    if (width != static_cast<uint32_t>(out.width) || height != static_cast<uint32_t>(out.height) ||
+        width == 0 || height == 0 || depth != 8 || (colour != 2 && colour != 6) || c.data[10] != 0 ||
+        c.data[11] != 0 || c.data[12] != 0)
+        return false;
+
+    // One run of IDAT, then IEND at the very end; any other chunk is libspng's to judge.
+    std::vector<uint8_t> joined;
+    const uint8_t* stream = nullptr;
+    size_t streamBytes = 0;
+    size_t idats = 0;
+    bool ended = false;
+    while (!ended) {
+        if (!readChunk(data, size, pos, c)) return false;
+        if (is(c, "IDAT")) {
+            if (idats == 1) joined.assign(stream, stream + streamBytes);
+            if (idats >= 1) joined.insert(joined.end(), c.data, c.data + c.length);
+            if (idats == 0) stream = c.data;
+            streamBytes += c.length;
+            ++idats;
+        } else if (is(c, "IEND") && idats > 0 && c.length == 0 && pos == size) {
+            ended = true;
+        } else {
+            return false;
+        }
+    }
+    if (idats > 1) stream = joined.data();
+
+    const size_t bpp = colour == 2 ? 3 : 4;
+    const size_t rowBytes = size_t(width) * bpp;
+    const size_t rawBytes = (rowBytes + 1) * height;
+    const std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[rawBytes]); // every byte inflated into
+    if (!raw) return false;
+    thread_local Deflater deflater;
+    if (!deflater.d) return false;
+    size_t in = 0, got = 0;
+    const libdeflate_result r =
+        libdeflate_zlib_decompress_ex(deflater.d, stream, streamBytes, raw.get(), rawBytes, &in, &got);
+    if (r != LIBDEFLATE_SUCCESS || in != streamBytes || got != rawBytes) return false;
+
+    out.pixels.resize(size_t(width) * height * 4);
+    RowOrder rows(out.pixels.data(), width, opaqueOrder);
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    const uint8_t* prior = zeros.data();
+    for (size_t y = 0; y < height; ++y) {
+        uint8_t* row = raw.get() + (rowBytes + 1) * y;
+        if (!unfilter(row[0], row + 1, prior, rowBytes, bpp)) {
+            out.pixels.clear();
+            return false;
+        }
+        prior = row + 1;
+        uint8_t* to = out.pixels.data() + size_t(width) * 4 * y;
+        if (bpp == 4) {
+            std::memcpy(to, row + 1, rowBytes);
+        } else {
+            const uint8_t* from = row + 1;
+            for (size_t x = 0; x < width; ++x, from += 3, to += 4)
+                to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 255;
+        }
+        rows.rowDone(y);
+    }
+    out.opaque = rows.opaque();
+    out.order = rows.order();
+    return true;
+}
+
+} // namespace engine
