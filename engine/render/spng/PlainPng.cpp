@@ -114,39 +114,60 @@ bool decodePlainPng(const uint8_t* data, size_t size, PixelOrder opaqueOrder, De
     }
     if (idats > 1) stream = joined.data();
 
+    // Inflated into the pixels' own buffer, which saves as much fresh memory again: an RGBA
+    // picture's filtered rows from its start (one byte longer a row, so the buffer is `height` bytes
+    // longer until the end), an RGB one's at its end. Each row is unfiltered and moved (or widened)
+    // to its place, which never reaches a row not yet read; the row above, which unfiltering needs,
+    // is that place for RGBA and a copy kept aside for RGB.
     const size_t bpp = colour == 2 ? 3 : 4;
     const size_t rowBytes = size_t(width) * bpp;
     const size_t rawBytes = (rowBytes + 1) * height;
-    const std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[rawBytes]); // every byte inflated into
-    if (!raw) return false;
+    const size_t outRow = size_t(width) * 4;
+    const size_t outBytes = outRow * height;
+    std::vector<uint8_t>& pixels = out.pixels;
+    pixels.resize(bpp == 4 ? rawBytes : outBytes);
+    uint8_t* const raw = pixels.data() + (bpp == 4 ? 0 : outBytes - rawBytes);
     thread_local Deflater deflater;
-    if (!deflater.d) return false;
     size_t in = 0, got = 0;
-    const libdeflate_result r =
-        libdeflate_zlib_decompress_ex(deflater.d, stream, streamBytes, raw.get(), rawBytes, &in, &got);
-    if (r != LIBDEFLATE_SUCCESS || in != streamBytes || got != rawBytes) return false;
+    if (!deflater.d ||
+        libdeflate_zlib_decompress_ex(deflater.d, stream, streamBytes, raw, rawBytes, &in, &got) !=
+            LIBDEFLATE_SUCCESS ||
+        in != streamBytes || got != rawBytes) {
+        pixels.clear();
+        return false;
+    }
 
-    out.pixels.resize(size_t(width) * height * 4);
-    RowOrder rows(out.pixels.data(), width, opaqueOrder);
-    const std::vector<uint8_t> zeros(rowBytes, 0);
-    const uint8_t* prior = zeros.data();
+    RowOrder rows(pixels.data(), width, opaqueOrder);
+    std::vector<uint8_t> kept(bpp == 3 ? 2 * rowBytes : rowBytes, 0); // RGB: this row and the one above
+    uint8_t* row = kept.data();
+    uint8_t* above = bpp == 3 ? kept.data() + rowBytes : kept.data(); // zeros above the first row
     for (size_t y = 0; y < height; ++y) {
-        uint8_t* row = raw.get() + (rowBytes + 1) * y;
-        if (!unfilter(row[0], row + 1, prior, rowBytes, bpp)) {
-            out.pixels.clear();
+        uint8_t* filtered = raw + (rowBytes + 1) * y;
+        uint8_t* to = pixels.data() + outRow * y;
+        bool ok;
+        if (bpp == 4) {
+            ok = unfilter(filtered[0], filtered + 1, y ? to - outRow : above, rowBytes, 4);
+            if (ok) std::memmove(to, filtered + 1, rowBytes);
+        } else {
+            std::memcpy(row, filtered + 1, rowBytes);
+            ok = unfilter(filtered[0], row, above, rowBytes, 3);
+            for (size_t x = 0; ok && x < width; ++x) {
+                to[4 * x] = row[3 * x];
+                to[4 * x + 1] = row[3 * x + 1];
+                to[4 * x + 2] = row[3 * x + 2];
+                to[4 * x + 3] = 255;
+            }
+            std::swap(row, above);
+        }
+        if (!ok) {
+            pixels.clear();
             return false;
         }
-        prior = row + 1;
-        uint8_t* to = out.pixels.data() + size_t(width) * 4 * y;
-        if (bpp == 4) {
-            std::memcpy(to, row + 1, rowBytes);
-        } else {
-            const uint8_t* from = row + 1;
-            for (size_t x = 0; x < width; ++x, from += 3, to += 4)
-                to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 255;
-        }
-        rows.rowDone(y);
+        // A row is turned only once the row below is unfiltered from it.
+        if (y > 0) rows.rowDone(y - 1);
     }
+    rows.rowDone(height - 1);
+    pixels.resize(outBytes);
     out.opaque = rows.opaque();
     out.order = rows.order();
     return true;
