@@ -20,6 +20,23 @@ protected:
         TextureCache::getInstance()->removeAllTextures();
         ScreenshotTest::TearDown();
     }
+    // Red (a whole background), blue and half-green pictures, centred in `parent`.
+    std::vector<Sprite*> threePictures(Node* parent) {
+        std::vector<Sprite*> sprites;
+        if (!writeSolidPng(dir + "red.png", 1000, 768, kRed) ||
+            !writeSolidPng(dir + "blue.png", 300, 200, kBlue) ||
+            !writeSolidPng(dir + "green.png", 64, 64, kHalfGreen)) {
+            ADD_FAILURE() << "cannot write the pictures";
+            return sprites;
+        }
+        for (const char* f : {"red.png", "blue.png", "green.png"}) {
+            Sprite* s = Sprite::create(dir + f);
+            s->setPosition(512, 384);
+            parent->addChild(s);
+            sprites.push_back(s);
+        }
+        return sprites;
+    }
     // A frame drawn through the backend.
     void frame() {
         Director::getInstance()->getRenderer().setBackend(backend.get());
@@ -29,18 +46,10 @@ protected:
 };
 
 TEST_F(DecodeAheadTest, TheComingScenesPicturesAreMadeReadyWhileTheFadeHidesItAndDrawTheSame) {
-    ASSERT_TRUE(writeSolidPng(dir + "red.png", 1000, 768, kRed));
-    ASSERT_TRUE(writeSolidPng(dir + "blue.png", 300, 200, kBlue));
-    ASSERT_TRUE(writeSolidPng(dir + "green.png", 64, 64, kHalfGreen));
     frame(); // the empty scene's first frame
     Scene* next = Scene::create();
-    std::vector<Sprite*> sprites;
-    for (const char* f : {"red.png", "blue.png", "green.png"}) {
-        Sprite* s = Sprite::create(dir + f);
-        s->setPosition(512, 384);
-        next->addChild(s);
-        sprites.push_back(s);
-    }
+    const std::vector<Sprite*> sprites = threePictures(next);
+    ASSERT_EQ(sprites.size(), 3u);
     sprites[1]->setScale(1.3f); // stretched ahead too, on the software backend
     Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, next));
     frame(); // the fade starts: the new scene's pictures go to the workers
@@ -68,16 +77,8 @@ TEST_F(DecodeAheadTest, TheComingScenesPicturesAreMadeReadyWhileTheFadeHidesItAn
 }
 
 TEST_F(DecodeAheadTest, OpaquePicturesDecodedInTheTargetsOrderDrawTheSame) {
-    ASSERT_TRUE(writeSolidPng(dir + "red.png", 1000, 768, kRed));
-    ASSERT_TRUE(writeSolidPng(dir + "blue.png", 300, 200, kBlue));
-    ASSERT_TRUE(writeSolidPng(dir + "green.png", 64, 64, kHalfGreen));
-    std::vector<Sprite*> sprites;
-    for (const char* f : {"red.png", "blue.png", "green.png"}) {
-        Sprite* s = Sprite::create(dir + f);
-        s->setPosition(512, 384);
-        scene->addChild(s);
-        sprites.push_back(s);
-    }
+    const std::vector<Sprite*> sprites = threePictures(scene);
+    ASSERT_EQ(sprites.size(), 3u);
     sprites[0]->setScale(1.04f); // stretched, as the rooms' backgrounds are
     sprites[1]->setRotation(20); // drawn as triangles
     std::vector<std::string> files;
