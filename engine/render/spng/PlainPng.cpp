@@ -1,5 +1,7 @@
 #include "engine/render/spng/PlainPng.h"
 
+#include "engine/render/spng/SpngPictureDecoder.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -28,11 +30,12 @@ struct Chunk {
     const uint8_t* data;
 };
 
-// The chunk at `pos`, its CRC checked; false when it does not fit or its CRC is wrong.
+// The chunk at `pos`, its CRC checked; false when it does not fit, is too big or its CRC is wrong.
 bool readChunk(const uint8_t* data, size_t size, size_t& pos, Chunk& c) {
     if (size - pos < 12) return false;
     c.length = be32(data + pos);
-    if (c.length > size - pos - 12) return false;
+    // A chunk over the spng driver's limit is libspng's to refuse.
+    if (c.length > size - pos - 12 || c.length > SpngPictureDecoder::kMaxChunkBytes) return false;
     c.type = data + pos + 4;
     c.data = data + pos + 8;
     const uLong crc = crc32(crc32(0, nullptr, 0), c.type, c.length + 4);

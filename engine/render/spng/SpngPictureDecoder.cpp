@@ -9,8 +9,6 @@
 namespace engine {
 
 namespace {
-// No chunk of a picture of ours comes near this; a bigger one is refused instead of buffered.
-constexpr size_t kMaxChunkBytes = 16u << 20;
 constexpr size_t kMaxChunkCacheBytes = 32u << 20;
 
 struct Context {

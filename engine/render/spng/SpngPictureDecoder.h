@@ -10,6 +10,8 @@ namespace engine {
 class SpngPictureDecoder : public PictureDecoder {
 public:
     explicit SpngPictureDecoder(bool libspngOnly = false) : libspngOnly_(libspngOnly) {}
+    // No chunk of a picture of ours comes near this; a bigger one is refused instead of buffered.
+    static constexpr size_t kMaxChunkBytes = 16u << 20;
     const char* name() const override { return "spng"; }
     bool decodePng(const uint8_t* data, size_t size, PixelOrder opaqueOrder, DecodedPicture& out,
                    std::string& error) const override;
