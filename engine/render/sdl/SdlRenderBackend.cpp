@@ -44,14 +44,9 @@ bool everyPixelOpaque(SDL_Surface* s) {
         f->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     bool opaque = true;
-    for (int y = 0; y < rgba->h && opaque; ++y) {
-        const auto* p = static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y;
-        for (int x = 0; x < rgba->w; ++x)
-            if (p[4 * x + 3] != 255) {
-                opaque = false;
-                break;
-            }
-    }
+    for (int y = 0; y < rgba->h && opaque; ++y)
+        opaque = pixelsOpaque(static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y,
+                              static_cast<size_t>(rgba->w));
     if (rgba != s) SDL_FreeSurface(rgba);
     return opaque;
 }
@@ -60,11 +55,8 @@ bool everyPixelOpaque(SDL_Surface* s) {
 // red and blue swapped: what SDL_ConvertSurfaceFormat gives, without its fresh surface and per-pixel
 // blitter.
 void swapRedBlue(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + s->pitch * y);
-        for (int x = 0; x < s->w; ++x)
-            p[x] = (p[x] & 0xFF00FF00u) | ((p[x] & 0xFFu) << 16) | ((p[x] >> 16) & 0xFFu);
-    }
+    for (int y = 0; y < s->h; ++y)
+        swapRedAndBlue(static_cast<uint8_t*>(s->pixels) + s->pitch * y, static_cast<size_t>(s->w));
 }
 
 void unpremultiply(SDL_Surface* s) {
@@ -381,9 +373,9 @@ SDL_Texture* SdlRenderBackend::upload(Texture2D& texture, Decoded& d, SDL_Textur
     if (early) {
         Uint32 format = 0;
         int w = 0, h = 0;
-        if (d.surface && d.opaque && SDL_QueryTexture(early, &format, nullptr, &w, &h) == 0 &&
-            format == d.surface->format->format && w == d.surface->w && h == d.surface->h &&
-            !SDL_HasColorKey(d.surface) && !SDL_MUSTLOCK(d.surface) && fillTexture(early, d.surface))
+        if (d.surface && d.opaque && readableAsIs(d.surface) &&
+            SDL_QueryTexture(early, &format, nullptr, &w, &h) == 0 && format == d.surface->format->format &&
+            w == d.surface->w && h == d.surface->h && fillTexture(early, d.surface))
             t = early;
         else
             SDL_DestroyTexture(early);
@@ -502,13 +494,17 @@ void SdlRenderBackend::uploadAhead(std::vector<Texture2D*>& textures, double sec
     }
 }
 
+bool SdlRenderBackend::readableAsIs(SDL_Surface* surface) const {
+    const Uint32 format = surface->format->format;
+    return std::find(textureFormats_.begin(), textureFormats_.end(), format) != textureFormats_.end() &&
+           !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface);
+}
+
 SDL_Texture* SdlRenderBackend::createReadableTexture(SDL_Surface* surface) {
     // What SDL_CreateTextureFromSurface makes of a surface already in a texture format, but
     // streaming, so that its pixels can be read back (lockable) for stretching.
+    if (!readableAsIs(surface)) return nullptr;
     const Uint32 format = surface->format->format;
-    if (std::find(textureFormats_.begin(), textureFormats_.end(), format) == textureFormats_.end() ||
-        SDL_HasColorKey(surface) || SDL_MUSTLOCK(surface))
-        return nullptr;
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
     if (t && !fillTexture(t, surface)) {

@@ -103,6 +103,9 @@ private:
     // `early`, if any, is the texture made for it before its pixels came: taken if it fits, else
     // destroyed.
     SDL_Texture* upload(Texture2D& texture, Decoded& decoded, SDL_Texture* early = nullptr);
+    // Whether a surface goes up as it is into a streaming texture: in one of the renderer's
+    // formats, without colour key or RLE.
+    bool readableAsIs(SDL_Surface* surface) const;
     // A streaming texture of a surface in one of the renderer's formats (null when it is not).
     SDL_Texture* createReadableTexture(SDL_Surface* surface);
     // The surface's pixels and colour, alpha and blend modes into a texture of its format and size.

@@ -49,13 +49,11 @@ bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, PixelOrder 
         return false;
     }
     std::vector<uint8_t>& pixels = out.pixels;
-    bool opaque = true;
-    PixelOrder order = PixelOrder::Rgba;
+    if (r == 0) pixels.resize(bytes);
+    RowOrder rows(pixels.data(), static_cast<size_t>(out.width), opaqueOrder);
     if (r == 0) {
-        pixels.resize(bytes);
         if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
             // A row at a time, each looked at while it is still in the cache.
-            RowOrder rows(pixels.data(), static_cast<size_t>(out.width), opaqueOrder);
             r = spng_decode_image(c.ctx, nullptr, 0, SPNG_FMT_RGBA8,
                                   SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
             int y = 0;
@@ -68,16 +66,11 @@ bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, PixelOrder 
                 r = 0;
             else if (r == 0 || r == SPNG_EOI)
                 r = SPNG_EINTERNAL; // the rows and the header disagree
-            opaque = rows.opaque();
-            order = rows.order();
         } else {
-            // Adam7 passes fill every row several times: looked at once whole.
+            // Adam7 passes fill every row several times: the rows are looked at once all are in.
             r = spng_decode_image(c.ctx, pixels.data(), pixels.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-            opaque = r == 0 && pixelsOpaque(pixels.data(), pixels.size() / 4);
-            if (opaque && opaqueOrder == PixelOrder::Bgra) {
-                swapRedAndBlue(pixels.data(), pixels.size() / 4);
-                order = PixelOrder::Bgra;
-            }
+            for (int y = 0; r == 0 && y < out.height; ++y)
+                rows.rowDone(static_cast<size_t>(y));
         }
     }
     if (r != 0) {
@@ -85,8 +78,8 @@ bool SpngPictureDecoder::decodePng(const uint8_t* data, size_t size, PixelOrder 
         error = spng_strerror(r);
         return false;
     }
-    out.opaque = opaque;
-    out.order = order;
+    out.opaque = rows.opaque();
+    out.order = rows.order();
     return true;
 }
 
