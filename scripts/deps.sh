@@ -74,10 +74,8 @@ vellomar_sdl_prefix() {
     local version dsc key hash cache prefix work jobs
     version=$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null) || { echo "sdl: libsdl2-dev is not installed" >&2; return 1; }
     version=${version%+b[0-9]*} # a binary-only rebuild keeps its source's version
-    vellomar_deb_src >/dev/null 2>&1 || { echo "sdl: no deb-src line for apt-get source" >&2; return 1; }
-    dsc=$(apt-get source --print-uris -qq "libsdl2=$version" 2>/dev/null | awk '{print $2}' | grep '\.dsc$' | head -1)
-    [ -n "$dsc" ] || { echo "sdl: Debian's source of libsdl2 $version is not available" >&2; return 1; }
-    key="recipe=$VELLOMAR_SDL_RECIPE $dsc $(cc --version 2>/dev/null | head -1) $(cmake --version | head -1)"
+    # Keyed without asking apt, so that a build already made costs nothing.
+    key="recipe=$VELLOMAR_SDL_RECIPE libsdl2 $version $(cc --version 2>/dev/null | head -1) $(cmake --version | head -1)"
     hash=$(printf '%s' "$key" | sha256sum | cut -c1-16)
     cache="$HOME/.cache/vellomar"
     prefix="$cache/sdl-$hash"
@@ -87,6 +85,17 @@ vellomar_sdl_prefix() {
         exec 9>"$cache/sdl.lock"
         flock 9
         if [ ! -f "$prefix/.built" ]; then
+            if ! vellomar_deb_src >/dev/null 2>&1; then
+                echo "sdl: no deb-src line for apt-get source" >&2
+                flock -u 9
+                return 1
+            fi
+            dsc=$(apt-get source --print-uris -qq "libsdl2=$version" 2>/dev/null | awk '{print $2}' | grep '\.dsc$' | head -1)
+            if [ -z "$dsc" ]; then
+                echo "sdl: Debian's source of libsdl2 $version is not available" >&2
+                flock -u 9
+                return 1
+            fi
             echo "sdl: building SDL2 $version from Debian's source into $prefix (once per machine, a minute or two)" >&2
             work=$(mktemp -d "${TMPDIR:-/tmp}/vellomar-sdl.XXXXXX")
             jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
