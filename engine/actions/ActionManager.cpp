@@ -41,7 +41,7 @@ void ActionManager::Element::operator delete(void* p, size_t size) noexcept {
 
 void ActionManager::stopAndRelease(Action* action) {
     if (action->isRunning()) action->stop();
-    if (action == keptStepping_)
+    if (keptStepping_ && action == keptStepping_->hot.top)
         keptReleaseDue_ = true;
     else
         action->release();
@@ -145,7 +145,10 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* e = elements_.find(target)) e->paused = true;
+    if (Element* e = elements_.find(target)) {
+        e->hot.drop(); // a paused element keeps no record
+        e->paused = true;
+    }
 }
 
 void ActionManager::resumeTarget(Node* target) {
@@ -174,30 +177,22 @@ void ActionManager::prefetchAhead(size_t i, float dt) const {
     constexpr size_t kElementAhead = 32, kTailAhead = 24, kActionAhead = 18, kTargetAhead = 10;
     constexpr size_t kNodeTransformEnd = 40; // see Node.h
     const size_t slots = elements_.slots();
-    auto kept = [&](size_t slot) -> const Element* {
-        if (slot >= slots) return nullptr;
-        const Element* e = elements_.at(slot);
-        return e && e->actions.size() == 1 && e->hot.kept() ? e : nullptr;
-    };
+    // The kept record's line, which is all a frame reads of most elements.
     if (i + kElementAhead < slots)
-        if (const Element* e = elements_.at(i + kElementAhead)) {
-            // What a frame reads of it: up to the end of the kept step's numbers.
-            const char* p = reinterpret_cast<const char*>(e);
-            const char* end = reinterpret_cast<const char*>(&e->hot.flush);
-            for (; p < end; p += 64)
-                __builtin_prefetch(p);
-        }
-    if (const Element* e = kept(i + kTailAhead); e && e->hot.mayEndWithin(dt))
-        __builtin_prefetch(&e->hot.flush);
+        if (const Element* e = elements_.at(i + kElementAhead)) __builtin_prefetch(e);
+    // The second line (the list, the record's links): for the actions' own step.
+    if (i + kTailAhead < slots)
+        if (const Element* e = elements_.at(i + kTailAhead); e && (!e->hot.kept() || e->hot.mayEndWithin(dt)))
+            __builtin_prefetch(&e->actions);
     if (i + kActionAhead < slots)
-        if (const Element* e = elements_.at(i + kActionAhead); e && !e->actions.empty()) {
+        if (const Element* e = elements_.at(i + kActionAhead)) {
             if (e->hot.kept()) {
-                if (e->actions.size() == 1 && e->hot.mayEndWithin(dt)) {
+                if (e->hot.mayEndWithin(dt)) {
                     __builtin_prefetch(e->hot.top);
                     if (e->hot.seq) __builtin_prefetch(e->hot.seq);
                     __builtin_prefetch(e->hot.part);
                 }
-            } else {
+            } else if (!e->actions.empty()) {
                 if (e->actions.size() > 1) __builtin_prefetch(e->actions.begin());
                 // The parts of a composed action were made just before it and lie just below it.
                 const char* a = reinterpret_cast<const char*>(e->actions.front());
@@ -206,14 +201,15 @@ void ActionManager::prefetchAhead(size_t i, float dt) const {
             }
         }
     if (i + kTargetAhead < slots)
-        if (const Element* e = elements_.at(i + kTargetAhead); e && !e->actions.empty()) {
+        if (const Element* e = elements_.at(i + kTargetAhead)) {
             // A node's transform (position, scale, rotation and their flag) lies in its first 40
             // bytes, which may cross into a second cache line.
             const char* node = nullptr;
             if (e->hot.kept())
                 node = reinterpret_cast<const char*>(e->hot.target);
-            else if (const Action* a = e->actions.front())
-                node = reinterpret_cast<const char*>(a->getTarget());
+            else if (!e->actions.empty())
+                if (const Action* a = e->actions.front())
+                    node = reinterpret_cast<const char*>(a->getTarget());
             if (node) {
                 __builtin_prefetch(node);
                 __builtin_prefetch(node + kNodeTransformEnd);
@@ -222,22 +218,17 @@ void ActionManager::prefetchAhead(size_t i, float dt) const {
 }
 
 bool ActionManager::stepKept(Element* e, float dt) {
-    HotStep& hot = e->hot;
-    if (!hot.kept()) {
-        // A node's first frame, or one whose action changed.
-        if (!e->actions.front() || !e->actions.front()->takeHotStep(hot)) return false;
-    }
-    // Every change of the list drops the record, so it is the front's.
-    Action* a = e->actions.front();
-    keptStepping_ = a;
+    keptStepping_ = e;
     keptReleaseDue_ = false;
     const uint64_t changes = changes_;
-    const bool stepped = hot.step(hot, dt);
+    const bool stepped = e->hot.step(dt);
     keptStepping_ = nullptr;
     if (!stepped) return false;
-    // Only a node's setter ran game code: when it added or removed actions, end the step as
-    // stepAt does.
-    if (changes != changes_ && !e->actions.empty() && e->actions[0] == a && a->isDone()) {
+    if (changes == changes_) return true;
+    // Only a node's setter ran game code: when it added or removed actions, end the step as stepAt
+    // does. The record names its action even when the setter dropped it.
+    Action* a = e->hot.top;
+    if (!e->actions.empty() && e->actions[0] == a && a->isDone()) {
         e->actions[0] = nullptr;
         elements_.markDirty(e);
         stopAndRelease(a);
@@ -249,6 +240,11 @@ bool ActionManager::stepKept(Element* e, float dt) {
     return true;
 }
 
+void ActionManager::keep(Element* e) {
+    if (!e->paused && e->actions.size() == 1 && !e->hot.kept())
+        if (Action* a = e->actions.front()) a->takeHotStep(e->hot);
+}
+
 void ActionManager::update(float dt) {
     updating_ = true;
     // Elements are never deleted while updating, so the pointers stay valid; elements added on
@@ -256,13 +252,13 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < elements_.slots(); ++i) {
         prefetchAhead(i, dt);
         Element* e = elements_.at(i);
-        if (!e || e->paused) continue;
-        if (e->actions.size() == 1 && stepKept(e, dt)) continue;
+        if (!e) continue;
+        keep(e); // a node's first frame, or one whose action changed
+        if (e->hot.kept() && stepKept(e, dt)) continue;
         for (size_t j = 0; j < e->actions.size() && !e->paused; ++j)
             if (e->actions[j]) stepAt(e, j, dt);
         // Kept again while the actions the step read are still in the cache.
-        if (e->actions.size() == 1 && !e->hot.kept())
-            if (Action* a = e->actions.front()) a->takeHotStep(e->hot);
+        keep(e);
     }
     startAddedDuringUpdate();
     updating_ = false;

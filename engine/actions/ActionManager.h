@@ -69,20 +69,23 @@ private:
         uint32_t size_ = 0, capacity_ = 1;
     };
     // From the action pool: elements made one after another lie together, as the update walks them.
-    // What a frame reads comes first and fills two cache lines: the list, the pause, the kept step's
-    // numbers; the table's own fields come last.
+    // A frame that steps the kept record reads the element's first cache line alone; the list, the
+    // table's fields and the record's links to its actions fill the second.
     struct Element {
-        ActionList actions;
-        bool paused = false;
         // The per-frame state of the one action, while it has a plain shape (see HotStep.h): a frame
-        // then steps it here and reads no action.
+        // then steps it here and reads no action. Kept only while the list holds that one action and
+        // the element is not paused.
         HotStep hot;
+        ActionList actions;
         Node* target = nullptr; // for the SlotTable
-        size_t slot = 0;
+        uint32_t slot = 0;
         bool dirty = false;
+        bool paused = false;
         static void* operator new(size_t size);
         static void operator delete(void* p, size_t size) noexcept;
     };
+    // Where pointers take 8 bytes: two whole cache lines, the first the record's per-frame line.
+    static_assert(sizeof(void*) < 8 || (sizeof(Element) == 128 && offsetof(HotStep, top) == 64));
     struct Added {
         Node* target;
         Action* action;
@@ -91,8 +94,10 @@ private:
     // Steps e->actions[index] and removes it when done.
     void stepAt(Element* e, size_t index, float dt);
     void startAddedDuringUpdate();
-    // Steps the element's one action from its kept state; false when the action must take the step.
+    // Steps the element's one action from its kept record; false when the action must take the step.
     bool stepKept(Element* e, float dt);
+    // Takes the record of the element's one action, when it runs alone, unpaused, in a plain shape.
+    void keep(Element* e);
     void stopAndRelease(Action* action);
     void prefetchAhead(size_t slot, float dt) const;
     // Drops the removed actions and emptied elements of the dirty elements only.
@@ -101,9 +106,9 @@ private:
     SlotTable<Node, Element> elements_; // in the order targets got their first action
     std::vector<Added> pending_;        // added during an update, not yet in their element
     bool updating_ = false;
-    // The action stepped from its element's kept state (not retained for the step): a removal during
-    // that step leaves its last release to the end of the step, as for any other step.
-    Action* keptStepping_ = nullptr;
+    // The element whose record is stepping (its action is not retained for the step): a removal of
+    // that action during the step leaves its last release to the end of the step, as for any other.
+    Element* keptStepping_ = nullptr;
     bool keptReleaseDue_ = false;
     uint64_t changes_ = 0; // counts additions and removals
 };

@@ -14,35 +14,47 @@ class Node;
 // of either (see takeHotStep in scene/Actions.cpp, which also holds the step code). While kept, the
 // record is the truth for the fields it copied; any other use of one of its actions (a stop, a
 // start, a look at its time, a change of duration, the manager's own slower step) writes them back
-// first and drops the record. Whatever would end or switch a part this frame is left to the actions.
+// first and drops the record. Whatever would end or switch a part this frame, or might within
+// kMargin seconds, is left to the actions.
 struct HotStep {
-    // What a frame reads, first (96 bytes); then what only a take, a write-back or a prefetch reads.
-    // Steps by dt and returns true, or changes nothing and returns false when the actions themselves
-    // must take this step. Null while nothing is kept.
-    bool (*step)(HotStep& s, float dt) = nullptr;
-    Node* target = nullptr;   // the current leaf's target
-    double elapsed = 0;       // the outermost action's elapsed time
-    double innerElapsed = 0;  // an endless repeat's time in its round
-    double innerDuration = 0; // an endless repeat's round length, or a sequence's duration
-    double currentStart = 0;  // a sequence's start of its current step
-    double leafDuration = 0;  // the current leaf's duration
-    double due = 0;           // where the clock below makes a part end or switch (for prefetching)
-    Vec2 vec[3];              // the current leaf's numbers (a move: delta, start, previous)
-    Color3B color[2];         // a fade's or tint's start and target
-    uint8_t leafKind = 0;
-    bool forever = false; // the clock that runs out is innerElapsed, not elapsed
+    enum Shape : uint8_t { kNone, kLeaf, kSequence, kForeverLeaf, kForeverSequence };
+    // How close to its end a part is left to the actions. The actions end a part within a millionth
+    // of a second of its end; this wider margin lets the record look at the current part alone.
+    static constexpr double kMargin = 1e-5;
 
-    // Writes the copied fields back into the actions and forgets them.
-    void (*flush)(HotStep& s) = nullptr;
+    // One cache line, what a frame reads and writes. The numbers are the actions' own, to the bit.
+    uint8_t shape = kNone;
+    uint8_t leafKind = 0;
+    float leafDuration = 0;  // the current leaf's duration (kept only while a float holds it)
+    Node* target = nullptr;  // the current leaf's target
+    double elapsed = 0;      // the outermost action's elapsed time
+    double innerElapsed = 0; // an endless repeat's time in its round
+    double currentStart = 0; // a sequence's start of its current step; 0 for a leaf
+    // The current leaf's numbers: a move's delta, start and previous position; a scale's start and
+    // end; a rotation's start and angle or end; a fade's or tint's colours (see scene/Actions.cpp).
+    Vec2 vec[3];
+
+    // What only a take, a write-back or the slower step reads.
     Action* top = nullptr;  // the action in the element
     Action* seq = nullptr;  // the sequence walking the leaf (the top, or inside the repeat), or null
     Action* part = nullptr; // the current leaf (the top itself for a lone leaf)
 
-    bool kept() const { return step != nullptr; }
+    // The step and write-back code, which lives with the actions (set by the first take). A step
+    // moves the record on by dt and returns true, or changes nothing and returns false when the
+    // actions themselves must take this step.
+    static inline bool (*stepCode)(HotStep& s, float dt) = nullptr;
+    static inline void (*flushCode)(HotStep& s) = nullptr;
+
+    bool kept() const { return shape != kNone; }
+    bool forever() const { return shape == kForeverLeaf || shape == kForeverSequence; }
+    bool step(float dt) { return stepCode(*this, dt); }
     // Whether a step by dt may end or switch a part, which the actions themselves then take.
-    bool mayEndWithin(float dt) const { return (forever ? innerElapsed : elapsed) + dt + 1e-5 >= due; }
+    bool mayEndWithin(float dt) const {
+        return (forever() ? innerElapsed : elapsed) - currentStart + dt + kMargin >= leafDuration;
+    }
+    // Writes the copied fields back into the actions and forgets them.
     void drop() {
-        if (flush) flush(*this);
+        if (kept()) flushCode(*this);
     }
 };
 

@@ -14,11 +14,11 @@ template <class Key> struct SlotEntry {
 };
 
 // Per-key entries (Entry has SlotEntry<Key>'s fields, by deriving from it or as members of its own
-// placed where it likes them) in the order their keys first came, found by
-// key at once. A removal only marks its entry dirty; sweep() tidies the dirty entries alone and drops
-// the emptied ones, leaving a tombstone (null) in the order, which is squeezed out once enough slots
-// are dead. So removing costs what is removed, never what is still running, and walking the order by
-// index stays valid while entries are added or dropped on the way.
+// placed where it likes them, the slot perhaps in a narrower unsigned type) in the order their keys
+// first came, found by key at once. A removal only marks its entry dirty; sweep() tidies the dirty entries
+// alone and drops the emptied ones, leaving a tombstone (null) in the order, which is squeezed out once
+// enough slots are dead. So removing costs what is removed, never what is still running, and walking the
+// order by index stays valid while entries are added or dropped on the way.
 template <class Key, class Entry> class SlotTable {
 public:
     // The order is squeezed once this many slots (and half of them) are tombstones.
@@ -43,7 +43,7 @@ public:
         if (inserted) {
             it->second = new Entry();
             it->second->target = key;
-            it->second->slot = order_.size();
+            it->second->slot = static_cast<decltype(Entry::slot)>(order_.size());
             order_.push_back(it->second);
         }
         return it->second;
@@ -79,7 +79,7 @@ public:
             size_t out = 0;
             for (Entry* e : order_)
                 if (e) {
-                    e->slot = out;
+                    e->slot = static_cast<decltype(Entry::slot)>(out);
                     order_[out++] = e;
                 }
             order_.resize(out);

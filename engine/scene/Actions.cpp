@@ -635,19 +635,42 @@ void Animate::update(float t) {
     }
 }
 
-// Kept per-frame state (see HotStep.h). The step functions below are the actions' own steps for the
+// Kept per-frame state (see HotStep.h). The step code below is the actions' own steps for the
 // frames in which no part ends, starts or switches, written on the record: the same arithmetic in
-// the same order, and the same leaf updates. Each checks first whether this frame would end or switch
-// a part, and if so changes nothing and leaves the frame to the actions.
+// the same order, and the same leaf updates. It checks first whether this frame may end or switch a
+// part, and if so changes nothing and leaves the frame to the actions.
 
 namespace {
 enum LeafKind : uint8_t { kDelay, kMove, kScale, kRotateBy, kRotateTo, kFade, kTint };
+
+// The longest sequence a record keeps. Up to here the margin of HotStep::kMargin is far wider than
+// any rounding of the times, so the current step's own end check stands for the sequence's too.
+constexpr double kMaxKeptSequence = 1 << 20;
+
+// A fade's or tint's two colours, channel by channel in the record's numbers (floats hold bytes
+// exactly).
+void keepColors(HotStep& s, Color3B from, Color3B to) {
+    s.vec[0] = {static_cast<float>(from.r), static_cast<float>(from.g)};
+    s.vec[1] = {static_cast<float>(from.b), static_cast<float>(to.r)};
+    s.vec[2] = {static_cast<float>(to.g), static_cast<float>(to.b)};
+}
+
+Color3B keptColor(const HotStep& s, bool target) {
+    auto byte = [&](int i) {
+        const Vec2& v = s.vec[i / 2];
+        return static_cast<uint8_t>(i % 2 ? v.y : v.x);
+    };
+    const int first = target ? 3 : 0;
+    return {byte(first), byte(first + 1), byte(first + 2)};
+}
 } // namespace
 
 struct HotSteps {
     // The leaf's fields into s; false for any other kind (a subclass too: it may step otherwise).
     static bool takeLeaf(FiniteTimeAction* a, HotStep& s) {
         if (!a->running_ || !a->target_ || a->hot_) return false;
+        s.leafDuration = static_cast<float>(a->duration_);
+        if (static_cast<double>(s.leafDuration) != a->duration_) return false; // set as a double
         const std::type_info& type = typeid(*a);
         if (type == typeid(DelayTime)) {
             s.leafKind = kDelay;
@@ -673,26 +696,27 @@ struct HotSteps {
         } else if (type == typeid(FadeTo) || type == typeid(FadeIn) || type == typeid(FadeOut)) {
             auto* m = static_cast<FadeTo*>(a);
             s.leafKind = kFade;
-            s.color[0] = {m->from_, m->from_, m->from_};
-            s.color[1] = {m->to_, m->to_, m->to_};
+            keepColors(s, {m->from_, m->from_, m->from_}, {m->to_, m->to_, m->to_});
         } else if (type == typeid(TintTo)) {
             auto* m = static_cast<TintTo*>(a);
             s.leafKind = kTint;
-            s.color[0] = m->from_;
-            s.color[1] = m->to_;
+            keepColors(s, m->from_, m->to_);
         } else {
             return false;
         }
         s.part = a;
         s.target = a->target_;
-        s.leafDuration = a->duration_;
         return true;
     }
 
-    // A sequence whose current step has started and is a leaf.
+    // A sequence whose current step has started and is a leaf. The record checks the step's end
+    // alone: the sequence's end must lie no earlier (its length as summed, the steps unchanged since).
     static bool takeSequence(Sequence* q, HotStep& s) {
         if (!q->running_ || q->hot_ || q->current_ >= q->actions_.size() || !q->currentStarted_) return false;
-        if (!takeLeaf(q->actions_[q->current_], s)) return false;
+        FiniteTimeAction* leaf = q->actions_[q->current_];
+        if (!(q->duration_ <= kMaxKeptSequence) || q->currentStart_ + leaf->duration_ > q->duration_)
+            return false;
+        if (!takeLeaf(leaf, s)) return false;
         s.seq = q;
         s.currentStart = q->currentStart_;
         return true;
@@ -708,32 +732,27 @@ struct HotSteps {
             if (!inner->running_) return false;
             if (typeid(*inner) == typeid(Sequence)) {
                 if (!takeSequence(static_cast<Sequence*>(inner), s)) return false;
-                s.step = stepForeverSequence;
+                s.shape = HotStep::kForeverSequence;
             } else {
                 if (!takeLeaf(inner, s)) return false;
-                s.step = stepForeverLeaf;
+                s.shape = HotStep::kForeverLeaf;
             }
             s.elapsed = r->elapsed_;
             s.innerElapsed = r->innerElapsed_;
-            s.innerDuration = inner->duration_;
         } else if (type == typeid(Sequence)) {
             auto* q = static_cast<Sequence*>(top);
             if (!takeSequence(q, s)) return false;
-            s.step = stepSequence;
+            s.shape = HotStep::kSequence;
             s.elapsed = q->elapsed_;
-            s.innerDuration = q->duration_;
         } else {
             // Every leaf kind is an interval action.
             if (!takeLeaf(static_cast<FiniteTimeAction*>(top), s)) return false;
-            s.step = stepLeaf;
+            s.shape = HotStep::kLeaf;
             s.elapsed = static_cast<ActionInterval*>(top)->elapsed_;
         }
-        const double partEnd = s.seq ? s.currentStart + s.leafDuration : s.leafDuration;
-        s.forever = type == typeid(RepeatForever);
-        s.due = s.forever ? std::min(s.innerDuration, partEnd)
-                          : (s.seq ? std::min(s.innerDuration, partEnd) : s.leafDuration);
+        HotStep::stepCode = step;
+        HotStep::flushCode = flush;
         s.top = top;
-        s.flush = flush;
         top->hot_ = &s;
         if (s.seq) s.seq->hot_ = &s;
         s.part->hot_ = &s;
@@ -741,16 +760,14 @@ struct HotSteps {
     }
 
     static void flush(HotStep& s) {
-        s.step = nullptr;
-        s.flush = nullptr;
         static_cast<ActionInterval*>(s.top)->elapsed_ = s.elapsed;
-        if (typeid(*s.top) == typeid(RepeatForever))
-            static_cast<RepeatForever*>(s.top)->innerElapsed_ = s.innerElapsed;
+        if (s.forever()) static_cast<RepeatForever*>(s.top)->innerElapsed_ = s.innerElapsed;
         if (s.leafKind == kMove) {
             auto* m = static_cast<MoveBy*>(s.part);
             m->start_ = s.vec[1];
             m->previous_ = s.vec[2];
         }
+        s.shape = HotStep::kNone;
         s.top->hot_ = nullptr;
         if (s.seq) s.seq->hot_ = nullptr;
         s.part->hot_ = nullptr;
@@ -775,61 +792,33 @@ struct HotSteps {
             rotateToUpdate(s.target, s.vec[0].x, s.vec[0].y, t);
             break;
         case kFade:
-            fadeUpdate(s.target, s.color[0].r, s.color[1].r, t);
+            fadeUpdate(s.target, keptColor(s, false).r, keptColor(s, true).r, t);
             break;
         case kTint:
-            tintUpdate(s.target, s.color[0], s.color[1], t);
+            tintUpdate(s.target, keptColor(s, false), keptColor(s, true), t);
             break;
         default:
             break;
         }
     }
 
-    // ActionInterval::step of a leaf that does not end this frame.
-    static bool stepLeaf(HotStep& s, float dt) {
-        const double elapsed = s.elapsed + dt;
-        if (elapsed + kTimeEpsilon >= s.leafDuration) return false;
-        s.elapsed = elapsed;
-        updateLeaf(s, elapsed);
-        return true;
-    }
-
-    // ActionInterval::step of a sequence, then Sequence::updateTime, while neither it nor its
-    // current step ends.
-    static bool stepSequence(HotStep& s, float dt) {
-        const double elapsed = s.elapsed + dt;
-        if (elapsed + kTimeEpsilon >= s.innerDuration) return false;
-        const double local = elapsed - s.currentStart;
-        if (local + kTimeEpsilon >= s.leafDuration) return false;
-        s.elapsed = elapsed;
-        updateLeaf(s, local);
-        return true;
-    }
-
-    // RepeatForever::step: the time it moves on by, and whether the round goes on.
-    static bool foreverTime(const HotStep& s, float dt, double* elapsed, double* inner) {
-        const double to = s.elapsed + dt;
-        const double by = to > s.elapsed ? to - s.elapsed : 0;
-        *elapsed = s.elapsed + by;
-        *inner = s.innerElapsed + by;
-        const double d = s.innerDuration;
-        return !(d <= 0 || *inner + kTimeEpsilon >= d);
-    }
-
-    static bool stepForeverLeaf(HotStep& s, float dt) {
-        double elapsed, inner;
-        if (!foreverTime(s, dt, &elapsed, &inner)) return false;
-        s.elapsed = elapsed;
-        s.innerElapsed = inner;
-        updateLeaf(s, inner);
-        return true;
-    }
-
-    static bool stepForeverSequence(HotStep& s, float dt) {
-        double elapsed, inner;
-        if (!foreverTime(s, dt, &elapsed, &inner)) return false;
-        const double local = inner - s.currentStart;
-        if (local + kTimeEpsilon >= s.leafDuration) return false;
+    // The clocks as the actions move them: ActionInterval::step for a leaf or a sequence,
+    // RepeatForever::step for a repeat; then Sequence::updateTime's time in the current step. The
+    // frame is left to the actions when that time comes within the margin of the step's end: then
+    // neither the step, nor the sequence, nor the repeat's round ends in this frame by the actions'
+    // own checks (one millionth of a second from each end).
+    static bool step(HotStep& s, float dt) {
+        double elapsed, inner = s.innerElapsed;
+        if (s.forever()) {
+            const double to = s.elapsed + dt;
+            const double by = to > s.elapsed ? to - s.elapsed : 0;
+            elapsed = s.elapsed + by;
+            inner = s.innerElapsed + by;
+        } else {
+            elapsed = s.elapsed + dt;
+        }
+        const double local = (s.forever() ? inner : elapsed) - s.currentStart;
+        if (local + HotStep::kMargin >= s.leafDuration) return false;
         s.elapsed = elapsed;
         s.innerElapsed = inner;
         updateLeaf(s, local);

@@ -97,6 +97,25 @@ const std::vector<Tree>& trees() {
          }},
         {"a lone scale", [] { return ScaleBy::create(0.9f, 2); }},
         {"forever(delay)", [] { return RepeatForever::create(DelayTime::create(0.2f)); }},
+        // Kept only in part, or not at all: lengths a float does not hold, a step made longer than its
+        // sequence after the sequence summed it, a sequence too long for the record's margin.
+        {"sequence(moveBy lasting a double, scaleTo)",
+         [] {
+             auto* move = MoveBy::create(1, {30, -8});
+             move->setDuration(1.1);
+             return Sequence::create(move, ScaleTo::create(0.4f, 2));
+         }},
+        {"forever(sequence(moveBy made longer, rotateBy))",
+         [] {
+             auto* move = MoveBy::create(0.2f, {12, 3});
+             auto* sequence = Sequence::create(move, RotateBy::create(0.3f, 40));
+             move->setDuration(0.6);
+             return RepeatForever::create(sequence);
+         }},
+        {"sequence(moveBy, a very long delay)",
+         [] {
+             return Sequence::create(MoveBy::create(0.5f, {20, 20}), DelayTime::create(3e6f));
+         }},
         // Not kept (a callback, a spawn, a repeat): stepped by the actions all along.
         {"forever(sequence(moveBy, callFunc))",
          [] {
@@ -196,13 +215,14 @@ TEST_F(KeptStep, DurationChangedOrTargetPausedWhileKept) {
     ByHand byHand{hand, {}};
     byHand.run(RepeatForever::create(Sequence::create(moveByHand, DelayTime::create(0.1f))));
     for (int frame = 0; frame < 200; ++frame) {
-        if (frame == 20) {
+        // Paused while the move is kept, then made shorter while it is kept again.
+        const bool paused = frame >= 5 && frame < 25;
+        if (frame == 5) ActionManager::instance().pauseTarget(kept);
+        if (frame == 25) ActionManager::instance().resumeTarget(kept);
+        if (frame == 40) {
             move->setDuration(0.5);
             moveByHand->setDuration(0.5);
         }
-        const bool paused = frame >= 50 && frame < 70;
-        if (frame == 50) ActionManager::instance().pauseTarget(kept);
-        if (frame == 70) ActionManager::instance().resumeTarget(kept);
         update(kFrame);
         if (!paused) byHand.step(kFrame);
         expectSame(kept, hand, "frame " + std::to_string(frame));
