@@ -3,9 +3,10 @@
 // BM_ActionUpdate/N: one frame (Director::mainLoop) of a scene of N sprites, each running
 // RepeatForever(Sequence(MoveBy, ScaleTo)). Every iteration also times an empty frame (the same
 // frame loop with the director paused, so no scheduler or action work) right after it; the
-// counters give the frame, the empty frame, the cost of one action net of the empty frame, and at
-// the larger N that cost against the cost at the smallest N measured in this process ("ratio",
-// target at most 1.5 at 100,000).
+// counters give the frame, the empty frame, and the cost of one action net of the empty frame in
+// the median frame. scripts/bench runs the repetitions of every count in turn (random interleaving),
+// so that the machine's slow spells fall alike on all counts, and its table gives the cost at the
+// larger N against the cost at the smallest N ("ratio", target at most 1.5 at 100,000).
 //
 // BM_Teardown/N: replacing a scene of N sprites that each run an action, plus the frame that
 // releases it: every node is stopped, cleaned up and freed.
@@ -17,8 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <map>
+#include <vector>
 
 using namespace engine;
 
@@ -27,9 +29,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kSmallest = 1000;
 constexpr double kLargeToSmallTarget = 1.5;
-
-// Per-action cost (seconds) by action count, for the comparison at the largest count.
-std::map<int, double> perActionByCount;
 
 Scene* sceneOfMovingSprites(int count) {
     Scene* scene = Scene::create();
@@ -63,6 +62,8 @@ void BM_ActionUpdate(benchmark::State& state) {
         return;
     }
     double frames = 0, empties = 0;
+    std::vector<double> net; // each frame less its empty frame
+    net.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const double frame = secondsOf(director);
         director->pause();
@@ -70,22 +71,26 @@ void BM_ActionUpdate(benchmark::State& state) {
         director->resume();
         frames += frame;
         empties += empty;
+        net.push_back(frame - empty);
         state.SetIterationTime(frame);
     }
     const double n = static_cast<double>(state.iterations());
-    const double perAction = (frames - empties) / n / count;
-    perActionByCount[count] = perAction;
+    // The median frame: a frame the machine took the processor away from (another virtual machine
+    // on the host, say) says nothing of the engine, and at 100,000 actions a frame lasts long enough
+    // to catch one often.
+    std::nth_element(net.begin(), net.begin() + static_cast<long>(net.size() / 2), net.end());
+    const double perAction = net.empty() ? 0 : net[net.size() / 2] / count;
     state.counters["actions"] = count;
     state.counters["empty_frame_ns"] = empties / n * 1e9;
     state.counters["per_action_ns"] = perAction * 1e9;
     state.counters["frame_vs_empty"] = empties > 0 ? frames / empties : 0;
     // For scripts/bench's table: the cost of one action, and at the larger counts its ratio to the
-    // cost at 1,000 (target: at most 1.5 at 100,000).
+    // cost at 1,000, taken there from the medians of repetitions run in turn with the 1,000 ones
+    // (target: at most 1.5 at 100,000).
     state.counters["value"] = perAction * 1e9;
     state.SetLabel("ns an action");
-    if (count > kSmallest && perActionByCount.count(kSmallest) && perActionByCount[kSmallest] > 0) {
-        state.counters["per_action_vs_1000"] = perAction / perActionByCount[kSmallest];
-        state.counters["ratio"] = perAction / perActionByCount[kSmallest];
+    if (count > kSmallest) {
+        state.counters["ratio_base_arg"] = kSmallest;
         if (count >= 100000) state.counters["ratio_target"] = kLargeToSmallTarget;
     }
     director->reset();

@@ -3,7 +3,8 @@
 
 Benchmarks built on bench/BenchSupport.h publish counters: value (the figure, its unit as the label),
 target (at most) or target_min (at least), ratio and ratio_target (against a baseline measured in
-the same process), target_peakMB with peakMB. Others are listed with their time."""
+the same process; or ratio_base_arg in place of ratio: the value against the median value of the same
+benchmark at that argument), target_peakMB with peakMB. Others are listed with their time."""
 import json
 import os
 import sys
@@ -15,6 +16,20 @@ def load(path):
             return json.load(f).get("benchmarks", [])
     except (OSError, ValueError):
         return []
+
+
+def in_order(out):
+    """The runs by family in the order families first came, a family's arguments by number (the
+    repetitions of interleaved benchmarks come in no order)."""
+    families = {}
+    for name in out:
+        families.setdefault(name.split("/")[0], len(families))
+
+    def key(name):
+        parts = name.split("/")
+        return (families[parts[0]], [(0, int(p), "") if p.isdigit() else (1, 0, p) for p in parts[1:]])
+
+    return {name: out[name] for name in sorted(out, key=key)}
 
 
 def medians(runs):
@@ -29,7 +44,7 @@ def medians(runs):
                 out[name] = r
         elif name not in out or out[name].get("run_type") != "aggregate":
             out[name] = r
-    return out
+    return in_order(out)
 
 
 def fmt(v):
@@ -73,6 +88,12 @@ def main(folder):
                 target = ">= %s" % fmt(r["target_min"])
                 oks.append(r["value"] >= r["target_min"])
             ratio = ""
+            if "ratio_base_arg" in r and "ratio" not in r:
+                base = runs.get("%s/%d" % (name.rsplit("/", 1)[0], r["ratio_base_arg"]))
+                if base and base.get("value") and "value" in r:
+                    r["ratio"] = r["value"] / base["value"]
+                elif "ratio_target" in r:
+                    oks.append(False)  # a target with no baseline to hold it to
             if "ratio" in r:
                 ratio = fmt(r["ratio"])
                 if "ratio_target" in r:

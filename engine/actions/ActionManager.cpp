@@ -241,8 +241,9 @@ bool ActionManager::stepKept(Element* e, float dt) {
 }
 
 void ActionManager::keep(Element* e) {
-    if (!e->paused && e->actions.size() == 1 && !e->hot.kept())
-        if (Action* a = e->actions.front()) a->takeHotStep(e->hot);
+    // The record first: a kept element is read no further.
+    if (e->hot.kept() || e->paused || e->actions.size() != 1) return;
+    if (Action* a = e->actions.front()) a->takeHotStep(e->hot);
 }
 
 void ActionManager::update(float dt) {
