@@ -15,15 +15,9 @@ namespace {
 // at all stays far below it).
 constexpr long long kMaxPictureFileBytes = 64ll << 20;
 
-const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 std::unique_ptr<PictureDecoder>& currentDecoder() {
     static std::unique_ptr<PictureDecoder> decoder = std::make_unique<NullPictureDecoder>();
     return decoder;
-}
-
-uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -62,11 +56,11 @@ bool readPngSize(const uint8_t* data, size_t size, int& width, int& height, std:
         error = "not a PNG";
         return false;
     }
-    if (be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+    if (pngUint32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
         error = "a PNG without its header";
         return false;
     }
-    const uint32_t w = be32(data + 16), h = be32(data + 20);
+    const uint32_t w = pngUint32(data + 16), h = pngUint32(data + 20);
     if (w == 0 || h == 0) {
         error = "a PNG of no pixels";
         return false;

@@ -52,6 +52,12 @@ public:
 const PictureDecoder& pictureDecoder();
 void setPictureDecoder(std::unique_ptr<PictureDecoder> decoder);
 
+// The eight bytes every PNG starts with, and the big-endian four-byte numbers of its chunks.
+inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+inline uint32_t pngUint32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
 // Width and height from a PNG's signature and IHDR; false with a reason when the bytes are not a
 // PNG or the picture is over kMaxPictureSide on a side. `alphaChannel`, if given, tells whether the
 // colour type has one (or a palette); a picture without may still be see-through by a tRNS chunk.

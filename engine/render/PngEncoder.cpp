@@ -1,11 +1,13 @@
 #include "engine/render/PngEncoder.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/storage/FileUtils.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -360,7 +362,7 @@ std::vector<uint8_t> encode(const uint8_t* pixels, int width, int height, size_t
     for (int k = 0; k < 4; ++k)
         adlerBytes[k] = static_cast<uint8_t>(adler >> (24 - 8 * k));
 
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> png(std::begin(kPngSignature), std::end(kPngSignature));
     png.reserve(png.size() + idatBytes + 64);
     uint8_t header[13];
     for (int k = 0; k < 4; ++k) {

@@ -15,10 +15,6 @@ namespace engine {
 
 namespace {
 
-uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 struct Deflater {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     ~Deflater() { libdeflate_free_decompressor(d); }
@@ -33,13 +29,13 @@ struct Chunk {
 // The chunk at `pos`, its CRC checked; false when it does not fit, is too big or its CRC is wrong.
 bool readChunk(const uint8_t* data, size_t size, size_t& pos, Chunk& c) {
     if (size - pos < 12) return false;
-    c.length = be32(data + pos);
+    c.length = pngUint32(data + pos);
     // A chunk over the spng driver's limit is libspng's to refuse.
     if (c.length > size - pos - 12 || c.length > SpngPictureDecoder::kMaxChunkBytes) return false;
     c.type = data + pos + 4;
     c.data = data + pos + 8;
     const uLong crc = crc32(crc32(0, nullptr, 0), c.type, c.length + 4);
-    if (be32(c.data + c.length) != static_cast<uint32_t>(crc)) return false;
+    if (pngUint32(c.data + c.length) != static_cast<uint32_t>(crc)) return false;
     pos += size_t(12) + c.length;
     return true;
 }
@@ -82,13 +78,12 @@ bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t bytes, 
 } // namespace
 
 bool decodePlainPng(const uint8_t* data, size_t size, PixelOrder opaqueOrder, DecodedPicture& out) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.pixels.clear();
-    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    if (!data || size < 8 || std::memcmp(data, kPngSignature, 8) != 0) return false;
     size_t pos = 8;
     Chunk c{};
     if (!readChunk(data, size, pos, c) || !is(c, "IHDR") || c.length != 13) return false;
-    const uint32_t width = be32(c.data), height = be32(c.data + 4);
+    const uint32_t width = pngUint32(c.data), height = pngUint32(c.data + 4);
     const uint8_t depth = c.data[8], colour = c.data[9];
     if (width != static_cast<uint32_t>(out.width) || height != static_cast<uint32_t>(out.height) ||
         width == 0 || height == 0 || depth != 8 || (colour != 2 && colour != 6) || c.data[10] != 0 ||
