@@ -71,7 +71,7 @@ VELLOMAR_SDL_RECIPE=1
 
 vellomar_sdl_prefix() {
     [ -n "${VELLOMAR_SYSTEM_SDL:-}" ] && return 1
-    local version dsc key hash cache prefix work jobs
+    local version key hash cache prefix
     version=$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null) || { echo "sdl: libsdl2-dev is not installed" >&2; return 1; }
     version=${version%+b[0-9]*} # a binary-only rebuild keeps its source's version
     # Keyed without asking apt, so that a build already made costs nothing.
@@ -82,43 +82,39 @@ vellomar_sdl_prefix() {
     if [ ! -f "$prefix/.built" ]; then
         mkdir -p "$cache" || return 1
         # One build at a time; a second caller waits and then takes the first one's.
-        exec 9>"$cache/sdl.lock"
-        flock 9
-        if [ ! -f "$prefix/.built" ]; then
-            if ! vellomar_deb_src >/dev/null 2>&1; then
-                echo "sdl: no deb-src line for apt-get source" >&2
-                flock -u 9
-                return 1
-            fi
-            dsc=$(apt-get source --print-uris -qq "libsdl2=$version" 2>/dev/null | awk '{print $2}' | grep '\.dsc$' | head -1)
-            if [ -z "$dsc" ]; then
-                echo "sdl: Debian's source of libsdl2 $version is not available" >&2
-                flock -u 9
-                return 1
-            fi
-            echo "sdl: building SDL2 $version from Debian's source into $prefix (once per machine, a minute or two)" >&2
-            work=$(mktemp -d "${TMPDIR:-/tmp}/vellomar-sdl.XXXXXX")
-            jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
-            if ! (
-                cd "$work" &&
-                    apt-get source -qq --download-only "libsdl2=$version" >/dev/null 2>&1 &&
-                    dpkg-source -x "$dsc" src >/dev/null 2>&1 &&
-                    # Debian's own compiler flags; SDL's defaults otherwise (drivers loaded on demand).
-                    CFLAGS="-O2 -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2" \
-                        cmake -S src -B build -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX="$prefix" \
-                        -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF >configure.log 2>&1 &&
-                    cmake --build build -j"$jobs" >build.log 2>&1 &&
-                    rm -rf "$prefix" && cmake --install build >>build.log 2>&1
-            ); then
-                echo "sdl: the build failed (work folder kept: $work)" >&2
-                flock -u 9
-                return 1
-            fi
-            printf '%s\n' "$key" >"$prefix/.built"
-            rm -rf "$work"
-        fi
-        flock -u 9
+        (
+            flock 9
+            [ -f "$prefix/.built" ] || vellomar_sdl_build "$version" "$prefix" "$key"
+        ) 9>"$cache/sdl.lock" || return 1
     fi
     [ -f "$prefix/lib/libSDL2-2.0.so.0" ] || { echo "sdl: $prefix has no libSDL2-2.0.so.0" >&2; return 1; }
     echo "$prefix"
+}
+
+# Builds Debian's libsdl2 source of version $1 into $2 and marks it built with the key $3; false,
+# saying why on stderr, when it cannot.
+vellomar_sdl_build() {
+    local version=$1 prefix=$2 key=$3 dsc work jobs
+    vellomar_deb_src >/dev/null 2>&1 || { echo "sdl: no deb-src line for apt-get source" >&2; return 1; }
+    dsc=$(apt-get source --print-uris -qq "libsdl2=$version" 2>/dev/null | awk '{print $2}' | grep '\.dsc$' | head -1)
+    [ -n "$dsc" ] || { echo "sdl: Debian's source of libsdl2 $version is not available" >&2; return 1; }
+    echo "sdl: building SDL2 $version from Debian's source into $prefix (once per machine, a minute or two)" >&2
+    work=$(mktemp -d "${TMPDIR:-/tmp}/vellomar-sdl.XXXXXX") || return 1
+    jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+    if ! (
+        cd "$work" &&
+            apt-get source -qq --download-only "libsdl2=$version" >/dev/null 2>&1 &&
+            dpkg-source -x "$dsc" src >/dev/null 2>&1 &&
+            # Debian's own compiler flags; SDL's defaults otherwise (drivers loaded on demand).
+            CFLAGS="-O2 -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2" \
+                cmake -S src -B build -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX="$prefix" \
+                -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF >configure.log 2>&1 &&
+            cmake --build build -j"$jobs" >build.log 2>&1 &&
+            rm -rf "$prefix" && cmake --install build >>build.log 2>&1
+    ); then
+        echo "sdl: the build failed (work folder kept: $work)" >&2
+        return 1
+    fi
+    printf '%s\n' "$key" >"$prefix/.built"
+    rm -rf "$work"
 }
